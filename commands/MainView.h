@@ -1,0 +1,39 @@
+#pragma once
+// What the commands see of the main window: just the controls and services they use.
+#include "platform/Component.h"
+#include "platform/Shell.h"
+#include "platform/String.h"
+
+// The lines of a multi-line text area, whose text separates lines by CR LF.
+class TMemoLines {
+public:
+    virtual ~TMemoLines() = default;
+    virtual void Clear() = 0;
+    // Appends AText as a line of its own, followed by the area's line break.
+    virtual void Add(const String& AText) = 0;
+    // A run of changes between these repaints once, at the last EndUpdate.
+    virtual void BeginUpdate() = 0;
+    virtual void EndUpdate() = 0;
+};
+
+class TPictureDialog {
+public:
+    virtual ~TPictureDialog() = default;
+    // Runs the dialog modally; true when the user chose a file.
+    virtual bool Execute() = 0;
+    // The chosen file's full path.
+    virtual String FileName() const = 0;
+};
+
+class TMainView {
+public:
+    virtual ~TMainView() = default;
+    // The window as owner of the components a command creates.
+    virtual TComponent& Owner() = 0;
+    virtual TPictureDialog& OpenPictureDialog1() = 0;
+    virtual TMemoLines& Memo1Lines() = 0;
+    virtual String ProgramId() = 0;
+    // The text of the version edit as it is now.
+    virtual String VersionText() = 0;
+    virtual TShell& Shell() = 0;
+};

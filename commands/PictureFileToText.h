@@ -1,0 +1,5 @@
+#pragma once
+#include "commands/MainView.h"
+
+// The user picks a file; its exact bytes become one line of Base64 text in Memo1.
+void PictureFileToText(TMainView& AView);

@@ -1,0 +1,23 @@
+#include "platform/Stream.h"
+
+#include "platform/Exception.h"
+
+int64_t TStream::Size()
+{
+    const int64_t position = Position();
+    const int64_t size = Seek(0, TSeekOrigin::soEnd);
+    SetPosition(position);
+    return size;
+}
+
+void TStream::ReadBuffer(void* ABuffer, int64_t ACount)
+{
+    if (ACount > 0 && Read(ABuffer, ACount) != ACount)
+        throw EReadError(u"Stream read error");
+}
+
+void TStream::WriteBuffer(const void* ABuffer, int64_t ACount)
+{
+    if (ACount > 0 && Write(ABuffer, ACount) != ACount)
+        throw EWriteError(u"Stream write error");
+}

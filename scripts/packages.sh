@@ -1,0 +1,29 @@
+# Installs the Debian packages named in its arguments that are not installed yet; with all of them
+# present it touches nothing, so a second run stays offline and quick.
+install_missing() {
+  local missing=()
+  local package
+  for package in "$@"; do
+    dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' || missing+=("$package")
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  echo "Installing: ${missing[*]}"
+  local sudo=
+  [ "$(id -u)" = 0 ] || sudo=sudo
+  $sudo apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+}
+
+# What building and running the program needs.
+BUILD_PACKAGES=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-qpa-plugins libgl-dev libjpeg62-turbo-dev
+  libgtest-dev libgmock-dev libbenchmark-dev fonts-wqy-microhei xdg-utils)
+# What the tests need besides: the sanitizer build and the virtual display of the smoke test.
+TEST_PACKAGES=(clang libclang-rt-14-dev xvfb xdotool)
+
+# Configures a build folder once and then only rebuilds what changed.
+build() {
+  local folder=$1
+  shift
+  [ -f "$folder/build.ninja" ] || cmake -S . -B "$folder" -G Ninja "$@"
+  cmake --build "$folder"
+}

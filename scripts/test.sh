@@ -1,0 +1,20 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds, and runs every test twice: in the normal build and in a clang
+# build with AddressSanitizer and UndefinedBehaviorSanitizer. Fails on any failure or report.
+set -uo pipefail
+cd "$(dirname "$0")/.."
+. scripts/packages.sh
+install_missing "${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}" || exit 1
+
+export QT_QPA_PLATFORM=offscreen
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1
+export LSAN_OPTIONS=suppressions=$PWD/tests/lsan.supp:print_suppressions=0
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+
+status=0
+build build/release -DCMAKE_BUILD_TYPE=Release || exit 1
+build build/sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+  -DTESSALY_SANITIZE=ON || exit 1
+(cd build/release && ctest --output-on-failure -j2) || status=1
+(cd build/sanitize && ctest --output-on-failure -j2) || status=1
+exit $status

@@ -1,0 +1,56 @@
+#pragma once
+// A main window for the commands, without any window: a text area that keeps its text with CR LF
+// line breaks, a dialog with a preset answer, and a shell that records its requests.
+#include "commands/MainView.h"
+#include "platform/RecordingShell.h"
+
+class TFakeLines : public TMemoLines {
+public:
+    void Clear() override { Text.clear(); }
+    void Add(const String& AText) override
+    {
+        if (!Text.empty() && !Text.ends_with(u"\r\n"))
+            Text += u"\r\n";
+        Text += AText + u"\r\n";
+    }
+    void BeginUpdate() override { ++UpdateDepth; }
+    void EndUpdate() override
+    {
+        if (--UpdateDepth == 0)
+            ++Repaints;
+    }
+
+    String Text;
+    int UpdateDepth = 0;
+    int Repaints = 0;
+};
+
+class TFakeDialog : public TPictureDialog {
+public:
+    bool Execute() override
+    {
+        ++Runs;
+        return Answer;
+    }
+    String FileName() const override { return Chosen; }
+
+    bool Answer = true;
+    String Chosen;
+    int Runs = 0;
+};
+
+class TFakeView : public TMainView {
+public:
+    TComponent& Owner() override { return Window; }
+    TPictureDialog& OpenPictureDialog1() override { return Dialog; }
+    TMemoLines& Memo1Lines() override { return Memo1; }
+    String ProgramId() override { return u"VANTOREL"; }
+    String VersionText() override { return Version; }
+    TShell& Shell() override { return Shell_; }
+
+    TComponent Window {nullptr};
+    TFakeDialog Dialog;
+    TFakeLines Memo1;
+    String Version = u"1.02.20200605";
+    TRecordingShell Shell_;
+};

@@ -1,0 +1,96 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
+
+#include "FakeView.h"
+#include "commands/PictureFileToText.h"
+#include "platform/Exception.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const String Introduction = u" #\r\n # intro\r\n";
+
+class PictureFileToTextTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        FFolder = fs::temp_directory_path() / ("tessaly-commands-" + std::to_string(::getpid()));
+        fs::create_directories(FFolder);
+        FView.Memo1.Text = Introduction;
+    }
+    void TearDown() override { fs::remove_all(FFolder); }
+
+    String WriteFile(const std::string& AName, const std::string& ABytes)
+    {
+        std::ofstream(FFolder / AName, std::ios::binary) << ABytes;
+        return Utf8ToString((FFolder / AName).string());
+    }
+
+    fs::path FFolder;
+    TFakeView FView;
+};
+
+} // namespace
+
+TEST_F(PictureFileToTextTest, CancelChangesNothing)
+{
+    FView.Dialog.Answer = false;
+    FView.Dialog.Chosen = WriteFile("a.png", "ABC");
+    PictureFileToText(FView);
+    EXPECT_EQ(FView.Dialog.Runs, 1);
+    EXPECT_EQ(FView.Memo1.Text, Introduction);
+    EXPECT_EQ(FView.Memo1.Repaints, 0);
+    EXPECT_EQ(FView.Window.ComponentCount(), 0);
+}
+
+TEST_F(PictureFileToTextTest, FileBytesBecomeOneLineWhateverTheFile)
+{
+    struct TCase {
+        const char* Name;
+        std::string Bytes;
+        String Expected;
+    } cases[] = {
+        {"empty.png", "", u"\r\n"},
+        {"one.png", "A", u"QQ==\r\n"},
+        {"two.gif", "AB", u"QUI=\r\n"},
+        {"three.jpg", "ABC", u"QUJD\r\n"},
+        {"notes.txt", "no picture at all\r\n", u"bm8gcGljdHVyZSBhdCBhbGwNCg==\r\n"},
+        {"name without extension", std::string("\0\xFF\x10", 3), u"AP8Q\r\n"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        FView.Memo1.Text = Introduction;
+        FView.Dialog.Chosen = WriteFile(c.Name, c.Bytes);
+        PictureFileToText(FView);
+        EXPECT_EQ(FView.Memo1.Text, c.Expected);
+        EXPECT_EQ(FView.Memo1.UpdateDepth, 0);
+    }
+}
+
+TEST_F(PictureFileToTextTest, RunningTwiceReplacesTheFirstResult)
+{
+    FView.Dialog.Chosen = WriteFile("first.png", "A");
+    PictureFileToText(FView);
+    FView.Dialog.Chosen = WriteFile("second.png", "ABC");
+    PictureFileToText(FView);
+    EXPECT_EQ(FView.Memo1.Text, u"QUJD\r\n");
+    EXPECT_EQ(FView.Memo1.Repaints, 2);
+    EXPECT_EQ(FView.Window.ComponentCount(), 2); // each run's encoder belongs to the window
+}
+
+TEST_F(PictureFileToTextTest, MissingFileFailsWithPathAndReasonAfterClearing)
+{
+    FView.Dialog.Chosen = Utf8ToString((FFolder / "gone.png").string());
+    try {
+        PictureFileToText(FView);
+        FAIL() << "no error";
+    } catch (const EFOpenError& error) {
+        EXPECT_EQ(error.Message(), u"Cannot open file \"" + FView.Dialog.Chosen + u"\". No such file or directory");
+    }
+    EXPECT_EQ(FView.Memo1.Text, u"");
+    EXPECT_EQ(FView.Memo1.UpdateDepth, 0);
+}

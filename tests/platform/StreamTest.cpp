@@ -1,0 +1,113 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
+
+#include "platform/Exception.h"
+#include "platform/FileStream.h"
+#include "platform/MemoryStream.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class StreamTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        FFolder = fs::temp_directory_path() / ("tessaly-stream-" + std::to_string(::getpid()));
+        fs::create_directories(FFolder);
+    }
+    void TearDown() override
+    {
+        fs::permissions(FFolder, fs::perms::owner_all);
+        fs::remove_all(FFolder);
+    }
+    String PathOf(const std::string& AName) const { return Utf8ToString((FFolder / AName).string()); }
+
+    fs::path FFolder;
+};
+
+String MessageOf(const std::function<void()>& AAction)
+{
+    try {
+        AAction();
+    } catch (const Exception& error) {
+        return error.Message();
+    }
+    return u"(no error)";
+}
+
+} // namespace
+
+TEST_F(StreamTest, FileLayerErrorsNameTheFullPathAndTheReason)
+{
+    const fs::path before = fs::current_path();
+    fs::current_path(FFolder);
+    const String missing = PathOf("missing.png");
+    const String relativeMessage = MessageOf([] { TFileStream(u"missing.png", TFileMode::fmOpenRead); });
+    fs::current_path(before);
+    EXPECT_EQ(relativeMessage, u"Cannot open file \"" + missing + u"\". No such file or directory");
+
+    EXPECT_EQ(MessageOf([&] { TFileStream(PathOf("no/such/folder/temp.png"), TFileMode::fmCreate); }),
+        u"Cannot create file \"" + PathOf("no/such/folder/temp.png") + u"\". No such file or directory");
+    EXPECT_EQ(MessageOf([&] { TFileStream(Utf8ToString(FFolder.string()), TFileMode::fmOpenRead); }),
+        u"Cannot open file \"" + Utf8ToString(FFolder.string()) + u"\". Is a directory");
+
+    if (::geteuid() != 0) { // root may write anywhere
+        fs::permissions(FFolder, fs::perms::owner_read | fs::perms::owner_exec);
+        EXPECT_EQ(MessageOf([&] { TFileStream(PathOf("temp.png"), TFileMode::fmCreate); }),
+            u"Cannot create file \"" + PathOf("temp.png") + u"\". Permission denied");
+    }
+}
+
+TEST_F(StreamTest, OpenErrorsAreFileOpenAndCreateErrors)
+{
+    EXPECT_THROW(TFileStream(PathOf("missing"), TFileMode::fmOpenRead), EFOpenError);
+    EXPECT_THROW(TFileStream(PathOf("a/b"), TFileMode::fmCreate), EFCreateError);
+}
+
+TEST_F(StreamTest, FileStreamReadsSeeksAndReplacesContent)
+{
+    std::ofstream(FFolder / "data.bin") << "old content that is long";
+    {
+        TFileStream file(PathOf("data.bin"), TFileMode::fmCreate);
+        EXPECT_EQ(file.Size(), 0);
+        file.WriteBuffer("abcdef", 6);
+    }
+    TFileStream file(PathOf("data.bin"), TFileMode::fmOpenRead);
+    EXPECT_EQ(file.Size(), 6);
+    file.SetPosition(4);
+    char buffer[8] = {};
+    EXPECT_EQ(file.Read(buffer, 8), 2);
+    EXPECT_EQ(std::string(buffer, 2), "ef");
+    EXPECT_EQ(file.Position(), 6);
+    EXPECT_EQ(file.Read(buffer, 8), 0);
+    file.SetPosition(0);
+    EXPECT_THROW(file.ReadBuffer(buffer, 7), EReadError);
+}
+
+TEST_F(StreamTest, MemoryStreamGrowsFillsGapsAndSavesWhole)
+{
+    TMemoryStream stream;
+    stream.WriteBuffer("abc", 3);
+    stream.SetPosition(5);
+    stream.WriteBuffer("z", 1);
+    EXPECT_EQ(stream.Size(), 6);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(stream.Memory()), 6), std::string("abc\0\0z", 6));
+
+    stream.SetPosition(10);
+    char buffer[4];
+    EXPECT_EQ(stream.Read(buffer, 4), 0); // beyond the end
+    EXPECT_THROW(stream.Seek(-11, TSeekOrigin::soCurrent), EStreamError);
+
+    stream.SetPosition(2);
+    stream.SaveToFile(PathOf("saved.bin"));
+    EXPECT_EQ(fs::file_size(FFolder / "saved.bin"), 6u);
+    EXPECT_EQ(stream.Position(), 2);
+
+    stream.SetSize(1);
+    EXPECT_EQ(stream.Position(), 1);
+    EXPECT_EQ(stream.Size(), 1);
+}

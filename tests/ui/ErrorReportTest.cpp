@@ -1,0 +1,50 @@
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+#include "platform/Exception.h"
+#include "ui/ErrorReport.h"
+
+TEST(ErrorReportTest, PeriodIsAddedAfterCharactersAboveThePeriod)
+{
+    struct TCase {
+        String Message;
+        String Shown;
+    } cases[] = {
+        {u"Unsupported stream format", u"Unsupported stream format."},
+        {u"JPEG error #42", u"JPEG error #42."},
+        {u"Cannot open file \"/tmp/a.png\". No such file or directory", u"Cannot open file \"/tmp/a.png\". No such file or directory."},
+        {u"Ends in a typographic quote\u201D", u"Ends in a typographic quote\u201D."},
+        {u"Already ended.", u"Already ended."},
+        {u"Ends in a quote mark\"", u"Ends in a quote mark\""},
+        {u"Exclaims!", u"Exclaims!"},
+        {u"(bracketed)", u"(bracketed)"},
+        {u"Asks?", u"Asks?."},
+        {u"", u""},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(StringToUtf8(c.Message));
+        EXPECT_EQ(ErrorReportText(c.Message), c.Shown);
+    }
+}
+
+TEST(ErrorReportTest, EverythingThatEscapesAHandlerIsReportedAsAMessage)
+{
+    struct TCase {
+        const char* Name;
+        std::function<void()> Handler;
+        std::vector<String> Reports;
+    } cases[] = {
+        {"nothing escapes", [] {}, {}},
+        {"our error", [] { throw Exception(u"Bitmap image is not valid"); }, {u"Bitmap image is not valid"}},
+        {"memory exhausted", [] { throw std::bad_alloc(); }, {u"Out of memory"}},
+        {"standard error", [] { throw std::runtime_error("r\xC3\xA9sum\xC3\xA9"); }, {u"r\u00e9sum\u00e9"}},
+        {"anything else", [] { throw 42; }, {u"Unknown error"}},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        std::vector<String> reports;
+        EXPECT_NO_THROW(RunGuarded(c.Handler, [&](const String& AMessage) { reports.push_back(AMessage); }));
+        EXPECT_EQ(reports, c.Reports);
+    }
+}

@@ -1,0 +1,243 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTabBar>
+#include <QTest>
+#include <QTimer>
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
+
+#include "platform/RecordingShell.h"
+#include "ui/OpenPictureDialog.h"
+#include "ui/PageControl.h"
+#include "ui/TextArea.h"
+#include "ui/Unit1.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class MainWindowTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        FForm = std::make_unique<TForm1>(FShell);
+        FForm->OnErrorReport = [this](const String& AMessage) { FReports.push_back(AMessage); };
+    }
+
+    QWidget* Control(const char* AName) const
+    {
+        return FForm->findChild<QWidget*>(QString::fromLatin1(AName));
+    }
+
+    TRecordingShell FShell;
+    std::unique_ptr<TForm1> FForm;
+    std::vector<String> FReports;
+};
+
+// The name of the control of the window that holds the focus, skipping unnamed inner widgets.
+QString FocusedControl()
+{
+    for (QWidget* widget = QApplication::focusWidget(); widget; widget = widget->parentWidget()) {
+        if (widget->objectName() == QStringLiteral("PageControl1Tabs"))
+            return QStringLiteral("PageControl1");
+        if (!widget->objectName().isEmpty())
+            return widget->objectName();
+    }
+    return QString();
+}
+
+} // namespace
+
+TEST_F(MainWindowTest, EveryControlHasItsNameKindParentAndPlace)
+{
+    struct TCase {
+        const char* Name;
+        const char* Kind;
+        const char* Parent;
+        QRect Geometry;
+    } cases[] = {
+        {"Button1", "QPushButton", "Form1", {458, 454, 75, 25}},
+        {"Edit_SoftVer", "QLineEdit", "Form1", {27, 455, 121, 21}},
+        {"Button2", "QPushButton", "Form1", {368, 454, 75, 25}},
+        {"PageControl1", "TPageControl", "Form1", {0, 0, 541, 448}},
+        {"TabSheet1", "QWidget", "PageControl1", {4, 27, 533, 417}},
+        {"GroupBox1", "QGroupBox", "TabSheet1", {0, 0, 533, 201}},
+        {"Memo1", "TMemo", "GroupBox1", {2, 15, 529, 178}},
+        {"GroupBox3", "QGroupBox", "TabSheet1", {0, 251, 533, 166}},
+        {"Image1", "QWidget", "GroupBox3", {2, 15, 529, 149}},
+        {"GroupBox4", "QGroupBox", "TabSheet1", {0, 201, 533, 50}},
+        {"Label2", "QLabel", "GroupBox4", {364, 19, 145, 13}},
+        {"Button3", "QPushButton", "GroupBox4", {4, 15, 168, 25}},
+        {"Button4", "QPushButton", "GroupBox4", {178, 15, 168, 25}},
+        {"Button6", "QPushButton", "GroupBox4", {352, 15, 168, 25}},
+        {"TabSheet3", "QWidget", "PageControl1", {4, 27, 533, 417}},
+        {"GroupBox2", "QGroupBox", "TabSheet3", {0, 0, 533, 417}},
+        {"Memo2", "TMemo", "GroupBox2", {2, 15, 529, 400}},
+        {"TabSheet2", "QWidget", "PageControl1", {4, 27, 533, 417}},
+        {"Button5", "QPushButton", "Form1", {259, 454, 91, 25}},
+        {"StatusBar1", "QStatusBar", "Form1", {0, 485, 541, 19}},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        QWidget* control = Control(c.Name);
+        ASSERT_NE(control, nullptr);
+        EXPECT_TRUE(control->inherits(c.Kind));
+        ASSERT_NE(control->parentWidget(), nullptr);
+        EXPECT_EQ(control->parentWidget()->objectName(), QString::fromLatin1(c.Parent));
+        EXPECT_EQ(control->geometry(), c.Geometry);
+    }
+    // Label1 keeps its place and width and grows downwards to show its wrapped address whole.
+    EXPECT_EQ(FForm->Label1->parentWidget(), FForm->TabSheet2);
+    EXPECT_EQ(FForm->Label1->geometry().topLeft(), QPoint(216, 184));
+    EXPECT_EQ(FForm->Label1->width(), 111);
+    EXPECT_GE(FForm->Label1->height(), std::max(13, FForm->Label1->heightForWidth(111)));
+    // Label2 lies wholly beneath Button6.
+    EXPECT_TRUE(FForm->Button6->geometry().contains(FForm->Label2->geometry()));
+    EXPECT_LT(FForm->GroupBox4->children().indexOf(FForm->Label2), FForm->GroupBox4->children().indexOf(FForm->Button6));
+}
+
+TEST_F(MainWindowTest, CaptionsAndTexts)
+{
+    EXPECT_EQ(FForm->windowTitle(), QStringLiteral("Tessaly1.02.20200605"));
+    EXPECT_EQ(FForm->Button1->text(), QStringLiteral("退出"));
+    EXPECT_EQ(FForm->Button2->text(), QStringLiteral("软件更新"));
+    EXPECT_EQ(FForm->Button3->text(), QStringLiteral("本地Tessaly编码"));
+    EXPECT_EQ(FForm->Button4->text(), QStringLiteral("图片Base64编码转换图片"));
+    EXPECT_EQ(FForm->Button6->text(), QStringLiteral("图片Base64编码转换图片"));
+    EXPECT_EQ(FForm->Button5->text(), QStringLiteral("在线文本处理"));
+    EXPECT_EQ(FForm->Label2->text(), QStringLiteral("生成的图片文件名 temp.png"));
+    EXPECT_EQ(FForm->Label1->text(), QStringLiteral("http://tessaly.example/"));
+    EXPECT_TRUE(FForm->Label1->wordWrap());
+    EXPECT_EQ(FForm->Edit_SoftVer->text(), QStringLiteral("1.02.20200605"));
+    EXPECT_EQ(::SoftId, u"VANTOREL");
+    EXPECT_EQ(::SoftTitle, u"Tessaly");
+
+    EXPECT_EQ(FForm->Memo1->Text(),
+        u" #\r\n # Tessaly，移动开发、HTML5开发、必备的DataURI工具\r\n # 支持 PNG、GIF、JPG、BMP、TIF、PSD、ICO 等格式\r\n #\r\n");
+    const String address = u"\"data:image/jpg;base64,/9j/4QMZRXhpZgAASUkqAAgAAAAL....\"";
+    EXPECT_EQ(FForm->Memo2->Text(),
+        u"Base64目前主要用于HTML5、移动开发等不考虑IE6的场景中。\r\n\r\nBase64格式\r\ndata:[][;charset=][;base64],\r\n\r\n"
+        u"Base64 在CSS中的使用\r\n.demoImg{ background-image: url("
+            + address + u"); }\r\n\r\nBase64 在HTML中的使用\r\n<img width=\"40\" height=\"30\" src=" + address + u" />\r\n");
+}
+
+TEST_F(MainWindowTest, PagesStandInOrderWithTheTitleOnTheFirst)
+{
+    TPageControl* pages = FForm->PageControl1;
+    ASSERT_EQ(pages->PageCount(), 3);
+    EXPECT_EQ(pages->Page(0), FForm->TabSheet1);
+    EXPECT_EQ(pages->Page(1), FForm->TabSheet3);
+    EXPECT_EQ(pages->Page(2), FForm->TabSheet2);
+    EXPECT_EQ(pages->PageCaption(0), QStringLiteral("Tessaly"));
+    EXPECT_EQ(pages->PageCaption(1), QStringLiteral("技巧"));
+    EXPECT_EQ(pages->PageCaption(2), QStringLiteral("关于"));
+    EXPECT_EQ(pages->ActivePage(), FForm->TabSheet1);
+
+    FForm->show();
+    QTest::mouseClick(pages->Tabs(), Qt::LeftButton, {}, pages->Tabs()->tabRect(2).center());
+    EXPECT_EQ(pages->ActivePage(), FForm->TabSheet2);
+    EXPECT_TRUE(FForm->Label1->isVisible());
+    EXPECT_FALSE(FForm->Memo1->isVisible());
+}
+
+TEST_F(MainWindowTest, WindowIsFixedWithoutMaximiseAndTheVersionEditHidden)
+{
+    EXPECT_EQ(FForm->size(), QSize(541, 504));
+    EXPECT_EQ(FForm->minimumSize(), QSize(541, 504));
+    EXPECT_EQ(FForm->maximumSize(), QSize(541, 504));
+    EXPECT_FALSE(FForm->windowFlags() & Qt::WindowMaximizeButtonHint);
+    EXPECT_TRUE(FForm->windowFlags() & Qt::WindowMinimizeButtonHint);
+    EXPECT_TRUE(FForm->Edit_SoftVer->isHidden());
+    EXPECT_EQ(FForm->font().pixelSize(), 11);
+    FForm->showMaximized();
+    EXPECT_EQ(FForm->size(), QSize(541, 504));
+}
+
+TEST_F(MainWindowTest, TabWalksTheControlsInTheirOrder)
+{
+    FForm->show();
+    QApplication::setActiveWindow(FForm.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(FForm.get()));
+    FForm->Button1->setFocus();
+    QStringList visited {FocusedControl()};
+    for (int i = 0; i < 7; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        visited << FocusedControl();
+    }
+    EXPECT_EQ(visited.join(u' '), QStringLiteral("Button1 Button2 PageControl1 Memo1 Button3 Button4 Button6 Button5"));
+}
+
+TEST_F(MainWindowTest, Button1ClosesTheWindow)
+{
+    FForm->show();
+    QTest::mouseClick(FForm->Button1, Qt::LeftButton);
+    EXPECT_FALSE(FForm->isVisible());
+}
+
+TEST_F(MainWindowTest, WebButtonsOpenTheirPagesWithTheVersionOfTheMoment)
+{
+    QTest::mouseClick(FForm->Button2, Qt::LeftButton);
+    FForm->Edit_SoftVer->setText(QStringLiteral("9.9"));
+    QTest::mouseClick(FForm->Button5, Qt::LeftButton);
+    using R = TRecordingShell::TRequest;
+    const std::vector<R> expected = {
+        {R::Address, u"http://tessaly.example/?v=VANTOREL1.02.20200605"},
+        {R::Address, u"http://texttools.example/?v=VANTOREL9.9"},
+    };
+    EXPECT_EQ(FShell.Requests, expected);
+    EXPECT_TRUE(FReports.empty());
+}
+
+namespace {
+
+// Answers the open-picture dialog with APath as soon as it runs, as a user would.
+void ChooseInDialog(TForm1& AForm, const QString& APath)
+{
+    QTimer::singleShot(0, &AForm, [&AForm, APath] {
+        QFileDialog& dialog = AForm.FOpenPictureDialog1->Dialog();
+        dialog.selectFile(APath);
+        static_cast<QDialog&>(dialog).accept(); // as the Open button does
+    });
+}
+
+fs::path TemporaryFile(const std::string& AName, const std::string& ABytes)
+{
+    const fs::path path = fs::temp_directory_path() / ("tessaly-ui-" + std::to_string(::getpid()) + "-" + AName);
+    std::ofstream(path, std::ios::binary) << ABytes;
+    return path;
+}
+
+} // namespace
+
+TEST_F(MainWindowTest, Button3PutsTheChosenFilesBase64IntoMemo1)
+{
+    const fs::path file = TemporaryFile("picture.png", "ABCD");
+    ChooseInDialog(*FForm, QString::fromStdString(file.string()));
+    QTest::mouseClick(FForm->Button3, Qt::LeftButton);
+    fs::remove(file);
+    EXPECT_TRUE(FReports.empty());
+    EXPECT_EQ(FForm->Memo1->Text(), u"QUJDRA==\r\n");
+}
+
+TEST_F(MainWindowTest, AFileThatCannotBeOpenedIsReportedAndTheWindowStaysUsable)
+{
+    const fs::path file = TemporaryFile("vanishing.png", "ABC");
+    // The file disappears between the dialog's answer and the opening.
+    QObject::connect(&FForm->FOpenPictureDialog1->Dialog(), &QFileDialog::fileSelected, [file] { fs::remove(file); });
+    ChooseInDialog(*FForm, QString::fromStdString(file.string()));
+    QTest::mouseClick(FForm->Button3, Qt::LeftButton);
+    ASSERT_EQ(FReports.size(), 1u);
+    EXPECT_EQ(FReports[0], u"Cannot open file \"" + Utf8ToString(file.string()) + u"\". No such file or directory");
+    EXPECT_EQ(FForm->Memo1->Text(), u"");
+
+    QTest::mouseClick(FForm->Button2, Qt::LeftButton);
+    EXPECT_EQ(FShell.Requests.size(), 1u);
+}

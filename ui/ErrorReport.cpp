@@ -1,0 +1,37 @@
+#include "ui/ErrorReport.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <new>
+
+#include "platform/Exception.h"
+#include "ui/QtString.h"
+
+String ErrorReportText(const String& AMessage)
+{
+    if (!AMessage.empty() && AMessage.back() > u'.')
+        return AMessage + u".";
+    return AMessage;
+}
+
+void ShowErrorReport(QWidget* AParent, const String& AMessage)
+{
+    QMessageBox box(QMessageBox::Critical, QApplication::applicationName(), ToQString(ErrorReportText(AMessage)),
+        QMessageBox::Ok, AParent);
+    box.exec();
+}
+
+void RunGuarded(const std::function<void()>& AHandler, const TErrorReport& AReport)
+{
+    try {
+        AHandler();
+    } catch (const Exception& error) {
+        AReport(error.Message());
+    } catch (const std::bad_alloc&) {
+        AReport(u"Out of memory");
+    } catch (const std::exception& error) {
+        AReport(Utf8ToString(error.what()));
+    } catch (...) {
+        AReport(u"Unknown error");
+    }
+}

@@ -1,0 +1,33 @@
+#pragma once
+// The open-picture dialog: a file dialog whose filter comes from "description|pattern|..." text,
+// with a preview of the selected picture beside the file list.
+#include <QStringList>
+
+#include "commands/MainView.h"
+
+class QFileDialog;
+class QLabel;
+class QWidget;
+
+// "desc|*.a;*.b|..." as Qt's name filters "desc (*.a *.b)"; a description that already ends in
+// a parenthesised pattern list keeps its text before it.
+QStringList ConvertFilter(const String& AFilter);
+
+class TOpenPictureDialog : public TPictureDialog {
+public:
+    TOpenPictureDialog(QWidget* AOwner, const String& AFilter);
+    ~TOpenPictureDialog() override;
+
+    bool Execute() override;
+    String FileName() const override { return FFileName; }
+
+    QFileDialog& Dialog() { return *FDialog; }
+    QLabel& Preview() { return *FPreview; }
+    void ShowPreview(const QString& APath);
+
+private:
+    QFileDialog* FDialog;
+    QLabel* FPreview;
+    QStringList FFilters;
+    String FFileName;
+};

@@ -1,0 +1,225 @@
+#include "ui/Unit1.h"
+
+#include <QFontDatabase>
+#include <algorithm>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QStatusBar>
+
+#include "commands/PictureFileToText.h"
+#include "commands/WebPages.h"
+#include "ui/OpenPictureDialog.h"
+#include "ui/PageControl.h"
+#include "ui/QtString.h"
+#include "ui/TextArea.h"
+
+String SoftId;
+String SoftTitle;
+TForm1* Form1 = nullptr;
+
+const char16_t OpenPictureDialog1Filter[] =
+    u"All (*.gif;*.png;*.jpg;*.jpeg;*.bmp;*.ico)|*.gif;*.png;*.jpg;*.jpeg;*.bmp;*.ico|GIF Image (*.gif)|*.gif|"
+    u"Portable Network Graphics (*.png)|*.png|JPEG Image File (*.jpg)|*.jpg|JPEG Image File (*.jpeg)|*.jpeg|"
+    u"Bitmaps (*.bmp)|*.bmp|Icons (*.ico)|*.ico|tif (*.tif)|*.tif|psd (*.psd)|*.psd";
+
+namespace {
+
+constexpr QSize ClientSize(541, 504);
+
+const char16_t* const Memo1Introduction[] = {
+    u" #",
+    u" # Tessaly，移动开发、HTML5开发、必备的DataURI工具",
+    u" # 支持 PNG、GIF、JPG、BMP、TIF、PSD、ICO 等格式",
+    u" #",
+};
+
+#define TIPS_DATA_ADDRESS u"\"data:image/jpg;base64,/9j/4QMZRXhpZgAASUkqAAgAAAAL....\""
+const char16_t* const Memo2Tips[] = {
+    u"Base64目前主要用于HTML5、移动开发等不考虑IE6的场景中。",
+    u"",
+    u"Base64格式",
+    u"data:[][;charset=][;base64],",
+    u"",
+    u"Base64 在CSS中的使用",
+    u".demoImg{ background-image: url(" TIPS_DATA_ADDRESS u"); }",
+    u"",
+    u"Base64 在HTML中的使用",
+    u"<img width=\"40\" height=\"30\" src=" TIPS_DATA_ADDRESS u" />",
+};
+#undef TIPS_DATA_ADDRESS
+
+// Tahoma at 8 points (11 pixels at 96 dots per inch) where installed, else the desktop's sans-serif.
+QFont WindowFont()
+{
+    QFont font = QFontDatabase::hasFamily(QStringLiteral("Tahoma")) ? QFont(QStringLiteral("Tahoma"))
+                                                                   : QFontDatabase::systemFont(QFontDatabase::GeneralFont);
+    font.setPixelSize(11);
+    return font;
+}
+
+template <class T>
+T* Place(T* AControl, const char* AName, int ALeft, int ATop, int AWidth, int AHeight)
+{
+    AControl->setObjectName(QString::fromLatin1(AName));
+    AControl->setGeometry(ALeft, ATop, AWidth, AHeight);
+    return AControl;
+}
+
+QPushButton* NewButton(QWidget* AParent, const char* AName, const QString& ACaption, QRect AGeometry)
+{
+    auto* button = Place(new QPushButton(ACaption, AParent), AName, AGeometry.x(), AGeometry.y(), AGeometry.width(), AGeometry.height());
+    button->setAutoDefault(false);
+    return button;
+}
+
+QGroupBox* NewGroupBox(QWidget* AParent, const char* AName, QRect AGeometry)
+{
+    return Place(new QGroupBox(AParent), AName, AGeometry.x(), AGeometry.y(), AGeometry.width(), AGeometry.height());
+}
+
+template <size_t N>
+void AddLines(TMemo* AMemo, const char16_t* const (&ALines)[N])
+{
+    for (const char16_t* line : ALines)
+        AMemo->Lines().Add(line);
+}
+
+} // namespace
+
+TForm1::TForm1(TShell& AShell)
+    : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                  | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint)
+    , TComponent(nullptr)
+    , OnErrorReport([this](const String& AMessage) { ShowErrorReport(this, AMessage); })
+    , FShell(AShell)
+{
+    setObjectName(QStringLiteral("Form1"));
+    setFont(WindowFont());
+    setFixedSize(ClientSize);
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+    CreateControls();
+    SetTabOrder();
+    BindHandlers();
+    FormCreate();
+}
+
+TForm1::~TForm1() = default;
+
+void TForm1::CreateControls()
+{
+    Button1 = NewButton(this, "Button1", QStringLiteral("退出"), {458, 454, 75, 25});
+    Edit_SoftVer = Place(new QLineEdit(QStringLiteral("1.02.20200605"), this), "Edit_SoftVer", 27, 455, 121, 21);
+    Edit_SoftVer->setVisible(false);
+    Button2 = NewButton(this, "Button2", QStringLiteral("软件更新"), {368, 454, 75, 25});
+
+    PageControl1 = Place(new TPageControl(this), "PageControl1", 0, 0, 541, 448);
+    TabSheet1 = PageControl1->AddPage(QStringLiteral("TabSheet1"), QString());
+    GroupBox1 = NewGroupBox(TabSheet1, "GroupBox1", {0, 0, 533, 201});
+    Memo1 = Place(new TMemo(GroupBox1, TMemo::TWrap::Wrap), "Memo1", 2, 15, 529, 178);
+    AddLines(Memo1, Memo1Introduction);
+    GroupBox3 = NewGroupBox(TabSheet1, "GroupBox3", {0, 251, 533, 166});
+    Image1 = Place(new QWidget(GroupBox3), "Image1", 2, 15, 529, 149);
+    GroupBox4 = NewGroupBox(TabSheet1, "GroupBox4", {0, 201, 533, 50});
+    Label2 = Place(new QLabel(QStringLiteral("生成的图片文件名 temp.png"), GroupBox4), "Label2", 364, 19, 145, 13);
+    Button3 = NewButton(GroupBox4, "Button3", QStringLiteral("本地Tessaly编码"), {4, 15, 168, 25});
+    Button4 = NewButton(GroupBox4, "Button4", QStringLiteral("图片Base64编码转换图片"), {178, 15, 168, 25});
+    Button6 = NewButton(GroupBox4, "Button6", QStringLiteral("图片Base64编码转换图片"), {352, 15, 168, 25});
+
+    TabSheet3 = PageControl1->AddPage(QStringLiteral("TabSheet3"), QStringLiteral("技巧"));
+    GroupBox2 = NewGroupBox(TabSheet3, "GroupBox2", {0, 0, 533, 417});
+    Memo2 = Place(new TMemo(GroupBox2, TMemo::TWrap::NoWrap), "Memo2", 2, 15, 529, 400);
+    AddLines(Memo2, Memo2Tips);
+
+    TabSheet2 = PageControl1->AddPage(QStringLiteral("TabSheet2"), QStringLiteral("关于"));
+    Label1 = Place(new QLabel(ToQString(UpdatePageUrl), TabSheet2), "Label1", 216, 184, 111, 13);
+    Label1->setWordWrap(true);
+    // Like a self-sizing label: the width stays, the height grows to the wrapped lines.
+    Label1->resize(Label1->width(), std::max(Label1->height(), Label1->heightForWidth(Label1->width())));
+    PageControl1->SetActivePage(0);
+
+    Button5 = NewButton(this, "Button5", QStringLiteral("在线文本处理"), {259, 454, 91, 25});
+
+    StatusBar1 = Place(new QStatusBar(this), "StatusBar1", 0, 485, 541, 19);
+    StatusBar1->setSizeGripEnabled(false);
+    auto* panel = new QLabel(StatusBar1);
+    panel->setFixedWidth(50);
+    StatusBar1->addWidget(panel);
+
+    FOpenPictureDialog1 = std::make_unique<TOpenPictureDialog>(this, OpenPictureDialog1Filter);
+}
+
+void TForm1::SetTabOrder()
+{
+    // The window's own controls by their tab order, each container's controls in place of it.
+    const QList<QWidget*> chain {Button1, Edit_SoftVer, Button2, PageControl1, Memo1, Button3, Button4, Button6, Memo2, Button5};
+    for (qsizetype i = 0; i + 1 < chain.size(); ++i)
+        QWidget::setTabOrder(chain[i], chain[i + 1]);
+}
+
+void TForm1::Bind(QPushButton* AButton, void (TForm1::*AHandler)())
+{
+    connect(AButton, &QPushButton::clicked, this, [this, AHandler] {
+        RunGuarded([this, AHandler] { (this->*AHandler)(); }, OnErrorReport);
+    });
+}
+
+void TForm1::BindHandlers()
+{
+    Bind(Button1, &TForm1::Button1Click);
+    Bind(Button2, &TForm1::Button2Click);
+    Bind(Button3, &TForm1::Button3Click);
+    Bind(Button5, &TForm1::Button5Click);
+}
+
+void TForm1::FormCreate()
+{
+    ::SoftId = u"VANTOREL";
+    ::SoftTitle = u"Tessaly";
+    setWindowTitle(ToQString(::SoftTitle) + Edit_SoftVer->text());
+    PageControl1->SetPageCaption(0, ToQString(::SoftTitle));
+}
+
+void TForm1::Button1Click()
+{
+    close();
+}
+
+void TForm1::Button2Click()
+{
+    OpenUpdatePage(*this);
+}
+
+void TForm1::Button3Click()
+{
+    PictureFileToText(*this);
+}
+
+void TForm1::Button5Click()
+{
+    OpenTextToolPage(*this);
+}
+
+TPictureDialog& TForm1::OpenPictureDialog1()
+{
+    return *FOpenPictureDialog1;
+}
+
+TMemoLines& TForm1::Memo1Lines()
+{
+    return Memo1->Lines();
+}
+
+String TForm1::ProgramId()
+{
+    return ::SoftId;
+}
+
+String TForm1::VersionText()
+{
+    return FromQString(Edit_SoftVer->text());
+}

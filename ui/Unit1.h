@@ -1,0 +1,83 @@
+#pragma once
+// The main window: every control at its place, its texts, and the binding of buttons to commands.
+#include <QWidget>
+#include <functional>
+#include <memory>
+
+#include "commands/MainView.h"
+#include "platform/Component.h"
+#include "ui/ErrorReport.h"
+
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QStatusBar;
+class TMemo;
+class TOpenPictureDialog;
+class TPageControl;
+
+// Program-wide texts, set when the window is created.
+extern String SoftId;
+extern String SoftTitle;
+
+class TForm1 : public QWidget, public TComponent, public TMainView {
+    Q_OBJECT
+public:
+    // AShell serves the web pages and the file manager; the window does not own it.
+    explicit TForm1(TShell& AShell);
+    ~TForm1() override;
+
+    void FormCreate();
+    void Button1Click();
+    void Button2Click();
+    void Button3Click();
+    void Button5Click();
+
+    // Where errors escaping a handler go; the standard error report unless a test replaces it.
+    TErrorReport OnErrorReport;
+
+    // TMainView
+    TComponent& Owner() override { return *this; }
+    TPictureDialog& OpenPictureDialog1() override;
+    TMemoLines& Memo1Lines() override;
+    String ProgramId() override;
+    String VersionText() override;
+    TShell& Shell() override { return FShell; }
+
+    QPushButton* Button1;
+    QLineEdit* Edit_SoftVer;
+    QPushButton* Button2;
+    TPageControl* PageControl1;
+    QWidget* TabSheet1;
+    QGroupBox* GroupBox1;
+    TMemo* Memo1;
+    QGroupBox* GroupBox3;
+    QWidget* Image1;
+    QGroupBox* GroupBox4;
+    QLabel* Label2;
+    QPushButton* Button3;
+    QPushButton* Button4;
+    QPushButton* Button6;
+    QWidget* TabSheet3;
+    QGroupBox* GroupBox2;
+    TMemo* Memo2;
+    QWidget* TabSheet2;
+    QLabel* Label1;
+    QPushButton* Button5;
+    QStatusBar* StatusBar1;
+    std::unique_ptr<TOpenPictureDialog> FOpenPictureDialog1;
+
+private:
+    void CreateControls();
+    void SetTabOrder();
+    void BindHandlers();
+    void Bind(QPushButton* AButton, void (TForm1::*AHandler)());
+
+    TShell& FShell;
+};
+
+extern TForm1* Form1;
+
+// The dialog's filter, in the "description|pattern|..." form.
+extern const char16_t OpenPictureDialog1Filter[];

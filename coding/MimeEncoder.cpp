@@ -1,5 +1,6 @@
 #include "coding/MimeEncoder.h"
 
+#include <bit>
 #include <cstring>
 #include <memory>
 
@@ -41,7 +42,17 @@ void TIdEncoder3to4::Encode(TStream& ASrcStream, TStream& ADestStream, int32_t A
     const auto output = std::make_unique_for_overwrite<unsigned char[]>(outputSize);
     const unsigned char* in = input.get();
     unsigned char* out = output.get();
-    const size_t wholeGroups = static_cast<size_t>(count) / 3;
+    size_t wholeGroups = static_cast<size_t>(count) / 3;
+    static_assert(std::endian::native == std::endian::little, "pairs are combined in little-endian order");
+    // Two groups at a time from one 8-byte load, while those 8 bytes lie within the input.
+    for (; wholeGroups >= 3; wholeGroups -= 2, in += 6, out += 8) {
+        uint64_t word;
+        std::memcpy(&word, in, 8);
+        const uint64_t bits = __builtin_bswap64(word) >> 16; // the 6 bytes, first byte highest
+        const uint64_t chars = uint64_t(FPairTable[(bits >> 36) & 0xFFF]) | uint64_t(FPairTable[(bits >> 24) & 0xFFF]) << 16
+            | uint64_t(FPairTable[(bits >> 12) & 0xFFF]) << 32 | uint64_t(FPairTable[bits & 0xFFF]) << 48;
+        std::memcpy(out, &chars, 8);
+    }
     for (size_t group = 0; group < wholeGroups; ++group, in += 3, out += 4) {
         const uint32_t bits = (uint32_t(in[0]) << 16) | (uint32_t(in[1]) << 8) | in[2];
         std::memcpy(out, &FPairTable[bits >> 12], 2);

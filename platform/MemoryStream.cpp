@@ -2,16 +2,30 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 
 #include "platform/Exception.h"
 #include "platform/FileStream.h"
 
+void TMemoryStream::Reserve(int64_t ACapacity)
+{
+    if (ACapacity <= FCapacity)
+        return;
+    // Grow geometrically so that many small writes stay linear.
+    const int64_t capacity = std::max(ACapacity, FCapacity + FCapacity / 2);
+    void* data = std::realloc(FData.get(), static_cast<size_t>(capacity));
+    if (!data)
+        throw std::bad_alloc();
+    FData.release();
+    FData.reset(static_cast<unsigned char*>(data));
+    FCapacity = capacity;
+}
+
 int64_t TMemoryStream::Read(void* ABuffer, int64_t ACount)
 {
-    const int64_t available = Size() - FPosition;
-    const int64_t n = std::max<int64_t>(0, std::min(ACount, available));
+    const int64_t n = std::max<int64_t>(0, std::min(ACount, FSize - FPosition));
     if (n > 0)
-        std::memcpy(ABuffer, FData.data() + FPosition, static_cast<size_t>(n));
+        std::memcpy(ABuffer, FData.get() + FPosition, static_cast<size_t>(n));
     FPosition += n;
     return n;
 }
@@ -21,16 +35,20 @@ int64_t TMemoryStream::Write(const void* ABuffer, int64_t ACount)
     if (ACount <= 0)
         return 0;
     const int64_t end = FPosition + ACount;
-    if (end > Size())
-        FData.resize(static_cast<size_t>(end)); // grows geometrically, so many small writes stay linear
-    std::memcpy(FData.data() + FPosition, ABuffer, static_cast<size_t>(ACount));
+    if (end > FSize) {
+        Reserve(end);
+        if (FPosition > FSize)
+            std::memset(FData.get() + FSize, 0, static_cast<size_t>(FPosition - FSize));
+        FSize = end;
+    }
+    std::memcpy(FData.get() + FPosition, ABuffer, static_cast<size_t>(ACount));
     FPosition = end;
     return ACount;
 }
 
 int64_t TMemoryStream::Seek(int64_t AOffset, TSeekOrigin AOrigin)
 {
-    const int64_t base = AOrigin == TSeekOrigin::soBeginning ? 0 : AOrigin == TSeekOrigin::soCurrent ? FPosition : Size();
+    const int64_t base = AOrigin == TSeekOrigin::soBeginning ? 0 : AOrigin == TSeekOrigin::soCurrent ? FPosition : FSize;
     const int64_t target = base + AOffset;
     if (target < 0)
         throw EStreamError(u"Stream position before its start");
@@ -42,12 +60,15 @@ void TMemoryStream::SetSize(int64_t ANewSize)
 {
     if (ANewSize < 0)
         throw EStreamError(u"Stream size below zero");
-    FData.resize(static_cast<size_t>(ANewSize));
+    Reserve(ANewSize);
+    if (ANewSize > FSize)
+        std::memset(FData.get() + FSize, 0, static_cast<size_t>(ANewSize - FSize));
+    FSize = ANewSize;
     FPosition = std::min(FPosition, ANewSize);
 }
 
 void TMemoryStream::SaveToFile(const String& AFileName) const
 {
     TFileStream file(AFileName, TFileMode::fmCreate);
-    file.WriteBuffer(FData.data(), static_cast<int64_t>(FData.size()));
+    file.WriteBuffer(FData.get(), FSize);
 }

@@ -1,5 +1,6 @@
 #pragma once
-#include <vector>
+#include <cstdlib>
+#include <memory>
 
 #include "platform/Stream.h"
 #include "platform/String.h"
@@ -13,14 +14,22 @@ public:
     int64_t Read(void* ABuffer, int64_t ACount) override;
     int64_t Write(const void* ABuffer, int64_t ACount) override;
     int64_t Seek(int64_t AOffset, TSeekOrigin AOrigin) override;
-    int64_t Size() override { return static_cast<int64_t>(FData.size()); }
+    int64_t Size() override { return FSize; }
     void SetSize(int64_t ANewSize) override;
 
-    const unsigned char* Memory() const { return FData.data(); }
+    const unsigned char* Memory() const { return FData.get(); }
     // Creates the file, or empties it, and writes the whole stream whatever its position.
     void SaveToFile(const String& AFileName) const;
 
 private:
-    std::vector<unsigned char> FData;
+    // Bytes are not cleared on growth: every byte below FSize has been written or zero-filled.
+    void Reserve(int64_t ACapacity);
+
+    struct TFree {
+        void operator()(unsigned char* AData) const { std::free(AData); }
+    };
+    std::unique_ptr<unsigned char, TFree> FData;
+    int64_t FSize = 0;
+    int64_t FCapacity = 0;
     int64_t FPosition = 0;
 };

@@ -109,5 +109,6 @@ TEST_F(StreamTest, MemoryStreamGrowsFillsGapsAndSavesWhole)
 
     stream.SetSize(1);
     EXPECT_EQ(stream.Position(), 1);
-    EXPECT_EQ(stream.Size(), 1);
+    stream.SetSize(3); // grows with zeros, not with what stood there before
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(stream.Memory()), 3), std::string("a\0\0", 3));
 }

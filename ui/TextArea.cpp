@@ -1,73 +1,748 @@
 #include "ui/TextArea.h"
 
-#include <QPlainTextEdit>
-#include <QVBoxLayout>
-#include <QTextBlock>
-#include <QTextCursor>
+#include <QAccessible>
+#include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QInputMethodEvent>
+#include <QMenu>
+#include <QMimeData>
+#include <QPainter>
+#include <QScrollBar>
+#include <QStyleHints>
 
 #include "ui/QtString.h"
+#include "ui/TextAreaAccessible.h"
 
-TMemo::TMemo(QWidget* AParent, TWrap AWrap)
-    : QWidget(AParent)
-    , FEdit(new QPlainTextEdit(this))
+namespace {
+
+constexpr int Margin = 2; // between the frame and the text, left, right and top
+constexpr int64_t Unit = 64;
+
+bool IsBlank(char16_t ACharacter)
 {
-    FEdit->setTabChangesFocus(true);
-    FEdit->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    if (AWrap == TWrap::Wrap) {
-        FEdit->setLineWrapMode(QPlainTextEdit::WidgetWidth);
-        FEdit->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-        FEdit->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    } else {
-        FEdit->setLineWrapMode(QPlainTextEdit::NoWrap);
-        FEdit->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    }
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(FEdit);
-    setFocusProxy(FEdit);
+    return ACharacter == u' ' || ACharacter == u'\t';
 }
 
-String TMemo::Text() const
+bool IsLineBreak(char16_t ACharacter)
 {
-    String text = FromQString(FEdit->toPlainText());
+    return ACharacter == u'\r' || ACharacter == u'\n';
+}
+
+QString WithLf(const String& AText)
+{
+    QString text = ToQString(AText);
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    return text;
+}
+
+} // namespace
+
+String WithCrLf(const String& AText)
+{
     String result;
-    result.reserve(text.size());
-    for (const char16_t c : text) {
-        if (c == u'\n')
+    result.reserve(AText.size());
+    for (size_t i = 0; i < AText.size(); ++i) {
+        const char16_t c = AText[i];
+        if (c == u'\r' || c == u'\n') {
             result += u"\r\n";
-        else
+            if (c == u'\r' && i + 1 < AText.size() && AText[i + 1] == u'\n')
+                ++i;
+        } else {
             result.push_back(c);
+        }
     }
     return result;
 }
 
+TMemo::TMemo(QWidget* AParent, TWrap AWrap)
+    : QAbstractScrollArea(AParent)
+    , FWrap(AWrap)
+    , FRows(font())
+{
+    InstallTextAreaAccessibility();
+    setAttribute(Qt::WA_InputMethodEnabled);
+    setFocusPolicy(Qt::StrongFocus);
+    viewport()->setCursor(Qt::IBeamCursor);
+    viewport()->setAcceptDrops(true);
+    viewport()->setAutoFillBackground(false);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    setHorizontalScrollBarPolicy(AWrap == TWrap::Wrap ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAlwaysOn);
+    horizontalScrollBar()->setSingleStep(20);
+    FRows.SetWrapWidth(WrapWidth() < 0 ? -1 : WrapWidth() * Unit);
+    UpdateScrollBars();
+}
+
+int TMemo::WrapWidth() const
+{
+    // One pixel is kept for the caret after the last character.
+    return FWrap == TWrap::Wrap ? std::max(1, viewport()->width() - 2 * Margin - 1) : -1;
+}
+
+// ---- changing the text
+
+void TMemo::Replace(int64_t AStart, int64_t AEnd, const String& AWith, TEditKind AKind)
+{
+    const String& text = FRows.Text();
+    if (AKind == TEditKind::Lines) {
+        FUndo.reset();
+    } else if (AKind == TEditKind::Typing && FUndoMergesTyping && FUndo && AStart == AEnd
+               && FUndo->Start + static_cast<int64_t>(FUndo->Inserted.size()) == AStart) {
+        FUndo->Inserted += AWith;
+    } else {
+        FUndo = TUndo {AStart, text.substr(static_cast<size_t>(AStart), static_cast<size_t>(AEnd - AStart)), AWith};
+    }
+    FUndoMergesTyping = AKind == TEditKind::Typing;
+
+    if (QAccessible::isActive() && AEnd > AStart) {
+        QAccessibleTextRemoveEvent removed(this, static_cast<int>(AStart),
+            ToQString(text.substr(static_cast<size_t>(AStart), static_cast<size_t>(AEnd - AStart))));
+        QAccessible::updateAccessibility(&removed);
+    }
+    FRows.Replace(AStart, AEnd, AWith);
+    if (QAccessible::isActive() && !AWith.empty()) {
+        QAccessibleTextInsertEvent inserted(this, static_cast<int>(AStart), ToQString(AWith));
+        QAccessible::updateAccessibility(&inserted);
+    }
+
+    // Positions after the change move with the text.
+    const int64_t delta = static_cast<int64_t>(AWith.size()) - (AEnd - AStart);
+    auto follow = [&](int64_t APosition) {
+        if (APosition >= AEnd)
+            return APosition + delta;
+        return std::min(APosition, AStart);
+    };
+    FAnchor = follow(FAnchor);
+    FCaret = follow(FCaret);
+    Changed();
+}
+
+void TMemo::Changed()
+{
+    if (FUpdateCount > 0)
+        return;
+    UpdateScrollBars();
+    viewport()->update();
+}
+
+void TMemo::InsertText(const String& AText)
+{
+    const int64_t start = SelectionStart();
+    const String text = WithCrLf(AText);
+    Replace(start, SelectionEnd(), text, TEditKind::Edit);
+    MoveCaret(start + static_cast<int64_t>(text.size()), false);
+}
+
+void TMemo::Type(const String& AText)
+{
+    const int64_t start = SelectionStart();
+    Replace(start, SelectionEnd(), AText, TEditKind::Typing);
+    MoveCaret(start + static_cast<int64_t>(AText.size()), false);
+}
+
+void TMemo::DeleteText(int64_t AStart, int64_t AEnd)
+{
+    AStart = Snap(std::clamp<int64_t>(AStart, 0, static_cast<int64_t>(FRows.Text().size())));
+    AEnd = Snap(std::clamp<int64_t>(AEnd, AStart, static_cast<int64_t>(FRows.Text().size())));
+    if (AEnd == AStart)
+        return;
+    Replace(AStart, AEnd, String(), TEditKind::Edit);
+    MoveCaret(AStart, false);
+}
+
 void TMemo::TLines::Clear()
 {
-    FMemo.FEdit->clear();
+    FMemo.Replace(0, static_cast<int64_t>(FMemo.FRows.Text().size()), String(), TEditKind::Lines);
+    FMemo.verticalScrollBar()->setValue(0);
+    FMemo.horizontalScrollBar()->setValue(0);
 }
 
 void TMemo::TLines::Add(const String& AText)
 {
-    QString line = ToQString(AText);
-    line.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    line.replace(u'\r', u'\n');
-    QTextCursor cursor(FMemo.FEdit->document());
-    cursor.movePosition(QTextCursor::End);
-    // The last block is empty exactly when the text is empty or ends in a line break.
-    if (FMemo.FEdit->document()->lastBlock().length() > 1)
-        line.prepend(u'\n');
-    line.append(u'\n');
-    cursor.insertText(line);
+    const String& text = FMemo.FRows.Text();
+    const bool lineOpen = !text.empty() && !text.ends_with(u"\r\n");
+    const int64_t end = static_cast<int64_t>(text.size());
+    FMemo.Replace(end, end, (lineOpen ? u"\r\n" : u"") + WithCrLf(AText) + u"\r\n", TEditKind::Lines);
 }
 
 void TMemo::TLines::BeginUpdate()
 {
-    if (FUpdateCount++ == 0)
-        FMemo.FEdit->setUpdatesEnabled(false);
+    ++FMemo.FUpdateCount;
 }
 
 void TMemo::TLines::EndUpdate()
 {
-    if (--FUpdateCount == 0)
-        FMemo.FEdit->setUpdatesEnabled(true);
+    if (--FMemo.FUpdateCount == 0)
+        FMemo.Changed();
+}
+
+void TMemo::SelectAll()
+{
+    FAnchor = 0;
+    MoveCaret(static_cast<int64_t>(FRows.Text().size()), true);
+}
+
+String TMemo::SelectedText() const
+{
+    return FRows.Text().substr(static_cast<size_t>(SelectionStart()), static_cast<size_t>(SelectionEnd() - SelectionStart()));
+}
+
+void TMemo::Copy() const
+{
+    if (SelectionEnd() > SelectionStart())
+        QGuiApplication::clipboard()->setText(WithLf(SelectedText()));
+}
+
+void TMemo::Cut()
+{
+    if (SelectionEnd() == SelectionStart())
+        return;
+    Copy();
+    DeleteText(SelectionStart(), SelectionEnd());
+}
+
+void TMemo::Paste()
+{
+    const QString text = QGuiApplication::clipboard()->text();
+    if (!text.isEmpty())
+        InsertText(FromQString(text));
+}
+
+void TMemo::Undo()
+{
+    if (!FUndo)
+        return;
+    const TUndo undo = *FUndo;
+    const int64_t end = undo.Start + static_cast<int64_t>(undo.Inserted.size());
+    Replace(undo.Start, end, undo.Removed, TEditKind::Edit);
+    // A second undo takes the undo back, as edit boxes do.
+    FUndo = TUndo {undo.Start, undo.Inserted, undo.Removed};
+    FUndoMergesTyping = false;
+    FAnchor = undo.Start;
+    MoveCaret(undo.Start + static_cast<int64_t>(undo.Removed.size()), true);
+}
+
+// ---- positions
+
+int64_t TMemo::Snap(int64_t APosition) const
+{
+    const String& text = FRows.Text();
+    const auto size = static_cast<int64_t>(text.size());
+    APosition = std::clamp<int64_t>(APosition, 0, size);
+    if (APosition > 0 && APosition < size) {
+        const char16_t before = text[static_cast<size_t>(APosition - 1)];
+        const char16_t after = text[static_cast<size_t>(APosition)];
+        const bool insideLineBreak = before == u'\r' && after == u'\n';
+        const bool insidePair = before >= 0xD800 && before < 0xDC00 && after >= 0xDC00 && after < 0xE000;
+        if (insideLineBreak || insidePair)
+            --APosition;
+    }
+    return APosition;
+}
+
+int64_t TMemo::NextBoundary(int64_t APosition) const
+{
+    const auto size = static_cast<int64_t>(FRows.Text().size());
+    if (APosition >= size)
+        return size;
+    // Snap moves a position inside a CR LF or a surrogate pair back to its start.
+    return APosition + 2 <= size && Snap(APosition + 1) == APosition ? APosition + 2 : APosition + 1;
+}
+
+int64_t TMemo::PreviousBoundary(int64_t APosition) const
+{
+    return APosition <= 0 ? 0 : Snap(APosition - 1);
+}
+
+int64_t TMemo::WordStart(int64_t APosition) const
+{
+    const String& text = FRows.Text();
+    if (APosition >= static_cast<int64_t>(text.size()) && APosition > 0)
+        --APosition;
+    const bool blank = IsBlank(text[static_cast<size_t>(APosition)]);
+    while (APosition > 0) {
+        const char16_t c = text[static_cast<size_t>(APosition - 1)];
+        if (IsLineBreak(c) || IsBlank(c) != blank)
+            break;
+        --APosition;
+    }
+    return APosition;
+}
+
+int64_t TMemo::WordEnd(int64_t APosition) const
+{
+    const String& text = FRows.Text();
+    const auto size = static_cast<int64_t>(text.size());
+    if (APosition >= size)
+        return size;
+    const bool blank = IsBlank(text[static_cast<size_t>(APosition)]);
+    while (APosition < size) {
+        const char16_t c = text[static_cast<size_t>(APosition)];
+        if (IsLineBreak(c) || IsBlank(c) != blank)
+            break;
+        ++APosition;
+    }
+    return APosition;
+}
+
+void TMemo::SetSelection(int64_t AAnchor, int64_t ACaret)
+{
+    FAnchor = Snap(AAnchor);
+    MoveCaret(Snap(ACaret), true);
+}
+
+void TMemo::MoveCaret(int64_t APosition, bool AExtend)
+{
+    FCaret = Snap(APosition);
+    if (!AExtend)
+        FAnchor = FCaret;
+    FCaretAtRowEnd = false;
+    FDesiredX = -1;
+    EnsureCaretVisible();
+    RestartBlink();
+    viewport()->update();
+    if (QAccessible::isActive()) {
+        QAccessibleTextCursorEvent cursor(this, static_cast<int>(FCaret));
+        QAccessible::updateAccessibility(&cursor);
+        QAccessibleTextSelectionEvent selection(this, static_cast<int>(SelectionStart()), static_cast<int>(SelectionEnd()));
+        QAccessible::updateAccessibility(&selection);
+    }
+}
+
+int64_t TMemo::CaretRow() const
+{
+    const int64_t row = FRows.RowOf(FCaret);
+    if (FCaretAtRowEnd && row > 0 && FRows.Row(row - 1).End == FCaret && FRows.Row(row).Start == FCaret)
+        return row - 1;
+    return row;
+}
+
+int TMemo::VisibleRows() const
+{
+    return std::max(1, (viewport()->height() - Margin) / FRows.Advances().LineHeight());
+}
+
+QRect TMemo::CharacterRect(int64_t APosition) const
+{
+    APosition = Snap(APosition);
+    const int64_t row = APosition == FCaret ? CaretRow() : FRows.RowOf(APosition);
+    const int64_t x = FRows.XOf(row, APosition) / Unit;
+    int64_t width = 0;
+    if (APosition < FRows.Row(row).End) {
+        int length = 1;
+        width = FRows.Advances().At(FRows.Text(), APosition, FRows.XOf(row, APosition), length) / Unit;
+    }
+    const int lineHeight = FRows.Advances().LineHeight();
+    const int left = static_cast<int>(Margin + x - horizontalScrollBar()->value());
+    const int top = static_cast<int>(Margin + (row - verticalScrollBar()->value()) * lineHeight);
+    return QRect(left, top, static_cast<int>(std::max<int64_t>(1, width)), lineHeight);
+}
+
+QRect TMemo::CaretRect() const
+{
+    const QRect box = CharacterRect(FCaret);
+    return QRect(box.left(), box.top(), 1, box.height());
+}
+
+int64_t TMemo::PositionAt(QPoint APoint, bool* AAtRowEnd) const
+{
+    const int lineHeight = FRows.Advances().LineHeight();
+    const int64_t visibleRow = APoint.y() < Margin ? -1 : (APoint.y() - Margin) / lineHeight;
+    const int64_t row = std::clamp<int64_t>(verticalScrollBar()->value() + visibleRow, 0, FRows.RowCount() - 1);
+    const int64_t x = (APoint.x() - Margin + horizontalScrollBar()->value()) * Unit;
+    const int64_t position = FRows.PositionAt(row, x);
+    if (AAtRowEnd)
+        *AAtRowEnd = position == FRows.Row(row).End;
+    return position;
+}
+
+// ---- scrolling
+
+void TMemo::UpdateScrollBars()
+{
+    const int visible = VisibleRows();
+    verticalScrollBar()->setRange(0, static_cast<int>(std::max<int64_t>(0, FRows.RowCount() - visible)));
+    verticalScrollBar()->setPageStep(visible);
+    verticalScrollBar()->setSingleStep(1);
+    if (FWrap == TWrap::NoWrap) {
+        const int64_t width = FRows.MaxWidth() / Unit + 2 * Margin + 1;
+        horizontalScrollBar()->setRange(0, static_cast<int>(std::clamp<int64_t>(width - viewport()->width(), 0, INT32_MAX)));
+        horizontalScrollBar()->setPageStep(viewport()->width());
+    }
+}
+
+void TMemo::EnsureCaretVisible()
+{
+    if (FUpdateCount > 0)
+        return;
+    UpdateScrollBars();
+    const int64_t row = CaretRow();
+    const int first = verticalScrollBar()->value();
+    if (row < first)
+        verticalScrollBar()->setValue(static_cast<int>(row));
+    else if (row >= first + VisibleRows())
+        verticalScrollBar()->setValue(static_cast<int>(row - VisibleRows() + 1));
+    if (FWrap == TWrap::NoWrap) {
+        const int64_t x = FRows.XOf(row, FCaret) / Unit + Margin;
+        const int left = horizontalScrollBar()->value();
+        const int width = viewport()->width();
+        if (x < left)
+            horizontalScrollBar()->setValue(static_cast<int>(std::max<int64_t>(0, x - width / 4)));
+        else if (x >= left + width - Margin)
+            horizontalScrollBar()->setValue(static_cast<int>(x - width + width / 4));
+    }
+}
+
+void TMemo::scrollContentsBy(int, int)
+{
+    viewport()->update();
+}
+
+void TMemo::resizeEvent(QResizeEvent* AEvent)
+{
+    QAbstractScrollArea::resizeEvent(AEvent);
+    if (FWrap == TWrap::Wrap)
+        FRows.SetWrapWidth(int64_t(WrapWidth()) * Unit);
+    UpdateScrollBars();
+}
+
+void TMemo::AutoScroll()
+{
+    const QPoint point = FLastMouse;
+    QScrollBar* bar = verticalScrollBar();
+    if (point.y() < 0)
+        bar->setValue(bar->value() - 1);
+    else if (point.y() >= viewport()->height())
+        bar->setValue(bar->value() + 1);
+    if (FWrap == TWrap::NoWrap) {
+        QScrollBar* across = horizontalScrollBar();
+        if (point.x() < 0)
+            across->setValue(across->value() - across->singleStep());
+        else if (point.x() >= viewport()->width())
+            across->setValue(across->value() + across->singleStep());
+    }
+    FCaret = PositionAt(point);
+    viewport()->update();
+}
+
+// ---- painting
+
+void TMemo::paintEvent(QPaintEvent*)
+{
+    QPainter painter(viewport());
+    const QPalette& colours = palette();
+    painter.fillRect(viewport()->rect(), colours.base());
+    painter.setFont(font());
+    TAdvances& advances = FRows.Advances();
+    const String& text = FRows.Text();
+    const int lineHeight = advances.LineHeight();
+    const int width = viewport()->width();
+    const int64_t scrolledX = horizontalScrollBar()->value();
+    const int64_t selectionStart = SelectionStart();
+    const int64_t selectionEnd = SelectionEnd();
+    const int64_t first = verticalScrollBar()->value();
+    const int64_t last = std::min<int64_t>(FRows.RowCount(), first + VisibleRows() + 1);
+    for (int64_t r = first; r < last; ++r) {
+        const TRow& row = FRows.Row(r);
+        const int top = static_cast<int>(Margin + (r - first) * lineHeight);
+        const int baseline = top + advances.Ascent();
+        int64_t x = 0;
+        for (int64_t i = row.Start; i < row.End;) {
+            int length = 1;
+            const int64_t advance = advances.At(text, i, x, length);
+            const qreal left = Margin + qreal(x) / Unit - qreal(scrolledX);
+            if (left > width)
+                break;
+            if (left + qreal(advance) / Unit >= 0) {
+                const bool selected = i >= selectionStart && i < selectionEnd;
+                if (selected)
+                    painter.fillRect(QRectF(left, top, qreal(advance) / Unit, lineHeight), colours.highlight());
+                if (!IsBlank(text[static_cast<size_t>(i)])) {
+                    painter.setPen(selected ? colours.highlightedText().color() : colours.text().color());
+                    painter.drawText(QPointF(left, baseline), QString(reinterpret_cast<const QChar*>(&text[static_cast<size_t>(i)]), length));
+                }
+            }
+            x += advance;
+            i += length;
+        }
+    }
+    if (!FPreedit.isEmpty()) {
+        const QRect caret = CaretRect();
+        const QRectF box(caret.left(), caret.top(), painter.fontMetrics().horizontalAdvance(FPreedit) + 1, lineHeight);
+        painter.fillRect(box, colours.base());
+        painter.setPen(colours.text().color());
+        painter.drawText(QPointF(box.left(), caret.top() + advances.Ascent()), FPreedit);
+        painter.drawLine(QLineF(box.left(), box.bottom() - 1, box.right(), box.bottom() - 1));
+    }
+    if (hasFocus() && FCaretShown && FPreedit.isEmpty())
+        painter.fillRect(CaretRect(), colours.text());
+    if (FDropPosition >= 0)
+        painter.fillRect(QRect(CharacterRect(FDropPosition).topLeft(), QSize(1, lineHeight)), colours.text());
+}
+
+void TMemo::RestartBlink()
+{
+    FCaretShown = true;
+    const int flash = QGuiApplication::styleHints()->cursorFlashTime();
+    if (hasFocus() && flash > 0)
+        FBlink.start(flash / 2, this);
+    else
+        FBlink.stop();
+}
+
+void TMemo::timerEvent(QTimerEvent* AEvent)
+{
+    if (AEvent->timerId() == FBlink.timerId()) {
+        FCaretShown = !FCaretShown;
+        viewport()->update(CaretRect());
+    } else if (AEvent->timerId() == FScrollTimer.timerId()) {
+        AutoScroll();
+    } else {
+        QAbstractScrollArea::timerEvent(AEvent);
+    }
+}
+
+void TMemo::focusInEvent(QFocusEvent* AEvent)
+{
+    QAbstractScrollArea::focusInEvent(AEvent);
+    RestartBlink();
+    viewport()->update();
+}
+
+void TMemo::focusOutEvent(QFocusEvent* AEvent)
+{
+    QAbstractScrollArea::focusOutEvent(AEvent);
+    FBlink.stop();
+    FCaretShown = false;
+    viewport()->update();
+}
+
+// ---- keyboard
+
+void TMemo::keyPressEvent(QKeyEvent* AEvent)
+{
+    const bool shift = AEvent->modifiers() & Qt::ShiftModifier;
+    const bool control = AEvent->modifiers() & Qt::ControlModifier;
+    const auto size = static_cast<int64_t>(FRows.Text().size());
+    auto moveToRow = [&](int64_t ARow) {
+        const int64_t x = FDesiredX >= 0 ? FDesiredX : FRows.XOf(CaretRow(), FCaret);
+        const int64_t row = std::clamp<int64_t>(ARow, 0, FRows.RowCount() - 1);
+        MoveCaret(FRows.PositionAt(row, x), shift);
+        FDesiredX = x;
+    };
+
+    if (AEvent == QKeySequence::SelectAll)
+        SelectAll();
+    else if (AEvent == QKeySequence::Copy)
+        Copy();
+    else if (AEvent == QKeySequence::Cut)
+        Cut();
+    else if (AEvent == QKeySequence::Paste)
+        Paste();
+    else if (AEvent == QKeySequence::Undo)
+        Undo();
+    else {
+        switch (AEvent->key()) {
+        case Qt::Key_Left:
+            if (!shift && SelectionEnd() > SelectionStart())
+                MoveCaret(SelectionStart(), false);
+            else
+                MoveCaret(control ? WordStart(PreviousBoundary(FCaret)) : PreviousBoundary(FCaret), shift);
+            break;
+        case Qt::Key_Right:
+            if (!shift && SelectionEnd() > SelectionStart())
+                MoveCaret(SelectionEnd(), false);
+            else
+                MoveCaret(control ? WordEnd(FCaret) : NextBoundary(FCaret), shift);
+            break;
+        case Qt::Key_Up:
+            moveToRow(CaretRow() - 1);
+            break;
+        case Qt::Key_Down:
+            moveToRow(CaretRow() + 1);
+            break;
+        case Qt::Key_PageUp:
+            verticalScrollBar()->setValue(verticalScrollBar()->value() - VisibleRows());
+            moveToRow(CaretRow() - VisibleRows());
+            break;
+        case Qt::Key_PageDown:
+            verticalScrollBar()->setValue(verticalScrollBar()->value() + VisibleRows());
+            moveToRow(CaretRow() + VisibleRows());
+            break;
+        case Qt::Key_Home:
+            MoveCaret(control ? 0 : FRows.Row(CaretRow()).Start, shift);
+            break;
+        case Qt::Key_End:
+            if (control) {
+                MoveCaret(size, shift);
+            } else {
+                const int64_t row = CaretRow();
+                MoveCaret(FRows.Row(row).End, shift);
+                FCaretAtRowEnd = true;
+                EnsureCaretVisible();
+            }
+            break;
+        case Qt::Key_Backspace:
+            if (SelectionEnd() > SelectionStart())
+                DeleteText(SelectionStart(), SelectionEnd());
+            else
+                DeleteText(PreviousBoundary(FCaret), FCaret);
+            break;
+        case Qt::Key_Delete:
+            if (SelectionEnd() > SelectionStart())
+                DeleteText(SelectionStart(), SelectionEnd());
+            else
+                DeleteText(FCaret, NextBoundary(FCaret));
+            break;
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            InsertText(u"\r\n");
+            break;
+        default: {
+            const QString typed = AEvent->text();
+            const bool printable = !typed.isEmpty() && std::all_of(typed.begin(), typed.end(), [](QChar c) { return c.isPrint() || c.isSurrogate(); });
+            if (!printable || (control && !(AEvent->modifiers() & Qt::AltModifier))) {
+                AEvent->ignore();
+                return;
+            }
+            Type(FromQString(typed));
+        }
+        }
+    }
+    AEvent->accept();
+}
+
+void TMemo::inputMethodEvent(QInputMethodEvent* AEvent)
+{
+    if (!AEvent->commitString().isEmpty() || AEvent->replacementLength() > 0) {
+        if (AEvent->replacementLength() > 0) {
+            const int64_t start = Snap(FCaret + AEvent->replacementStart());
+            FAnchor = start;
+            FCaret = Snap(start + AEvent->replacementLength());
+        }
+        InsertText(FromQString(AEvent->commitString()));
+    }
+    FPreedit = AEvent->preeditString();
+    viewport()->update();
+    AEvent->accept();
+}
+
+QVariant TMemo::inputMethodQuery(Qt::InputMethodQuery AQuery) const
+{
+    // Around the caret, its own row: enough for input methods, small even on a huge line.
+    const TRow& row = FRows.Row(CaretRow());
+    switch (AQuery) {
+    case Qt::ImEnabled:
+        return true;
+    case Qt::ImCursorRectangle:
+        return QRect(viewport()->mapTo(this, CaretRect().topLeft()), CaretRect().size());
+    case Qt::ImFont:
+        return font();
+    case Qt::ImSurroundingText:
+        return ToQString(FRows.Text().substr(static_cast<size_t>(row.Start), static_cast<size_t>(row.End - row.Start)));
+    case Qt::ImCursorPosition:
+        return static_cast<int>(FCaret - row.Start);
+    case Qt::ImAnchorPosition:
+        return static_cast<int>(std::clamp(FAnchor, row.Start, row.End) - row.Start);
+    case Qt::ImCurrentSelection:
+        return ToQString(SelectedText());
+    case Qt::ImHints:
+        return int(Qt::ImhMultiLine);
+    default:
+        return QAbstractScrollArea::inputMethodQuery(AQuery);
+    }
+}
+
+// ---- mouse
+
+void TMemo::mousePressEvent(QMouseEvent* AEvent)
+{
+    if (AEvent->button() != Qt::LeftButton) {
+        AEvent->ignore();
+        return;
+    }
+    setFocus(Qt::MouseFocusReason);
+    bool atRowEnd = false;
+    const int64_t position = PositionAt(AEvent->position().toPoint(), &atRowEnd);
+    MoveCaret(position, AEvent->modifiers() & Qt::ShiftModifier);
+    FCaretAtRowEnd = atRowEnd;
+    FSelecting = true;
+    FLastMouse = AEvent->position().toPoint();
+}
+
+void TMemo::mouseMoveEvent(QMouseEvent* AEvent)
+{
+    if (!FSelecting)
+        return;
+    FLastMouse = AEvent->position().toPoint();
+    if (viewport()->rect().contains(FLastMouse)) {
+        FScrollTimer.stop();
+        MoveCaret(PositionAt(FLastMouse), true);
+    } else if (!FScrollTimer.isActive()) {
+        FScrollTimer.start(50, this);
+    }
+}
+
+void TMemo::mouseReleaseEvent(QMouseEvent*)
+{
+    FSelecting = false;
+    FScrollTimer.stop();
+}
+
+void TMemo::mouseDoubleClickEvent(QMouseEvent* AEvent)
+{
+    if (AEvent->button() != Qt::LeftButton)
+        return;
+    const int64_t position = PositionAt(AEvent->position().toPoint());
+    FAnchor = WordStart(position);
+    MoveCaret(WordEnd(position), true);
+}
+
+void TMemo::contextMenuEvent(QContextMenuEvent* AEvent)
+{
+    const bool selected = SelectionEnd() > SelectionStart();
+    QMenu menu(this);
+    menu.addAction(tr("&Undo"), QKeySequence::Undo, this, &TMemo::Undo)->setEnabled(FUndo.has_value());
+    menu.addSeparator();
+    menu.addAction(tr("Cu&t"), QKeySequence::Cut, this, &TMemo::Cut)->setEnabled(selected);
+    menu.addAction(tr("&Copy"), QKeySequence::Copy, this, &TMemo::Copy)->setEnabled(selected);
+    menu.addAction(tr("&Paste"), QKeySequence::Paste, this, &TMemo::Paste)->setEnabled(!QGuiApplication::clipboard()->text().isEmpty());
+    menu.addAction(tr("&Delete"), this, [this] { DeleteText(SelectionStart(), SelectionEnd()); })->setEnabled(selected);
+    menu.addSeparator();
+    menu.addAction(tr("Select &All"), QKeySequence::SelectAll, this, &TMemo::SelectAll)->setEnabled(!FRows.Text().empty());
+    menu.exec(AEvent->globalPos());
+}
+
+// ---- dropping text
+
+void TMemo::dragEnterEvent(QDragEnterEvent* AEvent)
+{
+    // Files dropped here are for the window, which encodes them.
+    if (AEvent->mimeData()->hasText() && !AEvent->mimeData()->hasUrls())
+        AEvent->acceptProposedAction();
+    else
+        AEvent->ignore();
+}
+
+void TMemo::dragMoveEvent(QDragMoveEvent* AEvent)
+{
+    FDropPosition = PositionAt(AEvent->position().toPoint());
+    viewport()->update();
+    AEvent->acceptProposedAction();
+}
+
+void TMemo::dragLeaveEvent(QDragLeaveEvent*)
+{
+    FDropPosition = -1;
+    viewport()->update();
+}
+
+void TMemo::dropEvent(QDropEvent* AEvent)
+{
+    const int64_t position = PositionAt(AEvent->position().toPoint());
+    FDropPosition = -1;
+    FAnchor = FCaret = position;
+    InsertText(FromQString(AEvent->mimeData()->text()));
+    setFocus(Qt::OtherFocusReason);
+    AEvent->acceptProposedAction();
 }

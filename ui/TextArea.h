@@ -1,19 +1,65 @@
 #pragma once
-// A multi-line text area. Its text separates lines by CR LF, whatever the widget inside keeps.
-#include <QWidget>
+// A multi-line text area that shows a multi-megabyte line at once: its text is held once, with
+// CR LF line breaks, and only the rows in view are laid out and painted.
+#include <QAbstractScrollArea>
+#include <QBasicTimer>
+#include <optional>
 
 #include "commands/MainView.h"
+#include "ui/TextRows.h"
 
-class QPlainTextEdit;
-
-class TMemo : public QWidget {
+class TMemo : public QAbstractScrollArea {
     Q_OBJECT
 public:
     enum class TWrap { Wrap, NoWrap };
     TMemo(QWidget* AParent, TWrap AWrap);
 
     TMemoLines& Lines() { return FLines; }
-    String Text() const;
+    String Text() const { return FRows.Text(); }
+    const TTextRows& Rows() const { return FRows; }
+    // The width rows are wrapped to, in pixels; negative when wrapping is off.
+    int WrapWidth() const;
+
+    int64_t CaretPosition() const { return FCaret; }
+    int64_t SelectionStart() const { return std::min(FAnchor, FCaret); }
+    int64_t SelectionEnd() const { return std::max(FAnchor, FCaret); }
+    // Moves the caret to ACaret, selecting from AAnchor; both are put on character boundaries.
+    void SetSelection(int64_t AAnchor, int64_t ACaret);
+    String SelectedText() const;
+    // Replaces the selection by AText, as typing or pasting does; line breaks become CR LF.
+    void InsertText(const String& AText);
+    void DeleteText(int64_t AStart, int64_t AEnd);
+
+    void SelectAll();
+    void Copy() const;
+    void Cut();
+    void Paste();
+    void Undo();
+    // The caret's rectangle, and the box of the character at APosition, in viewport coordinates.
+    QRect CaretRect() const;
+    QRect CharacterRect(int64_t APosition) const;
+    // The position nearest to a point of the viewport.
+    int64_t PositionAt(QPoint APoint, bool* AAtRowEnd = nullptr) const;
+
+protected:
+    void paintEvent(QPaintEvent* AEvent) override;
+    void resizeEvent(QResizeEvent* AEvent) override;
+    void keyPressEvent(QKeyEvent* AEvent) override;
+    void mousePressEvent(QMouseEvent* AEvent) override;
+    void mouseMoveEvent(QMouseEvent* AEvent) override;
+    void mouseReleaseEvent(QMouseEvent* AEvent) override;
+    void mouseDoubleClickEvent(QMouseEvent* AEvent) override;
+    void contextMenuEvent(QContextMenuEvent* AEvent) override;
+    void focusInEvent(QFocusEvent* AEvent) override;
+    void focusOutEvent(QFocusEvent* AEvent) override;
+    void timerEvent(QTimerEvent* AEvent) override;
+    void inputMethodEvent(QInputMethodEvent* AEvent) override;
+    QVariant inputMethodQuery(Qt::InputMethodQuery AQuery) const override;
+    void dragEnterEvent(QDragEnterEvent* AEvent) override;
+    void dragMoveEvent(QDragMoveEvent* AEvent) override;
+    void dragLeaveEvent(QDragLeaveEvent* AEvent) override;
+    void dropEvent(QDropEvent* AEvent) override;
+    void scrollContentsBy(int ADx, int ADy) override;
 
 private:
     class TLines : public TMemoLines {
@@ -26,9 +72,57 @@ private:
 
     private:
         TMemo& FMemo;
-        int FUpdateCount = 0;
     };
 
-    QPlainTextEdit* FEdit;
+    enum class TEditKind {
+        Lines,  // by the program: clears what could be undone
+        Typing, // one typed character: runs of them are undone together
+        Edit,   // any other edit by the user
+    };
+
+    struct TUndo {
+        int64_t Start;
+        String Removed;
+        String Inserted;
+    };
+
+    // The one way the text changes.
+    void Replace(int64_t AStart, int64_t AEnd, const String& AWith, TEditKind AKind);
+    void Type(const String& AText);
+    void Changed();
+    void MoveCaret(int64_t APosition, bool AExtend);
+    void EnsureCaretVisible();
+    void UpdateScrollBars();
+    void RestartBlink();
+    // The row the caret is drawn on: at the end of a wrapped row rather than the next row's start
+    // when it was put there.
+    int64_t CaretRow() const;
+    int64_t Snap(int64_t APosition) const;
+    int64_t NextBoundary(int64_t APosition) const;
+    int64_t PreviousBoundary(int64_t APosition) const;
+    int64_t WordStart(int64_t APosition) const;
+    int64_t WordEnd(int64_t APosition) const;
+    int VisibleRows() const;
+    void AutoScroll();
+
+    TWrap FWrap;
+    mutable TTextRows FRows; // its advance cache fills as rows are measured
     TLines FLines {*this};
+    int FUpdateCount = 0;
+    int64_t FAnchor = 0;
+    int64_t FCaret = 0;
+    int64_t FDesiredX = -1; // kept while moving up and down
+    bool FCaretAtRowEnd = false;
+    std::optional<TUndo> FUndo;
+    bool FUndoMergesTyping = false;
+    bool FCaretShown = false;
+    bool FSelecting = false;
+    QPoint FLastMouse;
+    QBasicTimer FBlink;
+    QBasicTimer FScrollTimer;
+    QString FPreedit;
+    int64_t FDropPosition = -1;
 };
+
+// Every line break, CR LF, a lone CR or a lone LF, as CR LF.
+String WithCrLf(const String& AText);

@@ -1,0 +1,211 @@
+#include "ui/TextRows.h"
+
+#include <QString>
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr int64_t Unit = 64;
+
+bool IsBlank(char16_t ACharacter)
+{
+    return ACharacter == u' ' || ACharacter == u'\t';
+}
+
+bool IsHighSurrogate(char16_t ACharacter)
+{
+    return ACharacter >= 0xD800 && ACharacter < 0xDC00;
+}
+
+bool IsLowSurrogate(char16_t ACharacter)
+{
+    return ACharacter >= 0xDC00 && ACharacter < 0xE000;
+}
+
+} // namespace
+
+TAdvances::TAdvances(const QFont& AFont)
+    : FMetrics(AFont)
+    , FBasic(0x10000, -1)
+    , FTabStop(8 * Measure(QStringLiteral(" ")))
+    , FLineHeight(static_cast<int>(std::ceil(FMetrics.height())))
+    , FAscent(static_cast<int>(std::ceil(FMetrics.ascent())))
+{
+}
+
+int32_t TAdvances::Measure(const QString& ACharacter) const
+{
+    return static_cast<int32_t>(std::lround(FMetrics.horizontalAdvance(ACharacter) * Unit));
+}
+
+int64_t TAdvances::At(const String& AText, int64_t AIndex, int64_t AX, int& ALength)
+{
+    const char16_t c = AText[static_cast<size_t>(AIndex)];
+    ALength = 1;
+    if (c == u'\t')
+        return FTabStop > 0 ? FTabStop - AX % FTabStop : 0;
+    if (IsHighSurrogate(c) && static_cast<size_t>(AIndex) + 1 < AText.size() && IsLowSurrogate(AText[static_cast<size_t>(AIndex) + 1])) {
+        ALength = 2;
+        const char16_t low = AText[static_cast<size_t>(AIndex) + 1];
+        const char32_t code = 0x10000 + ((char32_t(c) - 0xD800) << 10) + (low - 0xDC00);
+        auto found = FOther.find(code);
+        if (found == FOther.end()) {
+            const QChar pair[2] = {QChar(c), QChar(low)};
+            found = FOther.insert(code, Measure(QString(pair, 2)));
+        }
+        return *found;
+    }
+    int32_t& advance = FBasic[c];
+    if (advance < 0)
+        advance = Measure(QString(QChar(c)));
+    return advance;
+}
+
+TTextRows::TTextRows(const QFont& AFont)
+    : FAdvances(AFont)
+{
+    WrapAll();
+}
+
+TRow TTextRows::NextRow(int64_t AStart, int64_t& ANext)
+{
+    const int64_t size = static_cast<int64_t>(FText.size());
+    const char16_t* text = FText.data();
+    int64_t x = 0;
+    int64_t lastBlank = -1;   // the last blank of the row so far
+    int64_t widthToBlank = 0; // the row's width up to and with that blank
+    int64_t i = AStart;
+    while (i < size) {
+        const char16_t c = text[i];
+        if (c == u'\r') {
+            ANext = i + 1 < size && text[i + 1] == u'\n' ? i + 2 : i + 1;
+            return {AStart, i, x};
+        }
+        int length = 1;
+        const int64_t advance = FAdvances.At(FText, i, x, length);
+        if (FWrapWidth >= 0 && x + advance > FWrapWidth && i > AStart) {
+            if (!IsBlank(c) && lastBlank >= 0) {
+                ANext = lastBlank + 1;
+                return {AStart, lastBlank + 1, widthToBlank};
+            }
+            ANext = i;
+            return {AStart, i, x};
+        }
+        x += advance;
+        if (IsBlank(c)) {
+            lastBlank = i;
+            widthToBlank = x;
+        }
+        i += length;
+    }
+    ANext = -1;
+    return {AStart, size, x};
+}
+
+void TTextRows::WrapAll()
+{
+    FRows.clear();
+    int64_t next = 0;
+    do
+        FRows.push_back(NextRow(next, next));
+    while (next >= 0);
+}
+
+void TTextRows::SetWrapWidth(int64_t AWidth)
+{
+    if (AWidth == FWrapWidth)
+        return;
+    FWrapWidth = AWidth;
+    WrapAll();
+}
+
+void TTextRows::Replace(int64_t AStart, int64_t AEnd, const String& AWith)
+{
+    // Wrapping restarts one row early: a change at a row's start can pull text up into the row above.
+    int64_t first = RowOf(AStart);
+    if (first > 0 && FRows[static_cast<size_t>(first - 1)].End == FRows[static_cast<size_t>(first)].Start)
+        --first;
+    FText.replace(static_cast<size_t>(AStart), static_cast<size_t>(AEnd - AStart), AWith);
+    const int64_t delta = static_cast<int64_t>(AWith.size()) - (AEnd - AStart);
+    const int64_t changedEnd = AStart + static_cast<int64_t>(AWith.size());
+
+    // Old rows that start after the change wrap the same again once a new row starts where one
+    // of them does; from there on the old rows are kept, shifted.
+    auto kept = std::lower_bound(FRows.begin() + first + 1, FRows.end(), AEnd, [](const TRow& ARow, int64_t APosition) {
+        return ARow.Start < APosition;
+    });
+    std::vector<TRow> fresh;
+    int64_t next = FRows[static_cast<size_t>(first)].Start;
+    do {
+        fresh.push_back(NextRow(next, next));
+        if (next < 0) {
+            kept = FRows.end();
+            break;
+        }
+        if (next >= changedEnd) {
+            while (kept != FRows.end() && kept->Start + delta < next)
+                ++kept;
+            if (kept != FRows.end() && kept->Start + delta == next)
+                break;
+        }
+    } while (true);
+
+    for (auto row = kept; row != FRows.end(); ++row) {
+        row->Start += delta;
+        row->End += delta;
+    }
+    const auto from = FRows.begin() + first;
+    const auto keptIndex = kept - FRows.begin();
+    const auto replaced = keptIndex - first;
+    const auto freshCount = static_cast<std::ptrdiff_t>(fresh.size());
+    if (freshCount > replaced)
+        FRows.insert(from + replaced, freshCount - replaced, TRow {});
+    else
+        FRows.erase(from + freshCount, from + replaced);
+    std::copy(fresh.begin(), fresh.end(), FRows.begin() + first);
+}
+
+int64_t TTextRows::RowOf(int64_t APosition) const
+{
+    const auto after = std::upper_bound(FRows.begin(), FRows.end(), APosition, [](int64_t APos, const TRow& ARow) {
+        return APos < ARow.Start;
+    });
+    return std::max<int64_t>(0, (after - FRows.begin()) - 1);
+}
+
+int64_t TTextRows::XOf(int64_t ARow, int64_t APosition)
+{
+    const TRow& row = Row(ARow);
+    int64_t x = 0;
+    for (int64_t i = row.Start; i < std::min(APosition, row.End);) {
+        int length = 1;
+        x += FAdvances.At(FText, i, x, length);
+        i += length;
+    }
+    return x;
+}
+
+int64_t TTextRows::PositionAt(int64_t ARow, int64_t AX)
+{
+    const TRow& row = Row(ARow);
+    int64_t x = 0;
+    int64_t i = row.Start;
+    while (i < row.End) {
+        int length = 1;
+        const int64_t advance = FAdvances.At(FText, i, x, length);
+        if (AX < x + advance / 2)
+            return i;
+        x += advance;
+        i += length;
+    }
+    return row.End;
+}
+
+int64_t TTextRows::MaxWidth() const
+{
+    int64_t width = 0;
+    for (const TRow& row : FRows)
+        width = std::max(width, row.Width);
+    return width;
+}

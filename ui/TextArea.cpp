@@ -105,10 +105,10 @@ void TMemo::Replace(int64_t AStart, int64_t AEnd, const String& AWith, TEditKind
         QAccessible::updateAccessibility(&inserted);
     }
 
-    // Positions after the change move with the text.
+    // Positions after the change move with the text; one where text is only inserted stays.
     const int64_t delta = static_cast<int64_t>(AWith.size()) - (AEnd - AStart);
     auto follow = [&](int64_t APosition) {
-        if (APosition >= AEnd)
+        if (APosition > AEnd || (APosition == AEnd && AEnd > AStart))
             return APosition + delta;
         return std::min(APosition, AStart);
     };

@@ -1,33 +1,385 @@
 #include <gtest/gtest.h>
 
+#include <QAccessible>
+#include <QApplication>
+#include <QClipboard>
+#include <QFontMetricsF>
+#include <QInputMethodEvent>
+#include <QMimeData>
+#include <QScrollBar>
+#include <QTest>
+#include <random>
+
 #include "ui/TextArea.h"
 
-TEST(TextAreaTest, LinesAreSeparatedAndEndedByCrLf)
+namespace {
+
+// A text area in a shown window of its own, at the size Memo1 has.
+class TextAreaTest : public testing::Test {
+protected:
+    void SetUp() override { Open(TMemo::TWrap::Wrap); }
+
+    void Open(TMemo::TWrap AWrap)
+    {
+        FWindow = std::make_unique<QWidget>();
+        FWindow->resize(600, 300);
+        FMemo = new TMemo(FWindow.get(), AWrap);
+        FMemo->setGeometry(2, 15, 529, 178);
+        FWindow->show();
+        QApplication::setActiveWindow(FWindow.get());
+        FMemo->setFocus();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(FWindow.get()));
+    }
+
+    void Key(int AKey, Qt::KeyboardModifiers AModifiers = Qt::NoModifier) { QTest::keyClick(FMemo, Qt::Key(AKey), AModifiers); }
+    void Type(const char* AText) { QTest::keyClicks(FMemo, QString::fromUtf8(AText)); }
+    void Press(QPoint APoint) { QTest::mousePress(FMemo->viewport(), Qt::LeftButton, {}, APoint); }
+    QPoint PointOf(int64_t APosition) const { return FMemo->CharacterRect(APosition).center() - QPoint(FMemo->CharacterRect(APosition).width() / 2, 0); }
+
+    std::unique_ptr<QWidget> FWindow;
+    TMemo* FMemo = nullptr;
+};
+
+QString Clipboard()
 {
-    TMemo memo(nullptr, TMemo::TWrap::Wrap);
-    EXPECT_EQ(memo.Text(), u"");
-    memo.Lines().Add(u"x");
-    EXPECT_EQ(memo.Text(), u"x\r\n");
-    memo.Lines().Add(u"");
-    memo.Lines().Add(u"a\nb\r\nc\rd");
-    EXPECT_EQ(memo.Text(), u"x\r\n\r\na\r\nb\r\nc\r\nd\r\n");
-    memo.Lines().Clear();
-    EXPECT_EQ(memo.Text(), u"");
-    memo.Lines().Add(u"");
-    EXPECT_EQ(memo.Text(), u"\r\n");
+    return QGuiApplication::clipboard()->text();
 }
 
-TEST(TextAreaTest, UpdatesNestAndRepaintAtTheLastEnd)
+// Counts the paintings of a widget.
+class TPaintCounter : public QObject {
+public:
+    explicit TPaintCounter(QWidget* AWidget) { AWidget->installEventFilter(this); }
+    bool eventFilter(QObject*, QEvent* AEvent) override
+    {
+        Paints += AEvent->type() == QEvent::Paint;
+        return false;
+    }
+    int Paints = 0;
+};
+
+String RandomText(std::mt19937& ARandom, size_t ALength, const char16_t* AAlphabet)
 {
-    TMemo memo(nullptr, TMemo::TWrap::NoWrap);
-    QWidget* inner = memo.focusProxy();
-    ASSERT_NE(inner, nullptr);
-    memo.Lines().BeginUpdate();
-    memo.Lines().BeginUpdate();
-    memo.Lines().Add(u"line");
-    memo.Lines().EndUpdate();
-    EXPECT_FALSE(inner->updatesEnabled());
-    memo.Lines().EndUpdate();
-    EXPECT_TRUE(inner->updatesEnabled());
-    EXPECT_EQ(memo.Text(), u"line\r\n");
+    const std::u16string_view alphabet(AAlphabet);
+    String text;
+    for (size_t i = 0; i < ALength; ++i)
+        text.push_back(alphabet[ARandom() % alphabet.size()]);
+    return text;
+}
+
+// The width of a row as a fresh measurement sees it, character by character.
+qreal MeasuredWidth(const QFont& AFont, const String& AText)
+{
+    const QFontMetricsF metrics(AFont);
+    qreal width = 0;
+    for (char16_t c : AText)
+        width += metrics.horizontalAdvance(QChar(c));
+    return width;
+}
+
+} // namespace
+
+TEST_F(TextAreaTest, LinesAreSeparatedAndEndedByCrLf)
+{
+    EXPECT_EQ(FMemo->Text(), u"");
+    FMemo->Lines().Add(u"x");
+    EXPECT_EQ(FMemo->Text(), u"x\r\n");
+    FMemo->Lines().Add(u"");
+    FMemo->Lines().Add(u"a\nb\r\nc\rd");
+    EXPECT_EQ(FMemo->Text(), u"x\r\n\r\na\r\nb\r\nc\r\nd\r\n");
+    FMemo->Lines().Clear();
+    EXPECT_EQ(FMemo->Text(), u"");
+    FMemo->Lines().Add(u"");
+    EXPECT_EQ(FMemo->Text(), u"\r\n");
+}
+
+TEST_F(TextAreaTest, ARunOfChangesRepaintsOnceAtTheLastEndUpdate)
+{
+    QApplication::processEvents();
+    TPaintCounter counter(FMemo->viewport());
+    FMemo->Lines().BeginUpdate();
+    FMemo->Lines().BeginUpdate();
+    for (int i = 0; i < 3; ++i) {
+        FMemo->Lines().Add(u"line");
+        QApplication::processEvents();
+    }
+    FMemo->Lines().EndUpdate();
+    QApplication::processEvents();
+    EXPECT_EQ(counter.Paints, 0);
+    FMemo->Lines().EndUpdate();
+    QApplication::processEvents();
+    EXPECT_EQ(counter.Paints, 1);
+    EXPECT_EQ(FMemo->Text(), u"line\r\nline\r\nline\r\n");
+}
+
+TEST_F(TextAreaTest, RowsCoverTheTextInOrderAndFitTheViewport)
+{
+    std::mt19937 random(7);
+    struct TCase {
+        const char* Name;
+        String Text;
+        bool BreaksAtBlanks;
+    } cases[] = {
+        {"a Base64 line without blanks", RandomText(random, 20000, u"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/"), false},
+        {"words", RandomText(random, 20000, u"aaaaaaWWWWWmmii     "), true},
+        {"Chinese and lines", RandomText(random, 5000, u"移动开发必备工具AB ") + u"\r\n\r\n" + RandomText(random, 3000, u"xyz"), false},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        FMemo->Lines().Clear();
+        FMemo->Lines().Add(c.Text);
+        const TTextRows& rows = FMemo->Rows();
+        const String& text = FMemo->Text();
+        ASSERT_GT(rows.RowCount(), 10);
+        int64_t expectedStart = 0;
+        for (int64_t r = 0; r < rows.RowCount(); ++r) {
+            const TRow& row = rows.Row(r);
+            ASSERT_EQ(row.Start, expectedStart) << "row " << r;
+            ASSERT_LE(row.Start, row.End);
+            const String shown = text.substr(row.Start, row.End - row.Start);
+            ASSERT_LE(MeasuredWidth(FMemo->font(), shown), FMemo->WrapWidth() + 0.5) << "row " << r;
+            ASSERT_EQ(shown.find_first_of(u"\r\n"), String::npos);
+            const bool endsLine = text.compare(row.End, 2, u"\r\n") == 0;
+            const bool wrapped = r + 1 < rows.RowCount() && !endsLine;
+            if (wrapped && c.BreaksAtBlanks && shown.find(u' ') != String::npos)
+                EXPECT_TRUE(shown.back() == u' ' || text[row.End] == u' ') << "row " << r << " breaks inside a word";
+            if (wrapped && !c.BreaksAtBlanks && shown.find(u' ') == String::npos) // full: one more would not fit
+                EXPECT_GT(MeasuredWidth(FMemo->font(), text.substr(row.Start, row.End - row.Start + 1)), FMemo->WrapWidth() - 0.5);
+            expectedStart = endsLine ? row.End + 2 : row.End;
+        }
+        EXPECT_EQ(rows.Row(rows.RowCount() - 1).End, static_cast<int64_t>(text.size()));
+    }
+}
+
+TEST(TextRowsTest, EditsReWrapExactlyAsAFreshWrapWould)
+{
+    std::mt19937 random(11);
+    const QFont font = QApplication::font();
+    TTextRows rows(font);
+    rows.SetWrapWidth(200 * 64);
+    rows.Replace(0, 0, RandomText(random, 4000, u"abcdefgh  ABC\r\n"));
+    for (int edit = 0; edit < 400; ++edit) {
+        const auto size = static_cast<int64_t>(rows.Text().size());
+        int64_t start = random() % (size + 1);
+        int64_t end = std::min<int64_t>(size, start + random() % 40);
+        // Keep CR LF pairs whole, as the text area does.
+        if (start > 0 && rows.Text()[start - 1] == u'\r')
+            --start;
+        if (end > 0 && end < size && rows.Text()[end - 1] == u'\r')
+            ++end;
+        String with = RandomText(random, random() % 30, u"abc XYZ");
+        if (random() % 5 == 0)
+            with += u"\r\n";
+        rows.Replace(start, end, with);
+
+        TTextRows fresh(font);
+        fresh.SetWrapWidth(200 * 64);
+        fresh.Replace(0, 0, rows.Text());
+        ASSERT_EQ(rows.RowCount(), fresh.RowCount()) << "edit " << edit;
+        for (int64_t r = 0; r < rows.RowCount(); ++r) {
+            ASSERT_EQ(rows.Row(r).Start, fresh.Row(r).Start) << "edit " << edit << " row " << r;
+            ASSERT_EQ(rows.Row(r).End, fresh.Row(r).End) << "edit " << edit << " row " << r;
+            ASSERT_EQ(rows.Row(r).Width, fresh.Row(r).Width) << "edit " << edit << " row " << r;
+        }
+    }
+}
+
+TEST_F(TextAreaTest, TypingEnterAndPasteKeepCrLf)
+{
+    Type("abc");
+    Key(Qt::Key_Return);
+    QGuiApplication::clipboard()->setText(QStringLiteral("x\ny\rz\r\nw"));
+    Key(Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(FMemo->Text(), u"abc\r\nx\r\ny\r\nz\r\nw");
+    EXPECT_EQ(FMemo->CaretPosition(), static_cast<int64_t>(FMemo->Text().size()));
+
+    Key(Qt::Key_Backspace);
+    Key(Qt::Key_Backspace); // the line break goes as one
+    EXPECT_EQ(FMemo->Text(), u"abc\r\nx\r\ny\r\nz");
+    Key(Qt::Key_Home, Qt::ControlModifier);
+    Key(Qt::Key_Delete);
+    EXPECT_EQ(FMemo->Text(), u"bc\r\nx\r\ny\r\nz");
+    Key(Qt::Key_Tab); // moves the focus, types nothing
+    EXPECT_EQ(FMemo->Text(), u"bc\r\nx\r\ny\r\nz");
+}
+
+TEST_F(TextAreaTest, SelectionAndClipboardThroughKeys)
+{
+    FMemo->Lines().Add(u"first line");
+    FMemo->Lines().Add(u"second");
+    Key(Qt::Key_Home, Qt::ControlModifier);
+    Key(Qt::Key_Right, Qt::ShiftModifier);
+    Key(Qt::Key_Right, Qt::ShiftModifier);
+    EXPECT_EQ(FMemo->SelectedText(), u"fi");
+    Key(Qt::Key_End, Qt::ShiftModifier);
+    Key(Qt::Key_Right, Qt::ShiftModifier); // over the line break
+    Key(Qt::Key_Right, Qt::ShiftModifier);
+    EXPECT_EQ(FMemo->SelectedText(), u"first line\r\ns");
+    Key(Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(Clipboard(), QStringLiteral("first line\ns"));
+
+    Key(Qt::Key_Down, Qt::ShiftModifier); // to the empty last line
+    EXPECT_EQ(FMemo->SelectedText(), u"first line\r\nsecond\r\n");
+
+    Key(Qt::Key_A, Qt::ControlModifier);
+    Key(Qt::Key_X, Qt::ControlModifier);
+    EXPECT_EQ(FMemo->Text(), u"");
+    EXPECT_EQ(Clipboard(), QStringLiteral("first line\nsecond\n"));
+    Key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(FMemo->Text(), u"first line\r\nsecond\r\n");
+}
+
+TEST_F(TextAreaTest, UndoTakesBackTheLastEditAndASecondUndoRedoesIt)
+{
+    Type("hello");
+    Type(" world");
+    EXPECT_EQ(FMemo->Text(), u"hello world");
+    Key(Qt::Key_Z, Qt::ControlModifier); // a run of typing is one edit
+    EXPECT_EQ(FMemo->Text(), u"");
+    Key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(FMemo->Text(), u"hello world");
+
+    Key(Qt::Key_Backspace);
+    Key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(FMemo->Text(), u"hello world");
+
+    FMemo->Lines().Add(u"by the program");
+    Key(Qt::Key_Z, Qt::ControlModifier); // nothing of the user's is left to undo
+    EXPECT_EQ(FMemo->Text(), u"hello world\r\nby the program\r\n");
+}
+
+TEST_F(TextAreaTest, InputMethodCommitInsertsChinese)
+{
+    Type("ab");
+    Key(Qt::Key_Left);
+    QInputMethodEvent composing(QStringLiteral("zhong"), {});
+    QApplication::sendEvent(FMemo, &composing);
+    EXPECT_EQ(FMemo->Text(), u"ab"); // composing text is shown, not inserted
+    QInputMethodEvent commit;
+    commit.setCommitString(QStringLiteral("中文"));
+    QApplication::sendEvent(FMemo, &commit);
+    EXPECT_EQ(FMemo->Text(), u"a中文b");
+    EXPECT_EQ(FMemo->CaretPosition(), 3);
+    EXPECT_EQ(static_cast<QWidget*>(FMemo)->inputMethodQuery(Qt::ImSurroundingText).toString(), QStringLiteral("a中文b"));
+    EXPECT_EQ(static_cast<QWidget*>(FMemo)->inputMethodQuery(Qt::ImCursorPosition).toInt(), 3);
+}
+
+TEST_F(TextAreaTest, ClickDragAndDoubleClickSelect)
+{
+    FMemo->Lines().Add(u"alpha beta gamma");
+    FMemo->Lines().Add(u"delta");
+    Press(PointOf(6));
+    QTest::mouseMove(FMemo->viewport(), PointOf(10));
+    QMouseEvent move(QEvent::MouseMove, PointOf(10), FMemo->viewport()->mapToGlobal(PointOf(10)), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(FMemo->viewport(), &move);
+    QTest::mouseRelease(FMemo->viewport(), Qt::LeftButton, {}, PointOf(10));
+    EXPECT_EQ(FMemo->SelectedText(), u"beta");
+
+    QTest::mouseDClick(FMemo->viewport(), Qt::LeftButton, {}, PointOf(13));
+    EXPECT_EQ(FMemo->SelectedText(), u"gamma");
+
+    QTest::mouseClick(FMemo->viewport(), Qt::LeftButton, Qt::ShiftModifier, PointOf(20));
+    EXPECT_EQ(FMemo->SelectionStart(), 11);
+    EXPECT_EQ(FMemo->SelectionEnd(), 20);
+}
+
+TEST_F(TextAreaTest, DraggingBelowTheViewScrollsAndExtendsTheSelection)
+{
+    for (int i = 0; i < 100; ++i)
+        FMemo->Lines().Add(u"line");
+    Press(PointOf(0));
+    const QPoint below(10, FMemo->viewport()->height() + 20);
+    QMouseEvent move(QEvent::MouseMove, below, FMemo->viewport()->mapToGlobal(below), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(FMemo->viewport(), &move);
+    QTest::qWait(400);
+    QTest::mouseRelease(FMemo->viewport(), Qt::LeftButton, {}, below);
+    EXPECT_GT(FMemo->verticalScrollBar()->value(), 0);
+    EXPECT_GT(FMemo->SelectionEnd(), 6 * FMemo->viewport()->height() / 13);
+}
+
+TEST_F(TextAreaTest, NavigationKeysAndScrolling)
+{
+    for (int i = 0; i < 60; ++i)
+        FMemo->Lines().Add(u"0123456789");
+    Key(Qt::Key_Right);
+    Key(Qt::Key_Right);
+    Key(Qt::Key_Down);
+    EXPECT_EQ(FMemo->CaretPosition(), 12 + 2); // same column, next line
+    Key(Qt::Key_End);
+    EXPECT_EQ(FMemo->CaretPosition(), 22);
+    Key(Qt::Key_Home);
+    EXPECT_EQ(FMemo->CaretPosition(), 12);
+    Key(Qt::Key_PageDown);
+    EXPECT_GT(FMemo->verticalScrollBar()->value(), 0);
+    Key(Qt::Key_End, Qt::ControlModifier);
+    EXPECT_EQ(FMemo->CaretPosition(), static_cast<int64_t>(FMemo->Text().size()));
+    EXPECT_EQ(FMemo->verticalScrollBar()->value(), FMemo->verticalScrollBar()->maximum());
+    Key(Qt::Key_Home, Qt::ControlModifier);
+    EXPECT_EQ(FMemo->verticalScrollBar()->value(), 0);
+
+    QTest::mouseClick(FMemo->viewport(), Qt::LeftButton, {}, PointOf(0));
+    QWheelEvent wheel(QPointF(20, 20), FMemo->viewport()->mapToGlobal(QPointF(20, 20)), QPoint(), QPoint(0, -120), Qt::NoButton,
+        Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(FMemo->viewport(), &wheel);
+    EXPECT_GT(FMemo->verticalScrollBar()->value(), 0);
+}
+
+TEST_F(TextAreaTest, WithoutWrappingALongLineScrollsAcross)
+{
+    Open(TMemo::TWrap::NoWrap);
+    FMemo->Lines().Add(String(3000, u'W'));
+    EXPECT_EQ(FMemo->Rows().RowCount(), 2); // the line and the empty one after its break
+    EXPECT_GT(FMemo->horizontalScrollBar()->maximum(), 1000);
+    EXPECT_TRUE(FMemo->horizontalScrollBar()->isVisible());
+    Key(Qt::Key_End);
+    EXPECT_EQ(FMemo->CaretPosition(), 3000);
+    EXPECT_EQ(FMemo->horizontalScrollBar()->value(), FMemo->horizontalScrollBar()->maximum());
+}
+
+TEST_F(TextAreaTest, DroppedTextIsInsertedWhereItFalls)
+{
+    FMemo->Lines().Add(u"ab");
+    QMimeData data;
+    data.setText(QStringLiteral("1\n2"));
+    QDragEnterEvent enter(PointOf(1), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(FMemo->viewport(), &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    QDropEvent drop(PointOf(1), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(FMemo->viewport(), &drop);
+    EXPECT_EQ(FMemo->Text(), u"a1\r\n2b\r\n");
+
+    QMimeData file;
+    file.setUrls({QUrl::fromLocalFile(QStringLiteral("/tmp/picture.png"))});
+    QDragEnterEvent fileEnter(PointOf(1), Qt::CopyAction, &file, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(FMemo->viewport(), &fileEnter);
+    EXPECT_FALSE(fileEnter.isAccepted()); // left to the window
+}
+
+TEST_F(TextAreaTest, AssistiveToolsReadAndEditTheText)
+{
+    FMemo->setObjectName(QStringLiteral("Memo1"));
+    FMemo->Lines().Add(u"hello");
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(FMemo);
+    ASSERT_NE(accessible, nullptr);
+    EXPECT_EQ(accessible->role(), QAccessible::EditableText);
+    EXPECT_TRUE(accessible->state().multiLine);
+    EXPECT_EQ(accessible->text(QAccessible::Name), QStringLiteral("Memo1"));
+    QAccessibleTextInterface* text = accessible->textInterface();
+    QAccessibleEditableTextInterface* editable = accessible->editableTextInterface();
+    ASSERT_NE(text, nullptr);
+    ASSERT_NE(editable, nullptr);
+    EXPECT_EQ(text->characterCount(), 7);
+    EXPECT_EQ(text->text(0, 5), QStringLiteral("hello"));
+
+    editable->insertText(5, QStringLiteral(" world"));
+    EXPECT_EQ(FMemo->Text(), u"hello world\r\n");
+    text->setSelection(0, 0, 5);
+    int start = -1, end = -1;
+    text->selection(0, &start, &end);
+    EXPECT_EQ(std::pair(start, end), std::pair(0, 5));
+    EXPECT_EQ(FMemo->SelectedText(), u"hello");
+    editable->deleteText(0, 6);
+    EXPECT_EQ(accessible->text(QAccessible::Value), QStringLiteral("world\r\n"));
+    text->setCursorPosition(2);
+    EXPECT_EQ(FMemo->CaretPosition(), 2);
+    EXPECT_EQ(text->offsetAtPoint(text->characterRect(3).center()), 3);
 }

@@ -2,10 +2,7 @@
 
 String TId8BitEncoding::GetString(const unsigned char* ABytes, size_t ACount)
 {
-    String text(ACount, u'\0');
-    for (size_t i = 0; i < ACount; ++i)
-        text[i] = ABytes[i];
-    return text;
+    return String(ABytes, ABytes + ACount); // each byte widened to the character of its value
 }
 
 std::vector<unsigned char> TId8BitEncoding::GetBytes(const String& AText)

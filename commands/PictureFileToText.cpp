@@ -6,12 +6,16 @@
 void PictureFileToText(TMainView& AView)
 {
     TPictureDialog& dialog = AView.OpenPictureDialog1();
-    if (!dialog.Execute())
-        return;
+    if (dialog.Execute())
+        FileToText(AView, dialog.FileName());
+}
+
+void FileToText(TMainView& AView, const String& AFileName)
+{
     TMemoLines& lines = AView.Memo1Lines();
     lines.Clear();
     auto* encoder = new TIdEncoderMIME(&AView.Owner()); // the window owns it from here on
-    TFileStream file(dialog.FileName(), TFileMode::fmOpenRead);
+    TFileStream file(AFileName, TFileMode::fmOpenRead);
     const String text = encoder->Encode(file, -1);
     struct TUpdate {
         TMemoLines& Lines;

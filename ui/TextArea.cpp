@@ -38,20 +38,34 @@ QString WithLf(const String& AText)
 
 } // namespace
 
-String WithCrLf(const String& AText)
+void AppendWithCrLf(String& AResult, const String& AText)
 {
-    String result;
-    result.reserve(AText.size());
+    // Most text has no line break at all, and a Base64 line is megabytes long: check without
+    // stopping early, so that the check runs at memory speed, then copy in one piece.
+    bool breaks = false;
+    for (const char16_t c : AText)
+        breaks |= (c == u'\r') | (c == u'\n');
+    AResult.reserve(AResult.size() + AText.size());
+    if (!breaks) {
+        AResult += AText;
+        return;
+    }
     for (size_t i = 0; i < AText.size(); ++i) {
         const char16_t c = AText[i];
         if (c == u'\r' || c == u'\n') {
-            result += u"\r\n";
+            AResult += u"\r\n";
             if (c == u'\r' && i + 1 < AText.size() && AText[i + 1] == u'\n')
                 ++i;
         } else {
-            result.push_back(c);
+            AResult.push_back(c);
         }
     }
+}
+
+String WithCrLf(const String& AText)
+{
+    String result;
+    AppendWithCrLf(result, AText);
     return result;
 }
 
@@ -162,7 +176,11 @@ void TMemo::TLines::Add(const String& AText)
     const String& text = FMemo.FRows.Text();
     const bool lineOpen = !text.empty() && !text.ends_with(u"\r\n");
     const int64_t end = static_cast<int64_t>(text.size());
-    FMemo.Replace(end, end, (lineOpen ? u"\r\n" : u"") + WithCrLf(AText) + u"\r\n", TEditKind::Lines);
+    String line = lineOpen ? u"\r\n" : u"";
+    line.reserve(AText.size() + 4);
+    AppendWithCrLf(line, AText);
+    line += u"\r\n";
+    FMemo.Replace(end, end, line, TEditKind::Lines);
 }
 
 void TMemo::TLines::BeginUpdate()

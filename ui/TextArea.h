@@ -126,3 +126,4 @@ private:
 
 // Every line break, CR LF, a lone CR or a lone LF, as CR LF.
 String WithCrLf(const String& AText);
+void AppendWithCrLf(String& AResult, const String& AText);

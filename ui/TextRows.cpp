@@ -39,10 +39,14 @@ int32_t TAdvances::Measure(const QString& ACharacter) const
     return static_cast<int32_t>(std::lround(FMetrics.horizontalAdvance(ACharacter) * Unit));
 }
 
-int64_t TAdvances::At(const String& AText, int64_t AIndex, int64_t AX, int& ALength)
+int32_t TAdvances::MeasureBasic(char16_t ACharacter)
+{
+    return FBasic[ACharacter] = Measure(QString(QChar(ACharacter)));
+}
+
+int64_t TAdvances::Special(const String& AText, int64_t AIndex, int64_t AX, int& ALength)
 {
     const char16_t c = AText[static_cast<size_t>(AIndex)];
-    ALength = 1;
     if (c == u'\t')
         return FTabStop > 0 ? FTabStop - AX % FTabStop : 0;
     if (IsHighSurrogate(c) && static_cast<size_t>(AIndex) + 1 < AText.size() && IsLowSurrogate(AText[static_cast<size_t>(AIndex) + 1])) {
@@ -56,10 +60,7 @@ int64_t TAdvances::At(const String& AText, int64_t AIndex, int64_t AX, int& ALen
         }
         return *found;
     }
-    int32_t& advance = FBasic[c];
-    if (advance < 0)
-        advance = Measure(QString(QChar(c)));
-    return advance;
+    return Measure(QString(QChar(c))); // a lone surrogate
 }
 
 TTextRows::TTextRows(const QFont& AFont)
@@ -72,19 +73,26 @@ TRow TTextRows::NextRow(int64_t AStart, int64_t& ANext)
 {
     const int64_t size = static_cast<int64_t>(FText.size());
     const char16_t* text = FText.data();
+    const int64_t limit = FWrapWidth >= 0 ? FWrapWidth : INT64_MAX;
     int64_t x = 0;
     int64_t lastBlank = -1;   // the last blank of the row so far
     int64_t widthToBlank = 0; // the row's width up to and with that blank
     int64_t i = AStart;
     while (i < size) {
         const char16_t c = text[i];
-        if (c == u'\r') {
-            ANext = i + 1 < size && text[i + 1] == u'\n' ? i + 2 : i + 1;
-            return {AStart, i, x};
-        }
         int length = 1;
-        const int64_t advance = FAdvances.At(FText, i, x, length);
-        if (FWrapWidth >= 0 && x + advance > FWrapWidth && i > AStart) {
+        int64_t advance;
+        // Letters, digits and signs of the basic plane take the short way; a Base64 line is all such.
+        if (c > u' ' && c < 0xD800) {
+            advance = FAdvances.Basic(c);
+        } else {
+            if (c == u'\r') {
+                ANext = i + 1 < size && text[i + 1] == u'\n' ? i + 2 : i + 1;
+                return {AStart, i, x};
+            }
+            advance = FAdvances.At(FText, i, x, length);
+        }
+        if (x + advance > limit && i > AStart) {
             if (!IsBlank(c) && lastBlank >= 0) {
                 ANext = lastBlank + 1;
                 return {AStart, lastBlank + 1, widthToBlank};

@@ -15,12 +15,28 @@ public:
     explicit TAdvances(const QFont& AFont);
     // The advance of the character (or surrogate pair) at AText[AIndex] drawn at AX; tabs reach
     // the next stop. ALength receives 1, or 2 for a pair.
-    int64_t At(const String& AText, int64_t AIndex, int64_t AX, int& ALength);
+    int64_t At(const String& AText, int64_t AIndex, int64_t AX, int& ALength)
+    {
+        const char16_t c = AText[static_cast<size_t>(AIndex)];
+        ALength = 1;
+        if (c != u'\t' && (c < 0xD800 || c >= 0xE000))
+            return Basic(c);
+        return Special(AText, AIndex, AX, ALength);
+    }
+    // The advance of a character of the basic plane that is no tab and no surrogate.
+    int64_t Basic(char16_t ACharacter)
+    {
+        const int32_t advance = FBasic[ACharacter];
+        return advance >= 0 ? advance : MeasureBasic(ACharacter);
+    }
     int LineHeight() const { return FLineHeight; }
     int Ascent() const { return FAscent; }
 
 private:
     int32_t Measure(const QString& ACharacter) const;
+    int32_t MeasureBasic(char16_t ACharacter);
+    // Tabs and surrogates.
+    int64_t Special(const String& AText, int64_t AIndex, int64_t AX, int& ALength);
 
     QFontMetricsF FMetrics;
     std::vector<int32_t> FBasic; // the basic plane, -1 where not yet measured

@@ -1,14 +1,17 @@
 #include "ui/Unit1.h"
 
 #include <QFontDatabase>
-#include <algorithm>
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QDropEvent>
+#include <QMimeData>
 #include <QPushButton>
 #include <QScreen>
 #include <QStatusBar>
+#include <algorithm>
+#include <optional>
 
 #include "commands/PictureFileToText.h"
 #include "commands/WebPages.h"
@@ -100,6 +103,7 @@ TForm1::TForm1(TShell& AShell)
     setObjectName(QStringLiteral("Form1"));
     setFont(WindowFont());
     setFixedSize(ClientSize);
+    setAcceptDrops(true);
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
     CreateControls();
@@ -124,6 +128,8 @@ void TForm1::CreateControls()
     AddLines(Memo1, Memo1Introduction);
     GroupBox3 = NewGroupBox(TabSheet1, "GroupBox3", {0, 251, 533, 166});
     Image1 = Place(new QWidget(GroupBox3), "Image1", 2, 15, 529, 149);
+    Image1->setAccessibleName(QStringLiteral("Image1"));
+    Image1->setAccessibleDescription(QStringLiteral("No picture"));
     GroupBox4 = NewGroupBox(TabSheet1, "GroupBox4", {0, 201, 533, 50});
     Label2 = Place(new QLabel(QStringLiteral("生成的图片文件名 temp.png"), GroupBox4), "Label2", 364, 19, 145, 13);
     Button3 = NewButton(GroupBox4, "Button3", QStringLiteral("本地Tessaly编码"), {4, 15, 168, 25});
@@ -202,6 +208,38 @@ void TForm1::Button3Click()
 void TForm1::Button5Click()
 {
     OpenTextToolPage(*this);
+}
+
+namespace {
+
+// The one local file a drop carries, or nothing.
+std::optional<QString> DroppedFile(const QMimeData* AData)
+{
+    const QList<QUrl> urls = AData->urls();
+    if (urls.size() != 1 || !urls.first().isLocalFile())
+        return std::nullopt;
+    return urls.first().toLocalFile();
+}
+
+} // namespace
+
+void TForm1::dragEnterEvent(QDragEnterEvent* AEvent)
+{
+    if (DroppedFile(AEvent->mimeData()))
+        AEvent->acceptProposedAction();
+}
+
+void TForm1::dropEvent(QDropEvent* AEvent)
+{
+    if (const auto file = DroppedFile(AEvent->mimeData())) {
+        AEvent->acceptProposedAction();
+        RunGuarded([&] { FileDropped(FromQString(*file)); }, OnErrorReport);
+    }
+}
+
+void TForm1::FileDropped(const String& AFileName)
+{
+    FileToText(*this, AFileName);
 }
 
 TPictureDialog& TForm1::OpenPictureDialog1()

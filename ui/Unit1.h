@@ -33,6 +33,8 @@ public:
     void Button2Click();
     void Button3Click();
     void Button5Click();
+    // One file dropped from the file manager is encoded as if the dialog had chosen it.
+    void FileDropped(const String& AFileName);
 
     // Where errors escaping a handler go; the standard error report unless a test replaces it.
     TErrorReport OnErrorReport;
@@ -67,6 +69,10 @@ public:
     QPushButton* Button5;
     QStatusBar* StatusBar1;
     std::unique_ptr<TOpenPictureDialog> FOpenPictureDialog1;
+
+protected:
+    void dragEnterEvent(QDragEnterEvent* AEvent) override;
+    void dropEvent(QDropEvent* AEvent) override;
 
 private:
     void CreateControls();

@@ -5,6 +5,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTabBar>
@@ -240,4 +241,42 @@ TEST_F(MainWindowTest, AFileThatCannotBeOpenedIsReportedAndTheWindowStaysUsable)
 
     QTest::mouseClick(FForm->Button2, Qt::LeftButton);
     EXPECT_EQ(FShell.Requests.size(), 1u);
+}
+
+namespace {
+
+bool Drop(TForm1& AForm, const QList<QUrl>& AUrls)
+{
+    QMimeData data;
+    data.setUrls(AUrls);
+    const QPoint point(300, 300); // over the picture view
+    QDragEnterEvent enter(point, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&AForm, &enter);
+    if (!enter.isAccepted())
+        return false;
+    QDropEvent drop(point, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&AForm, &drop);
+    return true;
+}
+
+} // namespace
+
+TEST_F(MainWindowTest, ADroppedFileIsEncodedAsIfTheDialogHadChosenIt)
+{
+    const fs::path file = TemporaryFile("dropped.bin", "AB");
+    const fs::path other = TemporaryFile("other.bin", "C");
+    EXPECT_FALSE(Drop(*FForm, {QUrl::fromLocalFile(QString::fromStdString(file.string())), QUrl::fromLocalFile(QString::fromStdString(other.string()))}));
+    EXPECT_FALSE(Drop(*FForm, {QUrl(QStringLiteral("http://tessaly.example/a.png"))}));
+    EXPECT_NE(FForm->Memo1->Text(), u"QUI=\r\n");
+
+    EXPECT_TRUE(Drop(*FForm, {QUrl::fromLocalFile(QString::fromStdString(file.string()))}));
+    EXPECT_EQ(FForm->Memo1->Text(), u"QUI=\r\n");
+
+    const fs::path gone = file.parent_path() / "tessaly-no-such-file.png";
+    EXPECT_TRUE(Drop(*FForm, {QUrl::fromLocalFile(QString::fromStdString(gone.string()))}));
+    ASSERT_EQ(FReports.size(), 1u);
+    EXPECT_EQ(FReports[0], u"Cannot open file \"" + Utf8ToString(gone.string()) + u"\". No such file or directory");
+    EXPECT_EQ(FForm->Memo1->Text(), u"");
+    fs::remove(file);
+    fs::remove(other);
 }

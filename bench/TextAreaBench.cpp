@@ -1,0 +1,189 @@
+// The picture-file-to-text command on a 10 MB file, from the call until the text is painted, with
+// our text area and with Qt's stock one; then selecting, copying, scrolling and typing on that text.
+// Runs offscreen; the file dialog is answered by a stub.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QTest>
+#include <QTextBlock>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <unistd.h>
+
+#include "commands/PictureFileToText.h"
+#include "platform/RecordingShell.h"
+#include "ui/QtString.h"
+#include "ui/TextArea.h"
+#include "ui/Unit1.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path& RandomFile()
+{
+    static const fs::path path = [] {
+        const fs::path file = fs::temp_directory_path() / ("tessaly-bench-" + std::to_string(::getpid()) + ".bin");
+        std::vector<char> bytes(10 << 20);
+        std::mt19937_64 random(10);
+        for (char& b : bytes)
+            b = static_cast<char>(random());
+        std::ofstream(file, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        return file;
+    }();
+    return path;
+}
+
+class TStubDialog : public TPictureDialog {
+public:
+    bool Execute() override { return true; }
+    String FileName() const override { return Utf8ToString(RandomFile().string()); }
+};
+
+// The window's view of the commands, with the dialog stubbed and Memo1's lines chosen by the run.
+class TBenchView : public TMainView {
+public:
+    explicit TBenchView(TMemoLines& ALines) : FLines(ALines) {}
+    TComponent& Owner() override { return FOwner; }
+    TPictureDialog& OpenPictureDialog1() override { return FDialog; }
+    TMemoLines& Memo1Lines() override { return FLines; }
+    String ProgramId() override { return u"VANTOREL"; }
+    String VersionText() override { return u"1.02.20200605"; }
+    TShell& Shell() override { return FShell; }
+
+private:
+    TMemoLines& FLines;
+    TComponent FOwner {nullptr};
+    TStubDialog FDialog;
+    TRecordingShell FShell;
+};
+
+// Qt's stock text widget behind the same lines, for comparison.
+class TPlainTextLines : public TMemoLines {
+public:
+    explicit TPlainTextLines(QPlainTextEdit& AEdit) : FEdit(AEdit) {}
+    void Clear() override { FEdit.clear(); }
+    void Add(const String& AText) override
+    {
+        QTextCursor cursor(FEdit.document());
+        cursor.movePosition(QTextCursor::End);
+        cursor.insertText(ToQString(AText) + u'\n');
+    }
+    void BeginUpdate() override { FEdit.setUpdatesEnabled(false); }
+    void EndUpdate() override { FEdit.setUpdatesEnabled(true); }
+
+private:
+    QPlainTextEdit& FEdit;
+};
+
+TShell& Shell()
+{
+    static TRecordingShell shell;
+    return shell;
+}
+
+// The real window, shown offscreen, with the text already in Memo1 for the editing benchmarks.
+TForm1& Form()
+{
+    static TForm1* form = [] {
+        auto* created = new TForm1(Shell());
+        created->show();
+        QTest::qWaitForWindowExposed(created);
+        TBenchView view(created->Memo1->Lines());
+        PictureFileToText(view);
+        return created;
+    }();
+    return *form;
+}
+
+void PaintNow(QWidget* AViewport)
+{
+    AViewport->repaint();
+}
+
+void PictureFileToTextOurTextArea(benchmark::State& AState)
+{
+    TMemo* memo = Form().Memo1;
+    TBenchView view(memo->Lines());
+    for (auto _ : AState) {
+        PictureFileToText(view);
+        PaintNow(memo->viewport());
+    }
+    AState.counters["rows"] = static_cast<double>(memo->Rows().RowCount());
+    AState.counters["characters"] = static_cast<double>(memo->Text().size());
+}
+
+void PictureFileToTextStockTextArea(benchmark::State& AState)
+{
+    QWidget window;
+    window.resize(541, 504);
+    auto* edit = new QPlainTextEdit(&window);
+    edit->setGeometry(2, 15, 529, 178);
+    edit->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    edit->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    window.show();
+    QTest::qWaitForWindowExposed(&window);
+    TPlainTextLines lines(*edit);
+    TBenchView view(lines);
+    for (auto _ : AState) {
+        PictureFileToText(view);
+        PaintNow(edit->viewport());
+    }
+}
+
+void SelectAllAndCopy(benchmark::State& AState)
+{
+    TMemo* memo = Form().Memo1;
+    for (auto _ : AState) {
+        QTest::keyClick(memo, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(memo, Qt::Key_C, Qt::ControlModifier);
+        PaintNow(memo->viewport());
+    }
+}
+
+void ScrollToTheEndAndPaint(benchmark::State& AState)
+{
+    TMemo* memo = Form().Memo1;
+    for (auto _ : AState) {
+        AState.PauseTiming();
+        memo->verticalScrollBar()->setValue(0);
+        PaintNow(memo->viewport());
+        AState.ResumeTiming();
+        memo->verticalScrollBar()->setValue(memo->verticalScrollBar()->maximum());
+        PaintNow(memo->viewport());
+    }
+}
+
+void TypeInTheMiddleAndPaint(benchmark::State& AState)
+{
+    TMemo* memo = Form().Memo1;
+    const int64_t middle = static_cast<int64_t>(memo->Text().size()) / 2;
+    for (auto _ : AState) {
+        memo->SetSelection(middle, middle);
+        QTest::keyClick(memo, Qt::Key_X);
+        PaintNow(memo->viewport());
+    }
+}
+
+} // namespace
+
+BENCHMARK(PictureFileToTextOurTextArea)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(7);
+BENCHMARK(PictureFileToTextStockTextArea)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
+BENCHMARK(SelectAllAndCopy)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(5);
+BENCHMARK(ScrollToTheEndAndPaint)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(5);
+BENCHMARK(TypeInTheMiddleAndPaint)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(5);
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    std::error_code ignored;
+    fs::remove(RandomFile(), ignored);
+    return 0;
+}

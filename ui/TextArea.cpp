@@ -38,34 +38,32 @@ QString WithLf(const String& AText)
 
 } // namespace
 
-void AppendWithCrLf(String& AResult, const String& AText)
+bool HasLineBreak(const String& AText)
 {
-    // Most text has no line break at all, and a Base64 line is megabytes long: check without
-    // stopping early, so that the check runs at memory speed, then copy in one piece.
+    // A Base64 line is megabytes long: check without stopping early, so that the check runs at
+    // memory speed.
     bool breaks = false;
     for (const char16_t c : AText)
         breaks |= (c == u'\r') | (c == u'\n');
-    AResult.reserve(AResult.size() + AText.size());
-    if (!breaks) {
-        AResult += AText;
-        return;
-    }
-    for (size_t i = 0; i < AText.size(); ++i) {
-        const char16_t c = AText[i];
-        if (c == u'\r' || c == u'\n') {
-            AResult += u"\r\n";
-            if (c == u'\r' && i + 1 < AText.size() && AText[i + 1] == u'\n')
-                ++i;
-        } else {
-            AResult.push_back(c);
-        }
-    }
+    return breaks;
 }
 
 String WithCrLf(const String& AText)
 {
+    if (!HasLineBreak(AText))
+        return AText;
     String result;
-    AppendWithCrLf(result, AText);
+    result.reserve(AText.size());
+    for (size_t i = 0; i < AText.size(); ++i) {
+        const char16_t c = AText[i];
+        if (c == u'\r' || c == u'\n') {
+            result += u"\r\n";
+            if (c == u'\r' && i + 1 < AText.size() && AText[i + 1] == u'\n')
+                ++i;
+        } else {
+            result.push_back(c);
+        }
+    }
     return result;
 }
 
@@ -95,7 +93,7 @@ int TMemo::WrapWidth() const
 
 // ---- changing the text
 
-void TMemo::Replace(int64_t AStart, int64_t AEnd, const String& AWith, TEditKind AKind)
+void TMemo::Replace(int64_t AStart, int64_t AEnd, std::u16string_view AWith, TEditKind AKind)
 {
     const String& text = FRows.Text();
     if (AKind == TEditKind::Lines) {
@@ -104,7 +102,7 @@ void TMemo::Replace(int64_t AStart, int64_t AEnd, const String& AWith, TEditKind
                && FUndo->Start + static_cast<int64_t>(FUndo->Inserted.size()) == AStart) {
         FUndo->Inserted += AWith;
     } else {
-        FUndo = TUndo {AStart, text.substr(static_cast<size_t>(AStart), static_cast<size_t>(AEnd - AStart)), AWith};
+        FUndo = TUndo {AStart, text.substr(static_cast<size_t>(AStart), static_cast<size_t>(AEnd - AStart)), String(AWith)};
     }
     FUndoMergesTyping = AKind == TEditKind::Typing;
 
@@ -115,7 +113,7 @@ void TMemo::Replace(int64_t AStart, int64_t AEnd, const String& AWith, TEditKind
     }
     FRows.Replace(AStart, AEnd, AWith);
     if (QAccessible::isActive() && !AWith.empty()) {
-        QAccessibleTextInsertEvent inserted(this, static_cast<int>(AStart), ToQString(AWith));
+        QAccessibleTextInsertEvent inserted(this, static_cast<int>(AStart), ToQString(String(AWith)));
         QAccessible::updateAccessibility(&inserted);
     }
 
@@ -167,20 +165,28 @@ void TMemo::DeleteText(int64_t AStart, int64_t AEnd)
 void TMemo::TLines::Clear()
 {
     FMemo.Replace(0, static_cast<int64_t>(FMemo.FRows.Text().size()), String(), TEditKind::Lines);
+    FMemo.FRows.Compact(); // gives back the memory of a large text before the next one comes
     FMemo.verticalScrollBar()->setValue(0);
     FMemo.horizontalScrollBar()->setValue(0);
 }
 
 void TMemo::TLines::Add(const String& AText)
 {
+    // In pieces, so that a megabyte line is not copied once more on its way in: the rows after
+    // the first piece re-wrap only at the end.
+    auto append = [this](std::u16string_view APiece) {
+        const auto end = static_cast<int64_t>(FMemo.FRows.Text().size());
+        FMemo.Replace(end, end, APiece, TEditKind::Lines);
+    };
     const String& text = FMemo.FRows.Text();
-    const bool lineOpen = !text.empty() && !text.ends_with(u"\r\n");
-    const int64_t end = static_cast<int64_t>(text.size());
-    String line = lineOpen ? u"\r\n" : u"";
-    line.reserve(AText.size() + 4);
-    AppendWithCrLf(line, AText);
-    line += u"\r\n";
-    FMemo.Replace(end, end, line, TEditKind::Lines);
+    FMemo.FRows.Reserve(text.size() + AText.size() + 4);
+    if (!text.empty() && !text.ends_with(u"\r\n"))
+        append(u"\r\n");
+    if (!HasLineBreak(AText))
+        append(AText);
+    else
+        append(WithCrLf(AText));
+    append(u"\r\n");
 }
 
 void TMemo::TLines::BeginUpdate()

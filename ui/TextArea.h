@@ -87,7 +87,7 @@ private:
     };
 
     // The one way the text changes.
-    void Replace(int64_t AStart, int64_t AEnd, const String& AWith, TEditKind AKind);
+    void Replace(int64_t AStart, int64_t AEnd, std::u16string_view AWith, TEditKind AKind);
     void Type(const String& AText);
     void Changed();
     void MoveCaret(int64_t APosition, bool AExtend);
@@ -126,4 +126,4 @@ private:
 
 // Every line break, CR LF, a lone CR or a lone LF, as CR LF.
 String WithCrLf(const String& AText);
-void AppendWithCrLf(String& AResult, const String& AText);
+bool HasLineBreak(const String& AText);

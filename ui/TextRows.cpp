@@ -128,13 +128,13 @@ void TTextRows::SetWrapWidth(int64_t AWidth)
     WrapAll();
 }
 
-void TTextRows::Replace(int64_t AStart, int64_t AEnd, const String& AWith)
+void TTextRows::Replace(int64_t AStart, int64_t AEnd, std::u16string_view AWith)
 {
     // Wrapping restarts one row early: a change at a row's start can pull text up into the row above.
     int64_t first = RowOf(AStart);
     if (first > 0 && FRows[static_cast<size_t>(first - 1)].End == FRows[static_cast<size_t>(first)].Start)
         --first;
-    FText.replace(static_cast<size_t>(AStart), static_cast<size_t>(AEnd - AStart), AWith);
+    FText.replace(static_cast<size_t>(AStart), static_cast<size_t>(AEnd - AStart), AWith.data(), AWith.size());
     const int64_t delta = static_cast<int64_t>(AWith.size()) - (AEnd - AStart);
     const int64_t changedEnd = AStart + static_cast<int64_t>(AWith.size());
 

@@ -5,6 +5,8 @@
 #include <QFont>
 #include <QFontMetricsF>
 #include <QHash>
+#include <algorithm>
+#include <string_view>
 #include <vector>
 
 #include "platform/String.h"
@@ -58,7 +60,15 @@ public:
 
     const String& Text() const { return FText; }
     // Replaces [AStart, AEnd) by AWith and re-wraps only as far as the rows change.
-    void Replace(int64_t AStart, int64_t AEnd, const String& AWith);
+    void Replace(int64_t AStart, int64_t AEnd, std::u16string_view AWith);
+    // Room for the text to grow to ASize characters without moving.
+    void Reserve(size_t ASize)
+    {
+        if (ASize > FText.capacity())
+            FText.reserve(std::max(ASize, FText.capacity() + FText.capacity() / 2));
+    }
+    // Gives back the memory the text does not use.
+    void Compact() { FText.shrink_to_fit(); }
     // A negative width turns wrapping off; each line is then one row.
     void SetWrapWidth(int64_t AWidth);
     int64_t WrapWidth() const { return FWrapWidth; }

@@ -5,6 +5,8 @@
 #include <QClipboard>
 #include <QFontMetricsF>
 #include <QInputMethodEvent>
+#include <QMenu>
+#include <QTimer>
 #include <QMimeData>
 #include <QScrollBar>
 #include <QTest>
@@ -382,4 +384,24 @@ TEST_F(TextAreaTest, AssistiveToolsReadAndEditTheText)
     text->setCursorPosition(2);
     EXPECT_EQ(FMemo->CaretPosition(), 2);
     EXPECT_EQ(text->offsetAtPoint(text->characterRect(3).center()), 3);
+}
+
+TEST_F(TextAreaTest, ContextMenuOffersTheEditCommands)
+{
+    FMemo->Lines().Add(u"menu");
+    QGuiApplication::clipboard()->clear();
+    QStringList shown;
+    QTimer::singleShot(0, [&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        ASSERT_NE(menu, nullptr);
+        for (QAction* action : menu->actions())
+            if (!action->isSeparator())
+                shown << action->text().remove(u'&') + (action->isEnabled() ? QString() : QStringLiteral(" (off)"));
+        menu->actions().last()->trigger(); // Select All
+        menu->close();
+    });
+    QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(10, 10), FMemo->viewport()->mapToGlobal(QPoint(10, 10)));
+    QApplication::sendEvent(FMemo->viewport(), &event);
+    EXPECT_EQ(shown.join(u", "), QStringLiteral("Undo (off), Cut (off), Copy (off), Paste (off), Delete (off), Select All"));
+    EXPECT_EQ(FMemo->SelectedText(), u"menu\r\n");
 }

@@ -50,6 +50,8 @@ public:
     TComponent& Owner() override { return FOwner; }
     TPictureDialog& OpenPictureDialog1() override { return FDialog; }
     TMemoLines& Memo1Lines() override { return FLines; }
+    String Memo1Text() override { return String(); }
+    String ProgramFolder() override { return String(); }
     String ProgramId() override { return u"VANTOREL"; }
     String VersionText() override { return u"1.02.20200605"; }
     TShell& Shell() override { return FShell; }

@@ -32,6 +32,10 @@ public:
     virtual TComponent& Owner() = 0;
     virtual TPictureDialog& OpenPictureDialog1() = 0;
     virtual TMemoLines& Memo1Lines() = 0;
+    // Memo1's whole text, lines separated by CR LF.
+    virtual String Memo1Text() = 0;
+    // The folder of the program's executable, where temp.png is written.
+    virtual String ProgramFolder() = 0;
     virtual String ProgramId() = 0;
     // The text of the version edit as it is now.
     virtual String VersionText() = 0;

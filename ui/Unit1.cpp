@@ -14,7 +14,9 @@
 #include <optional>
 
 #include "commands/PictureFileToText.h"
+#include "commands/TextToFile.h"
 #include "commands/WebPages.h"
+#include "platform/ProgramFolder.h"
 #include "ui/OpenPictureDialog.h"
 #include "ui/PageControl.h"
 #include "ui/QtString.h"
@@ -179,6 +181,7 @@ void TForm1::BindHandlers()
     Bind(Button1, &TForm1::Button1Click);
     Bind(Button2, &TForm1::Button2Click);
     Bind(Button3, &TForm1::Button3Click);
+    Bind(Button4, &TForm1::Button4Click);
     Bind(Button5, &TForm1::Button5Click);
 }
 
@@ -203,6 +206,11 @@ void TForm1::Button2Click()
 void TForm1::Button3Click()
 {
     PictureFileToText(*this);
+}
+
+void TForm1::Button4Click()
+{
+    TextToFile(*this);
 }
 
 void TForm1::Button5Click()
@@ -250,6 +258,16 @@ TPictureDialog& TForm1::OpenPictureDialog1()
 TMemoLines& TForm1::Memo1Lines()
 {
     return Memo1->Lines();
+}
+
+String TForm1::Memo1Text()
+{
+    return Memo1->Text();
+}
+
+String TForm1::ProgramFolder()
+{
+    return ::ProgramFolder();
 }
 
 String TForm1::ProgramId()

@@ -32,6 +32,7 @@ public:
     void Button1Click();
     void Button2Click();
     void Button3Click();
+    void Button4Click();
     void Button5Click();
     // One file dropped from the file manager is encoded as if the dialog had chosen it.
     void FileDropped(const String& AFileName);
@@ -43,6 +44,8 @@ public:
     TComponent& Owner() override { return *this; }
     TPictureDialog& OpenPictureDialog1() override;
     TMemoLines& Memo1Lines() override;
+    String Memo1Text() override;
+    String ProgramFolder() override;
     String ProgramId() override;
     String VersionText() override;
     TShell& Shell() override { return FShell; }

@@ -44,6 +44,8 @@ public:
     TComponent& Owner() override { return Window; }
     TPictureDialog& OpenPictureDialog1() override { return Dialog; }
     TMemoLines& Memo1Lines() override { return Memo1; }
+    String Memo1Text() override { return Memo1.Text; }
+    String ProgramFolder() override { return Folder; }
     String ProgramId() override { return u"VANTOREL"; }
     String VersionText() override { return Version; }
     TShell& Shell() override { return Shell_; }
@@ -52,5 +54,6 @@ public:
     TFakeDialog Dialog;
     TFakeLines Memo1;
     String Version = u"1.02.20200605";
+    String Folder = u"/nonexistent-program-folder";
     TRecordingShell Shell_;
 };

@@ -280,3 +280,19 @@ TEST_F(MainWindowTest, ADroppedFileIsEncodedAsIfTheDialogHadChosenIt)
     fs::remove(file);
     fs::remove(other);
 }
+
+TEST_F(MainWindowTest, Button4WritesTheDecodedTextNextToTheProgram)
+{
+    const fs::path tempPng = fs::path(StringToUtf8(FForm->ProgramFolder())) / "temp.png";
+    fs::remove(tempPng);
+    FForm->Memo1->Lines().Clear();
+    FForm->Memo1->Lines().Add(u"QUI=");
+    QTest::mouseClick(FForm->Button4, Qt::LeftButton);
+    std::ifstream file(tempPng, std::ios::binary);
+    const std::string written((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    fs::remove(tempPng);
+    EXPECT_EQ(written, "AB");
+    using R = TRecordingShell::TRequest;
+    EXPECT_EQ(FShell.Requests, (std::vector<R> {{R::Folder, FForm->ProgramFolder()}}));
+    EXPECT_TRUE(FReports.empty());
+}

@@ -1,0 +1,112 @@
+#include "coding/MimeDecoder.h"
+
+#include <cstring>
+#include <memory>
+
+#include "coding/ByteCount.h"
+#include "coding/EightBitEncoding.h"
+#include "coding/MimeEncoder.h"
+#include "platform/MemoryStream.h"
+
+namespace {
+
+TIdDecodeTable BuildMimeDecodeTable()
+{
+    TIdDecodeTable table;
+    TIdDecoder4to3::ConstructDecodeTable(MimeAlphabet, table);
+    return table;
+}
+
+// Built once, as the program starts.
+const TIdDecodeTable MimeDecodeTable = BuildMimeDecodeTable();
+
+} // namespace
+
+TIdDecoder::TIdDecoder(TComponent* AOwner)
+    : TComponent(AOwner)
+{
+}
+
+void TIdDecoder::Decode(const String& AIn)
+{
+    const std::vector<unsigned char> bytes = TId8BitEncoding::GetBytes(AIn);
+    TMemoryStream source;
+    source.WriteBuffer(bytes.data(), static_cast<int64_t>(bytes.size()));
+    source.SetPosition(0);
+    Decode(source, -1);
+}
+
+void TIdDecoder::DecodeStreamWith(TIdDecoder& ADecoder, const String& AIn, TStream& ADestStream)
+{
+    ADecoder.DecodeBegin(ADestStream);
+    struct TEnd {
+        TIdDecoder& Decoder;
+        ~TEnd() { Decoder.DecodeEnd(); }
+    } end {ADecoder};
+    ADecoder.Decode(AIn);
+}
+
+void TIdDecoder4to3::ConstructDecodeTable(const char* ACodingTable, TIdDecodeTable& ADecodeArray)
+{
+    ADecodeArray.fill(255);
+    for (unsigned char i = 0; ACodingTable[i] != '\0'; ++i) {
+        const auto code = static_cast<unsigned char>(ACodingTable[i]);
+        if (code >= 1 && code <= 127)
+            ADecodeArray[code - 1] = i;
+    }
+}
+
+void TIdDecoder4to3::Decode(TStream& ASrcStream, int32_t ABytes)
+{
+    const int32_t count = CountBytes(ASrcStream, ABytes);
+    if (count <= 0)
+        return;
+    const auto input = std::make_unique_for_overwrite<unsigned char[]>(static_cast<size_t>(count));
+    ASrcStream.ReadBuffer(input.get(), count);
+
+    // A value of 255 contributes all-one bits to every output byte it touches, exactly as 63
+    // does, so each character's share of a block's 24 bits can be looked up ready shifted.
+    uint32_t shares[4][256];
+    for (unsigned code = 0; code < 256; ++code) {
+        const uint32_t value = (code >= 1 && code <= 127 ? FDecodeTable[code - 1] : 255) & 0x3F;
+        shares[0][code] = value << 18;
+        shares[1][code] = value << 12;
+        shares[2][code] = value << 6;
+        shares[3][code] = value;
+    }
+    const size_t whole = static_cast<size_t>(count) - static_cast<size_t>(count) % 4;
+    size_t outputSize = whole / 4 * 3;
+    const auto output = std::make_unique_for_overwrite<unsigned char[]>(outputSize + 1);
+    const unsigned char* in = input.get();
+    unsigned char* out = output.get();
+    for (size_t block = 0; block < whole; block += 4, in += 4, out += 3) {
+        const uint32_t bits = shares[0][in[0]] | shares[1][in[1]] | shares[2][in[2]] | shares[3][in[3]];
+        out[0] = static_cast<unsigned char>(bits >> 16);
+        out[1] = static_cast<unsigned char>(bits >> 8);
+        out[2] = static_cast<unsigned char>(bits);
+    }
+    if (whole > 0 && input[whole - 1] == FFillChar) {
+        outputSize -= input[whole - 2] == FFillChar ? 2 : 1;
+    }
+    if (FStream)
+        FStream->WriteBuffer(output.get(), static_cast<int64_t>(outputSize));
+}
+
+TIdDecoderMIME::TIdDecoderMIME(TComponent* AOwner)
+    : TIdDecoder4to3(AOwner)
+{
+    InitComponent();
+}
+
+void TIdDecoderMIME::InitComponent()
+{
+    FDecodeTable = MimeDecodeTable;
+    std::memcpy(FCodingTable.data(), MimeAlphabet, 64);
+    FFillChar = u'=';
+}
+
+void TIdDecoderMIME::DecodeStream(const String& AIn, TStream& ADestStream)
+{
+    TIdDecoderMIME decoder(nullptr); // released however the decoding ends
+    DecodeStreamWith(decoder, AIn, ADestStream);
+}

@@ -1,0 +1,98 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <unistd.h>
+
+#include "FakeView.h"
+#include "commands/PictureFileToText.h"
+#include "commands/TextToFile.h"
+#include "platform/Exception.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class TextToFileTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        FFolder = fs::temp_directory_path() / ("tessaly-program-" + std::to_string(::getpid()));
+        fs::create_directories(FFolder);
+        FView.Folder = Utf8ToString(FFolder.string());
+    }
+    void TearDown() override { fs::remove_all(FFolder); }
+
+    std::string TempPng() const
+    {
+        std::ifstream file(FFolder / "temp.png", std::ios::binary);
+        std::stringstream bytes;
+        bytes << file.rdbuf();
+        return bytes.str();
+    }
+    std::vector<TRecordingShell::TRequest> FolderOpened() const { return {{TRecordingShell::TRequest::Folder, FView.Folder}}; }
+
+    fs::path FFolder;
+    TFakeView FView;
+};
+
+} // namespace
+
+TEST_F(TextToFileTest, TextOfAPictureFileWritesThatFileByteForByte)
+{
+    std::string picture(5000, '\0');
+    std::mt19937 random(1);
+    for (char& b : picture)
+        b = static_cast<char>(random());
+    const fs::path source = FFolder / "photo.jpg";
+    std::ofstream(source, std::ios::binary) << picture;
+    FView.Dialog.Chosen = Utf8ToString(source.string());
+    PictureFileToText(FView);
+    FView.Memo1.Text = u"  \t\r\n" + FView.Memo1.Text + u"\r\n  "; // blanks around do no harm
+
+    TextToFile(FView);
+    EXPECT_EQ(TempPng(), picture);
+    EXPECT_EQ(FView.Shell_.Requests, FolderOpened());
+}
+
+TEST_F(TextToFileTest, GarbageIsWrittenWithoutComplaint)
+{
+    FView.Memo1.Text = u" #\r\n # Tessaly intro\r\n #\r\n";
+    TextToFile(FView);
+    EXPECT_EQ(TempPng().size(), 15u); // "#\r\n # Tessaly intro\r\n #": 23 characters, 5 blocks
+    EXPECT_EQ(FView.Shell_.Requests, FolderOpened());
+}
+
+TEST_F(TextToFileTest, OneByteOrNoneWritesAndOpensNothing)
+{
+    for (const String text : {u"QQ==", u"", u"  \r\n", u"QUJ"}) {
+        SCOPED_TRACE(StringToUtf8(text));
+        FView.Memo1.Text = text;
+        TextToFile(FView);
+        EXPECT_FALSE(fs::exists(FFolder / "temp.png"));
+        EXPECT_TRUE(FView.Shell_.Requests.empty());
+    }
+}
+
+TEST_F(TextToFileTest, AnExistingTempPngIsReplaced)
+{
+    std::ofstream(FFolder / "temp.png") << "an older and much longer content";
+    FView.Memo1.Text = u"QUI=";
+    TextToFile(FView);
+    EXPECT_EQ(TempPng(), "AB");
+}
+
+TEST_F(TextToFileTest, AFolderThatCannotTakeTheFileGivesTheErrorAndOpensNothing)
+{
+    FView.Folder = Utf8ToString((FFolder / "missing").string());
+    FView.Memo1.Text = u"QUJD";
+    try {
+        TextToFile(FView);
+        FAIL() << "no error";
+    } catch (const EFCreateError& error) {
+        EXPECT_EQ(error.Message(), u"Cannot create file \"" + FView.Folder + u"/temp.png\". No such file or directory");
+    }
+    EXPECT_TRUE(FView.Shell_.Requests.empty());
+}

@@ -1,10 +1,13 @@
-// Base64 coders beside memcpy of the same size, in one run: bytes per second of input.
+// Base64 coders beside memcpy of the same size, in one run: bytes per second of input (of text,
+// for the decoders).
 #include <benchmark/benchmark.h>
 
 #include <cstring>
 #include <random>
 #include <vector>
 
+#include "coding/Base64Encoding.h"
+#include "coding/MimeDecoder.h"
 #include "coding/MimeEncoder.h"
 #include "platform/MemoryStream.h"
 
@@ -63,11 +66,76 @@ void EncodeText(benchmark::State& AState)
     AState.SetBytesProcessed(static_cast<int64_t>(AState.iterations()) * AState.range(0));
 }
 
+// Base64 text of random bytes: 10 MB of text, as one line or in lines of 76 characters.
+std::string Base64Text(size_t ATextSize, bool ALines)
+{
+    TMemoryStream source;
+    const auto bytes = RandomBytes(ATextSize / 4 * 3);
+    source.WriteBuffer(bytes.data(), static_cast<int64_t>(bytes.size()));
+    source.SetPosition(0);
+    TIdEncoderMIME encoder(nullptr);
+    TMemoryStream encoded;
+    encoder.Encode(source, encoded, -1);
+    const std::string line(reinterpret_cast<const char*>(encoded.Memory()), static_cast<size_t>(encoded.Size()));
+    if (!ALines)
+        return line;
+    std::string text;
+    for (size_t i = 0; i < line.size(); i += 76)
+        text += line.substr(i, 76) + "\r\n";
+    return text;
+}
+
+// The stream form of the strict decoder, as the text form calls it.
+void StrictDecode(benchmark::State& AState)
+{
+    const std::string text = Base64Text(static_cast<size_t>(AState.range(0)), false);
+    TMemoryStream source;
+    source.WriteBuffer(text.data(), static_cast<int64_t>(text.size()));
+    TIdDecoderMIME decoder(nullptr);
+    TMemoryStream destination;
+    decoder.DecodeBegin(destination);
+    for (auto _ : AState) {
+        source.SetPosition(0);
+        destination.SetPosition(0);
+        decoder.Decode(source, -1);
+        benchmark::DoNotOptimize(destination.Memory());
+    }
+    AState.SetBytesProcessed(static_cast<int64_t>(AState.iterations()) * static_cast<int64_t>(text.size()));
+}
+
+void StreamDecode(benchmark::State& AState, bool ALines)
+{
+    const std::string text = Base64Text(static_cast<size_t>(AState.range(0)), ALines);
+    TMemoryStream source;
+    source.WriteBuffer(text.data(), static_cast<int64_t>(text.size()));
+    TMemoryStream destination;
+    for (auto _ : AState) {
+        source.SetPosition(0);
+        destination.SetPosition(0);
+        DecodeBase64Stream(source, destination);
+        benchmark::DoNotOptimize(destination.Memory());
+    }
+    AState.SetBytesProcessed(static_cast<int64_t>(AState.iterations()) * static_cast<int64_t>(text.size()));
+}
+
+void StreamDecodeOneLine(benchmark::State& AState)
+{
+    StreamDecode(AState, false);
+}
+
+void StreamDecodeLines76(benchmark::State& AState)
+{
+    StreamDecode(AState, true);
+}
+
 } // namespace
 
 #define SIZES Arg(1 << 10)->Arg(1 << 20)->Arg(10 << 20)
 BENCHMARK(Memcpy)->SIZES;
 BENCHMARK(EncodeStream)->SIZES;
 BENCHMARK(EncodeText)->SIZES;
+BENCHMARK(StrictDecode)->Arg(10 << 20);
+BENCHMARK(StreamDecodeOneLine)->Arg(10 << 20);
+BENCHMARK(StreamDecodeLines76)->Arg(10 << 20);
 
 BENCHMARK_MAIN();

@@ -93,7 +93,8 @@ TForm1& Form()
     static TForm1* form = [] {
         auto* created = new TForm1(Shell());
         created->show();
-        QTest::qWaitForWindowExposed(created);
+        if (!QTest::qWaitForWindowExposed(created))
+            qFatal("the window was never shown");
         TBenchView view(created->Memo1->Lines());
         PictureFileToText(view);
         return created;
@@ -127,7 +128,8 @@ void PictureFileToTextStockTextArea(benchmark::State& AState)
     edit->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     edit->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     window.show();
-    QTest::qWaitForWindowExposed(&window);
+    if (!QTest::qWaitForWindowExposed(&window))
+        qFatal("the window was never shown");
     TPlainTextLines lines(*edit);
     TBenchView view(lines);
     for (auto _ : AState) {

@@ -55,12 +55,15 @@ public:
     String ProgramId() override { return u"VANTOREL"; }
     String VersionText() override { return u"1.02.20200605"; }
     TShell& Shell() override { return FShell; }
+    TPicture& Image1Picture() override { return FPicture; }
+    void ShowMessage(const String&) override {}
 
 private:
     TMemoLines& FLines;
     TComponent FOwner {nullptr};
     TStubDialog FDialog;
     TRecordingShell FShell;
+    TPicture FPicture;
 };
 
 // Qt's stock text widget behind the same lines, for comparison.

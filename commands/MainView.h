@@ -1,5 +1,6 @@
 #pragma once
 // What the commands see of the main window: just the controls and services they use.
+#include "picture/Picture.h"
 #include "platform/Component.h"
 #include "platform/Shell.h"
 #include "platform/String.h"
@@ -40,4 +41,8 @@ public:
     // The text of the version edit as it is now.
     virtual String VersionText() = 0;
     virtual TShell& Shell() = 0;
+    // The picture of the image view Image1.
+    virtual TPicture& Image1Picture() = 0;
+    // A plain message box, where the desktop puts it.
+    virtual void ShowMessage(const String& AMessage) = 0;
 };

@@ -5,6 +5,8 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QApplication>
 #include <QDropEvent>
 #include <QMimeData>
 #include <QPushButton>
@@ -15,8 +17,10 @@
 
 #include "commands/PictureFileToText.h"
 #include "commands/TextToFile.h"
+#include "commands/TextToPicture.h"
 #include "commands/WebPages.h"
 #include "platform/ProgramFolder.h"
+#include "ui/ImageView.h"
 #include "ui/OpenPictureDialog.h"
 #include "ui/PageControl.h"
 #include "ui/QtString.h"
@@ -129,9 +133,8 @@ void TForm1::CreateControls()
     Memo1 = Place(new TMemo(GroupBox1, TMemo::TWrap::Wrap), "Memo1", 2, 15, 529, 178);
     AddLines(Memo1, Memo1Introduction);
     GroupBox3 = NewGroupBox(TabSheet1, "GroupBox3", {0, 251, 533, 166});
-    Image1 = Place(new QWidget(GroupBox3), "Image1", 2, 15, 529, 149);
+    Image1 = Place(new TImage(GroupBox3), "Image1", 2, 15, 529, 149);
     Image1->setAccessibleName(QStringLiteral("Image1"));
-    Image1->setAccessibleDescription(QStringLiteral("No picture"));
     GroupBox4 = NewGroupBox(TabSheet1, "GroupBox4", {0, 201, 533, 50});
     Label2 = Place(new QLabel(QStringLiteral("生成的图片文件名 temp.png"), GroupBox4), "Label2", 364, 19, 145, 13);
     Button3 = NewButton(GroupBox4, "Button3", QStringLiteral("本地Tessaly编码"), {4, 15, 168, 25});
@@ -183,6 +186,7 @@ void TForm1::BindHandlers()
     Bind(Button3, &TForm1::Button3Click);
     Bind(Button4, &TForm1::Button4Click);
     Bind(Button5, &TForm1::Button5Click);
+    Bind(Button6, &TForm1::Button6Click);
 }
 
 void TForm1::FormCreate()
@@ -248,6 +252,22 @@ void TForm1::dropEvent(QDropEvent* AEvent)
 void TForm1::FileDropped(const String& AFileName)
 {
     FileToText(*this, AFileName);
+}
+
+void TForm1::Button6Click()
+{
+    TextToPicture(*this);
+}
+
+TPicture& TForm1::Image1Picture()
+{
+    return Image1->Picture();
+}
+
+void TForm1::ShowMessage(const String& AMessage)
+{
+    QMessageBox box(QMessageBox::NoIcon, QApplication::applicationName(), ToQString(AMessage), QMessageBox::Ok, this);
+    box.exec();
 }
 
 TPictureDialog& TForm1::OpenPictureDialog1()

@@ -13,6 +13,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QStatusBar;
+class TImage;
 class TMemo;
 class TOpenPictureDialog;
 class TPageControl;
@@ -34,6 +35,7 @@ public:
     void Button3Click();
     void Button4Click();
     void Button5Click();
+    void Button6Click();
     // One file dropped from the file manager is encoded as if the dialog had chosen it.
     void FileDropped(const String& AFileName);
 
@@ -49,6 +51,8 @@ public:
     String ProgramId() override;
     String VersionText() override;
     TShell& Shell() override { return FShell; }
+    TPicture& Image1Picture() override;
+    void ShowMessage(const String& AMessage) override;
 
     QPushButton* Button1;
     QLineEdit* Edit_SoftVer;
@@ -58,7 +62,7 @@ public:
     QGroupBox* GroupBox1;
     TMemo* Memo1;
     QGroupBox* GroupBox3;
-    QWidget* Image1;
+    TImage* Image1;
     QGroupBox* GroupBox4;
     QLabel* Label2;
     QPushButton* Button3;

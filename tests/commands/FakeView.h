@@ -49,6 +49,8 @@ public:
     String ProgramId() override { return u"VANTOREL"; }
     String VersionText() override { return Version; }
     TShell& Shell() override { return Shell_; }
+    TPicture& Image1Picture() override { return Image1; }
+    void ShowMessage(const String& AMessage) override { Messages.push_back(AMessage); }
 
     TComponent Window {nullptr};
     TFakeDialog Dialog;
@@ -56,4 +58,6 @@ public:
     String Version = u"1.02.20200605";
     String Folder = u"/nonexistent-program-folder";
     TRecordingShell Shell_;
+    TPicture Image1;
+    std::vector<String> Messages;
 };

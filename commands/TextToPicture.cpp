@@ -1,0 +1,30 @@
+#include "commands/TextToPicture.h"
+
+#include "coding/Base64Encoding.h"
+#include "commands/TextToFile.h"
+#include "platform/MemoryStream.h"
+#include "platform/TextConversion.h"
+
+bool Base64ToPicture(const String& AString, TPicture& APicture)
+{
+    const std::vector<unsigned char> bytes = ToUsAscii(AString);
+    TMemoryStream input;
+    input.WriteBuffer(bytes.data(), static_cast<int64_t>(bytes.size()));
+    input.SetPosition(0);
+    TMemoryStream output;
+    DecodeBase64Stream(input, output);
+    output.SetPosition(0);
+    APicture.LoadFromStream(output);
+    return APicture.Graphic() != nullptr;
+}
+
+void TextToPicture(TMainView& AView)
+{
+    TPicture& picture = AView.Image1Picture();
+    if (Base64ToPicture(AView.Memo1Text(), picture)) {
+        picture.SaveToFile(TempPngPath(AView));
+        AView.Shell().OpenFolder(AView.ProgramFolder());
+    } else {
+        AView.ShowMessage(u"转换出错.");
+    }
+}

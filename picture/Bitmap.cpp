@@ -1,0 +1,44 @@
+#include "picture/Bitmap.h"
+
+#include "picture/Dib.h"
+
+const TGraphicClass TBitmap::Class = {&TBitmap::CanLoadFromStream, [] { return std::unique_ptr<TGraphic>(new TBitmap); }};
+
+namespace {
+constexpr size_t FileHeaderSize = 14;
+}
+
+bool TBitmap::CanLoadFromStream(TStream& AStream)
+{
+    if (AStream.Position() >= AStream.Size())
+        return true;
+    unsigned char header[FileHeaderSize];
+    return PeekBytes(AStream, header, FileHeaderSize) && header[0] == 'B' && header[1] == 'M';
+}
+
+void TBitmap::LoadFromStream(TStream& AStream)
+{
+    TBytes data = ReadRest(AStream);
+    if (data.empty()) {
+        FData.clear();
+        FImage = QImage();
+        return;
+    }
+    if (data.size() < FileHeaderSize || data[0] != 'B' || data[1] != 'M')
+        throw EInvalidGraphic(u"Bitmap image is not valid");
+    const uint32_t pixelOffset = DWord(data.data() + 10);
+    // An offset into the headers themselves is taken for no offset at all.
+    const bool offsetUsable = pixelOffset > FileHeaderSize + 12 && pixelOffset <= data.size();
+    const TDibSource source {data.data() + FileHeaderSize, data.size() - FileHeaderSize,
+        offsetUsable ? std::optional<size_t>(pixelOffset - FileHeaderSize) : std::nullopt};
+    QImage image = DecodeDib(source);
+    if (image.isNull())
+        throw EInvalidGraphic(u"Bitmap image is not valid");
+    FData = std::move(data);
+    FImage = std::move(image);
+}
+
+void TBitmap::SaveToStream(TStream& AStream) const
+{
+    AStream.WriteBuffer(FData.data(), static_cast<int64_t>(FData.size()));
+}

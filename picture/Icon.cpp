@@ -1,0 +1,79 @@
+#include "picture/Icon.h"
+
+#include <QImageReader>
+#include <QBuffer>
+
+#include "picture/Dib.h"
+
+const TGraphicClass TIcon::Class = {&TIcon::CanLoadFromStream, [] { return std::unique_ptr<TGraphic>(new TIcon); }};
+
+namespace {
+
+constexpr size_t DirectorySize = 6;
+constexpr size_t EntrySize = 16;
+constexpr unsigned char PngSignature[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
+
+// A PNG entry, read with Qt's reader within a pixel budget the entry's bytes could fill.
+QImage DecodePng(const unsigned char* AData, size_t ASize)
+{
+    QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(AData), static_cast<qsizetype>(ASize));
+    QBuffer buffer(&bytes);
+    QImageReader reader(&buffer, "png");
+    const QSize size = reader.size();
+    if (!size.isValid() || int64_t(size.width()) * size.height() > std::max<int64_t>(1 << 16, int64_t(ASize) * 1024))
+        return {};
+    return reader.read().convertToFormat(QImage::Format_ARGB32);
+}
+
+struct TEntry {
+    int Width;
+    int Height;
+    int BitCount;
+    size_t Offset;
+    size_t Size;
+};
+
+} // namespace
+
+bool TIcon::CanLoadFromStream(TStream& AStream)
+{
+    unsigned char header[DirectorySize];
+    return PeekBytes(AStream, header, DirectorySize) && Word(header) == 0 && Word(header + 2) <= 1;
+}
+
+void TIcon::LoadFromStream(TStream& AStream)
+{
+    TBytes data = ReadRest(AStream);
+    auto invalid = [] { return EInvalidGraphic(u"Icon image is not valid"); };
+    if (data.size() < DirectorySize || Word(data.data()) != 0 || Word(data.data() + 2) != 1)
+        throw invalid();
+    const size_t count = Word(data.data() + 4);
+    if (count == 0 || DirectorySize + count * EntrySize > data.size())
+        throw invalid();
+
+    // The largest picture, and of those the deepest.
+    std::optional<TEntry> best;
+    for (size_t i = 0; i < count; ++i) {
+        const unsigned char* e = data.data() + DirectorySize + i * EntrySize;
+        const TEntry entry {e[0] ? e[0] : 256, e[1] ? e[1] : 256, Word(e + 6), DWord(e + 12), DWord(e + 8)};
+        if (entry.Offset > data.size() || entry.Size > data.size() - entry.Offset || entry.Size == 0)
+            throw invalid();
+        const auto area = int64_t(entry.Width) * entry.Height;
+        if (!best || area > int64_t(best->Width) * best->Height
+            || (area == int64_t(best->Width) * best->Height && entry.BitCount > best->BitCount))
+            best = entry;
+    }
+    const unsigned char* at = data.data() + best->Offset;
+    QImage image = best->Size >= sizeof PngSignature && std::equal(PngSignature, PngSignature + 8, at)
+        ? DecodePng(at, best->Size)
+        : DecodeDib({at, best->Size, std::nullopt, true});
+    if (image.isNull())
+        throw invalid();
+    FData = std::move(data);
+    FImage = std::move(image);
+}
+
+void TIcon::SaveToStream(TStream& AStream) const
+{
+    AStream.WriteBuffer(FData.data(), static_cast<int64_t>(FData.size()));
+}

@@ -1,0 +1,183 @@
+#include "picture/JpegImage.h"
+
+#include <csetjmp>
+#include <cstdio>
+#include <jpeglib.h>
+#include <jerror.h>
+
+#include "picture/FileFormats.h"
+
+const TGraphicClass TJPEGImage::Class = {&TJPEGImage::CanLoadFromStream, [] { return std::unique_ptr<TGraphic>(new TJPEGImage); }};
+
+namespace {
+
+// Pictures may have no more pixels than this many per byte of data, nor more than MaxPixels, so
+// that a forged header cannot make the decoder allocate what its data could never fill.
+constexpr int64_t MaxPixelsPerByte = 4096;
+constexpr int64_t MaxPixels = int64_t(1) << 28;
+// Forged progressive data can hold endless scans; real pictures have a few dozen.
+constexpr int MaxScans = 1000;
+
+struct TErrorManager {
+    jpeg_error_mgr Library;
+    jmp_buf Exit;
+};
+
+void ExitToCaller(j_common_ptr AInfo)
+{
+    longjmp(reinterpret_cast<TErrorManager*>(AInfo->err)->Exit, 1);
+}
+
+void IgnoreMessage(j_common_ptr, int)
+{
+}
+
+void LimitScans(j_common_ptr AInfo)
+{
+    auto* info = reinterpret_cast<j_decompress_ptr>(AInfo);
+    if (info->input_scan_number > MaxScans)
+        ERREXIT(info, JERR_NOT_COMPILED); // refuse, as the library refuses what it cannot do
+}
+
+// The decompressor and its error manager, released in every case.
+struct TDecompressor {
+    jpeg_decompress_struct Info {};
+    TErrorManager Errors {};
+    jpeg_progress_mgr Progress {};
+
+    TDecompressor()
+    {
+        Info.err = jpeg_std_error(&Errors.Library);
+        Errors.Library.error_exit = ExitToCaller;
+        Errors.Library.emit_message = IgnoreMessage; // warnings are not errors
+        jpeg_create_decompress(&Info);
+        Progress.progress_monitor = LimitScans;
+        Info.progress = &Progress;
+    }
+    ~TDecompressor() { jpeg_destroy_decompress(&Info); }
+    TDecompressor(const TDecompressor&) = delete;
+    TDecompressor& operator=(const TDecompressor&) = delete;
+};
+
+// The one place where the library's error exit lands: runs AStep, a plain function that holds
+// nothing needing release, and answers 0 or the number of the library's message.
+int Guarded(TDecompressor& ADecompressor, void (*AStep)(TDecompressor&, void*), void* AContext)
+{
+    if (setjmp(ADecompressor.Errors.Exit))
+        return ADecompressor.Errors.Library.msg_code == 0 ? -1 : ADecompressor.Errors.Library.msg_code;
+    AStep(ADecompressor, AContext);
+    return 0;
+}
+
+struct TSource {
+    const unsigned char* Data;
+    size_t Size;
+};
+
+void ReadHeader(TDecompressor& ADecompressor, void* ASource)
+{
+    const auto* source = static_cast<TSource*>(ASource);
+    jpeg_mem_src(&ADecompressor.Info, source->Data, static_cast<unsigned long>(source->Size));
+    jpeg_read_header(&ADecompressor.Info, TRUE);
+}
+
+struct TPixelJob {
+    QImage* Image;
+    JDIMENSION Rows = 0; // how many rows arrived before an error, if one came
+};
+
+void DecodePixels(TDecompressor& ADecompressor, void* AJob)
+{
+    auto* job = static_cast<TPixelJob*>(AJob);
+    jpeg_decompress_struct& info = ADecompressor.Info;
+    const bool cmyk = info.jpeg_color_space == JCS_CMYK || info.jpeg_color_space == JCS_YCCK;
+    info.out_color_space = cmyk ? JCS_CMYK : info.num_components == 1 ? JCS_GRAYSCALE : JCS_EXT_BGRA;
+    jpeg_start_decompress(&info);
+    QImage& image = *job->Image;
+    while (info.output_scanline < info.output_height) {
+        JSAMPROW row = image.scanLine(static_cast<int>(info.output_scanline));
+        jpeg_read_scanlines(&info, &row, 1);
+        job->Rows = info.output_scanline;
+    }
+    jpeg_finish_decompress(&info);
+}
+
+} // namespace
+
+bool TJPEGImage::CanLoadFromStream(TStream& AStream)
+{
+    unsigned char header[4];
+    return PeekBytes(AStream, header, 4) && header[0] == 0xFF && header[1] == 0xD8 && header[2] == 0xFF && (header[3] & 0xE0) == 0xE0;
+}
+
+void TJPEGImage::LoadFromStream(TStream& AStream)
+{
+    TBytes data = ReadRest(AStream);
+    TDecompressor decompressor;
+    TSource source {data.data(), data.size()};
+    if (const int code = Guarded(decompressor, ReadHeader, &source))
+        throw EJPEG(Format(u"JPEG error #%s", {Utf8ToString(std::to_string(code))}));
+    const jpeg_decompress_struct& info = decompressor.Info;
+    FWidth = static_cast<int>(info.image_width);
+    FHeight = static_cast<int>(info.image_height);
+    FGrayscale = info.jpeg_color_space == JCS_GRAYSCALE;
+    FProgressive = info.progressive_mode != 0;
+    FData = std::move(data);
+    FDecoded = false;
+    FPixels = QImage();
+}
+
+void TJPEGImage::SaveToStream(TStream& AStream) const
+{
+    AStream.WriteBuffer(FData.data(), static_cast<int64_t>(FData.size()));
+}
+
+const QImage& TJPEGImage::Pixels()
+{
+    if (FDecoded)
+        return FPixels;
+    FDecoded = true;
+    const int64_t pixels = int64_t(FWidth) * FHeight;
+    if (pixels == 0 || pixels > MaxPixels || pixels > int64_t(FData.size()) * MaxPixelsPerByte)
+        return FPixels;
+
+    TDecompressor decompressor;
+    TSource source {FData.data(), FData.size()};
+    if (Guarded(decompressor, ReadHeader, &source) != 0)
+        return FPixels;
+    const jpeg_decompress_struct& info = decompressor.Info;
+    const bool cmyk = info.jpeg_color_space == JCS_CMYK || info.jpeg_color_space == JCS_YCCK;
+    QImage image(FWidth, FHeight, cmyk ? QImage::Format_RGB32 : info.num_components == 1 ? QImage::Format_Grayscale8 : QImage::Format_RGB32);
+    if (image.isNull())
+        return FPixels;
+    image.fill(Qt::white);
+    TPixelJob job {&image};
+    // Data that breaks off still shows the rows that arrived.
+    if (Guarded(decompressor, DecodePixels, &job) != 0 && job.Rows == 0)
+        return FPixels;
+    if (cmyk) {
+        // Photo editors write Adobe CMYK inverted: their 0 is full ink.
+        const bool inverted = info.saw_Adobe_marker;
+        for (int y = 0; y < image.height(); ++y) {
+            auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+            const auto* ink = reinterpret_cast<const unsigned char*>(line);
+            for (int x = 0; x < image.width(); ++x) {
+                int c = ink[4 * x], m = ink[4 * x + 1], yellow = ink[4 * x + 2], k = ink[4 * x + 3];
+                if (!inverted) {
+                    c = 255 - c;
+                    m = 255 - m;
+                    yellow = 255 - yellow;
+                    k = 255 - k;
+                }
+                line[x] = qRgb(c * k / 255, m * k / 255, yellow * k / 255);
+            }
+        }
+    }
+    FPixels = std::move(image);
+    return FPixels;
+}
+
+namespace {
+// The JPEG kind adds its extensions to the registry as the program starts.
+const bool Registered = (RegisterJpegFormats(), true);
+} // namespace

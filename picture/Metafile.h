@@ -1,0 +1,30 @@
+#pragma once
+// Metafiles: enhanced metafiles, and Windows metafiles with the 22-byte placeable header that
+// gives their size. Their structure is checked on loading; the records themselves are kept as
+// they are.
+#include "picture/Bytes.h"
+#include "picture/Graphic.h"
+
+class TMetafile : public TGraphic {
+public:
+    static bool CanLoadFromStream(TStream& AStream);
+    static const TGraphicClass Class;
+
+    void LoadFromStream(TStream& AStream) override;
+    // The metafile's own bytes.
+    void SaveToStream(TStream& AStream) const override;
+    int Width() const override { return FWidth; }
+    int Height() const override { return FHeight; }
+    bool Enhanced() const { return FEnhanced; }
+    QString KindName() const override;
+
+protected:
+    const QImage& Pixels() override { return FPixels; }
+
+private:
+    TBytes FData;
+    bool FEnhanced = false;
+    int FWidth = 0;
+    int FHeight = 0;
+    QImage FPixels;
+};

@@ -1,0 +1,138 @@
+#include <gtest/gtest.h>
+
+#include <QBuffer>
+#include <QImageWriter>
+#include <cstdio>
+#include <jpeglib.h>
+
+#include "PictureFiles.h"
+#include "picture/JpegImage.h"
+
+namespace {
+
+TFile QtJpeg(const QImage& AImage, bool AProgressive)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "jpeg");
+    writer.setProgressiveScanWrite(AProgressive);
+    writer.setQuality(95);
+    EXPECT_TRUE(writer.write(AImage));
+    return TFile(bytes.begin(), bytes.end());
+}
+
+// A 16 x 16 CMYK JPEG all of one ink, as the library writes it; AAdobeInverted stores the ink
+// inverted behind the Adobe marker, the way photo editors do.
+TFile CmykJpeg(int AC, int AM, int AY, int AK, bool AAdobeInverted)
+{
+    jpeg_compress_struct info {};
+    jpeg_error_mgr errors {};
+    info.err = jpeg_std_error(&errors);
+    jpeg_create_compress(&info);
+    unsigned char* out = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&info, &out, &size);
+    info.image_width = 16;
+    info.image_height = 16;
+    info.input_components = 4;
+    info.in_color_space = JCS_CMYK;
+    jpeg_set_defaults(&info);
+    jpeg_set_quality(&info, 100, TRUE);
+    info.write_Adobe_marker = AAdobeInverted ? TRUE : FALSE;
+    jpeg_start_compress(&info, TRUE);
+    if (!AAdobeInverted) { // an application marker of its own, so that the picture test accepts it
+        const unsigned char exif[] = {'E', 'x', 'i', 'f', 0, 0};
+        jpeg_write_marker(&info, JPEG_APP0 + 1, exif, sizeof exif);
+    }
+    unsigned char row[16 * 4];
+    for (int x = 0; x < 16; ++x) {
+        const int ink[4] = {AC, AM, AY, AK};
+        for (int k = 0; k < 4; ++k)
+            row[4 * x + k] = static_cast<unsigned char>(AAdobeInverted ? 255 - ink[k] : ink[k]);
+    }
+    while (info.next_scanline < 16) {
+        JSAMPROW rows[1] = {row};
+        jpeg_write_scanlines(&info, rows, 1);
+    }
+    jpeg_finish_compress(&info);
+    TFile file(out, out + size);
+    jpeg_destroy_compress(&info);
+    std::free(out);
+    return file;
+}
+
+bool Near(QColor A, QColor B)
+{
+    return std::abs(A.red() - B.red()) < 8 && std::abs(A.green() - B.green()) < 8 && std::abs(A.blue() - B.blue()) < 8;
+}
+
+} // namespace
+
+TEST(JpegImageTest, HeaderGivesSizeGreyAndProgressive)
+{
+    QImage colour(40, 30, QImage::Format_RGB32);
+    colour.fill(QColor(200, 30, 60));
+    QImage grey(40, 30, QImage::Format_Grayscale8);
+    grey.fill(128);
+    struct TCase {
+        const char* Name;
+        TFile File;
+        bool Grey, Progressive;
+    } cases[] = {
+        {"baseline colour", QtJpeg(colour, false), false, false},
+        {"progressive colour", QtJpeg(colour, true), false, true},
+        {"grey", QtJpeg(grey, false), true, false},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TPicture picture;
+        ASSERT_EQ(LoadInto(picture, c.File), u"");
+        auto* jpeg = dynamic_cast<TJPEGImage*>(picture.Graphic());
+        ASSERT_NE(jpeg, nullptr);
+        EXPECT_EQ(jpeg->Width(), 40);
+        EXPECT_EQ(jpeg->Height(), 30);
+        EXPECT_EQ(jpeg->Grayscale(), c.Grey);
+        EXPECT_EQ(jpeg->ProgressiveEncoding(), c.Progressive);
+        EXPECT_TRUE(Near(Drawn(*jpeg).pixelColor(20, 15), c.Grey ? QColor(128, 128, 128) : QColor(200, 30, 60)));
+
+        TMemoryStream saved;
+        jpeg->SaveToStream(saved);
+        EXPECT_EQ(TFile(saved.Memory(), saved.Memory() + saved.Size()), c.File);
+    }
+}
+
+TEST(JpegImageTest, CmykIsDrawnInItsColoursInvertedOrNot)
+{
+    for (const bool inverted : {false, true}) {
+        SCOPED_TRACE(inverted ? "Adobe, inverted" : "plain");
+        TPicture picture;
+        ASSERT_EQ(LoadInto(picture, CmykJpeg(0, 255, 255, 0, inverted)), u"");
+        EXPECT_TRUE(Near(Drawn(*picture.Graphic()).pixelColor(8, 8), QColor(255, 0, 0)));
+        ASSERT_EQ(LoadInto(picture, CmykJpeg(255, 0, 255, 128, inverted)), u"");
+        EXPECT_TRUE(Near(Drawn(*picture.Graphic()).pixelColor(8, 8), QColor(0, 127, 0)));
+    }
+}
+
+TEST(JpegImageTest, UnreadableHeaderFailsWithTheLibrarysMessageNumber)
+{
+    TPicture picture;
+    const String message = LoadInto(picture, {0xFF, 0xD8, 0xFF, 0xE0, 0x00, 0x02, 0xFF, 0xFF, 0x12});
+    EXPECT_EQ(message.substr(0, 12), u"JPEG error #");
+    EXPECT_GT(std::stoi(StringToUtf8(message.substr(12))), 0);
+    EXPECT_EQ(picture.Graphic(), nullptr);
+}
+
+TEST(JpegImageTest, DataBrokenOffAfterTheHeaderStillLoadsAndDrawsWhatArrived)
+{
+    QImage colour(256, 256, QImage::Format_RGB32);
+    colour.fill(QColor(10, 200, 10));
+    for (int y = 128; y < 256; ++y) // noise below, so that most of the data is pixels
+        for (int x = 0; x < 256; ++x)
+            colour.setPixel(x, y, qRgb(x * 7 % 256, y * 13 % 256, (x * y) % 256));
+    TFile file = QtJpeg(colour, false);
+    file.resize(file.size() * 2 / 3);
+    TPicture picture;
+    ASSERT_EQ(LoadInto(picture, file), u"");
+    EXPECT_TRUE(Near(Drawn(*picture.Graphic()).pixelColor(128, 10), QColor(10, 200, 10)));
+}

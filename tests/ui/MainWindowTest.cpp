@@ -296,3 +296,24 @@ TEST_F(MainWindowTest, Button4WritesTheDecodedTextNextToTheProgram)
     EXPECT_EQ(FShell.Requests, (std::vector<R> {{R::Folder, FForm->ProgramFolder()}}));
     EXPECT_TRUE(FReports.empty());
 }
+
+TEST_F(MainWindowTest, Button6ShowsThePictureOrReportsWhyNot)
+{
+    const fs::path tempPng = fs::path(StringToUtf8(FForm->ProgramFolder())) / "temp.png";
+    FForm->Memo1->Lines().Clear();
+    FForm->Memo1->Lines().Add(u"Qk0eAAAAAAAAABoAAAAMAAAAAQABAAEAGAAAAP8A"); // a 1 x 1 red bitmap, core header
+    QTest::mouseClick(FForm->Button6, Qt::LeftButton);
+    EXPECT_TRUE(FReports.empty());
+    ASSERT_NE(FForm->Image1Picture().Graphic(), nullptr);
+    EXPECT_EQ(FForm->Image1Picture().Graphic()->Width(), 1);
+    EXPECT_TRUE(fs::exists(tempPng));
+    fs::remove(tempPng);
+    EXPECT_EQ(FShell.Requests.size(), 1u);
+
+    FForm->Memo1->Lines().Clear();
+    FForm->Memo1->Lines().Add(u"iVBORw0KGgo=");
+    QTest::mouseClick(FForm->Button6, Qt::LeftButton);
+    EXPECT_EQ(FReports, std::vector<String> {u"Unsupported stream format"});
+    EXPECT_FALSE(fs::exists(tempPng));
+    EXPECT_EQ(FShell.Requests.size(), 1u);
+}

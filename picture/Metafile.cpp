@@ -3,6 +3,9 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "picture/EmfPlayer.h"
+#include "picture/WmfPlayer.h"
+
 const TGraphicClass TMetafile::Class = {&TMetafile::CanLoadFromStream, [] { return std::unique_ptr<TGraphic>(new TMetafile); }};
 
 namespace {
@@ -113,4 +116,15 @@ void TMetafile::SaveToStream(TStream& AStream) const
 QString TMetafile::KindName() const
 {
     return FEnhanced ? QStringLiteral("enhanced metafile") : QStringLiteral("metafile");
+}
+
+void TMetafile::Draw(QPainter& APainter, QPoint ATopLeft)
+{
+    if (FWidth == 0 || FHeight == 0)
+        return;
+    const QRectF target(ATopLeft, QSizeF(FWidth, FHeight));
+    if (FEnhanced)
+        PlayEnhancedMetafile(FData, APainter, target);
+    else
+        PlayPlaceableMetafile(FData, APainter, target);
 }

@@ -1,7 +1,7 @@
 #pragma once
 // Metafiles: enhanced metafiles, and Windows metafiles with the 22-byte placeable header that
-// gives their size. Their structure is checked on loading; the records themselves are kept as
-// they are.
+// gives their size. Their structure is checked on loading, the records are kept as they are and
+// played whenever the picture is drawn.
 #include "picture/Bytes.h"
 #include "picture/Graphic.h"
 
@@ -17,14 +17,16 @@ public:
     int Height() const override { return FHeight; }
     bool Enhanced() const { return FEnhanced; }
     QString KindName() const override;
+    // Plays the records: the frame or bounding box fills the picture's own size at ATopLeft.
+    void Draw(QPainter& APainter, QPoint ATopLeft) override;
 
 protected:
-    const QImage& Pixels() override { return FPixels; }
+    const QImage& Pixels() override { return FNoPixels; }
 
 private:
     TBytes FData;
     bool FEnhanced = false;
     int FWidth = 0;
     int FHeight = 0;
-    QImage FPixels;
+    QImage FNoPixels; // metafiles draw records, not pixels
 };

@@ -1,0 +1,558 @@
+#include "picture/MetafileCanvas.h"
+
+#include <QFontMetricsF>
+#include <QLineF>
+#include <cmath>
+
+namespace {
+
+// Pens wider than this many output pixels are drawn this wide: wider is never seen and slow.
+constexpr double MaxPenWidth = 4096;
+
+QPointF Centre(const QRectF& ABox)
+{
+    return ABox.center();
+}
+
+// The angle, in degrees counter-clockwise as Qt counts, of the radial from the box's centre
+// through APoint, on a y-down device.
+double AngleOf(const QRectF& ABox, QPointF APoint)
+{
+    const QPointF c = Centre(ABox);
+    const double rx = ABox.width() / 2, ry = ABox.height() / 2;
+    if (rx == 0 || ry == 0)
+        return 0;
+    return std::atan2(-(APoint.y() - c.y()) / ry, (APoint.x() - c.x()) / rx) * 180 / M_PI;
+}
+
+} // namespace
+
+TMetafileCanvas::TMetafileCanvas(QPainter& APainter, const QTransform& ADevice, QSizeF ADeviceDpi)
+    : FPainter(APainter)
+    , FDevice(ADevice)
+    , FDeviceDpi(ADeviceDpi)
+{
+    FState.Pen.setCosmetic(true);
+    FPainter.setRenderHint(QPainter::Antialiasing);
+    FPainter.setRenderHint(QPainter::SmoothPixmapTransform);
+}
+
+// ---- mapping
+
+QSizeF TMetafileCanvas::MetricScale() const
+{
+    double perInch;
+    switch (FState.MapMode) {
+    case MmLoMetric: perInch = 254; break;
+    case MmHiMetric: perInch = 2540; break;
+    case MmLoEnglish: perInch = 100; break;
+    case MmHiEnglish: perInch = 1000; break;
+    default: perInch = 1440; break;
+    }
+    return QSizeF(FDeviceDpi.width() / perInch, -FDeviceDpi.height() / perInch);
+}
+
+QTransform TMetafileCanvas::LogicalToDevice() const
+{
+    const TState& s = FState;
+    double sx = 1, sy = 1;
+    switch (s.MapMode) {
+    case MmText:
+        break;
+    case MmIsotropic:
+    case MmAnisotropic:
+        if (s.WindowExt.width() != 0 && s.WindowExt.height() != 0) {
+            sx = s.ViewportExt.width() / s.WindowExt.width();
+            sy = s.ViewportExt.height() / s.WindowExt.height();
+            if (s.MapMode == MmIsotropic) { // the same scale both ways, the smaller one
+                const double m = std::min(std::abs(sx), std::abs(sy));
+                sx = std::copysign(m, sx);
+                sy = std::copysign(m, sy);
+            }
+        }
+        break;
+    default: {
+        const QSizeF scale = MetricScale();
+        sx = scale.width();
+        sy = scale.height();
+    }
+    }
+    QTransform page(sx, 0, 0, sy, s.ViewportOrg.x() - s.WindowOrg.x() * sx, s.ViewportOrg.y() - s.WindowOrg.y() * sy);
+    return s.World * page;
+}
+
+void TMetafileCanvas::SetWindowExt(QSizeF AExt)
+{
+    if (AExt.width() != 0 && AExt.height() != 0)
+        FState.WindowExt = AExt;
+}
+
+void TMetafileCanvas::SetViewportExt(QSizeF AExt)
+{
+    if (AExt.width() != 0 && AExt.height() != 0)
+        FState.ViewportExt = AExt;
+}
+
+void TMetafileCanvas::ScaleWindowExt(double AX, double AY)
+{
+    SetWindowExt(QSizeF(FState.WindowExt.width() * AX, FState.WindowExt.height() * AY));
+}
+
+void TMetafileCanvas::ScaleViewportExt(double AX, double AY)
+{
+    SetViewportExt(QSizeF(FState.ViewportExt.width() * AX, FState.ViewportExt.height() * AY));
+}
+
+void TMetafileCanvas::ModifyWorldTransform(const QTransform& ATransform, int AMode)
+{
+    switch (AMode) {
+    case 1: FState.World = QTransform(); break;
+    case 2: FState.World = ATransform * FState.World; break;
+    case 3: FState.World = FState.World * ATransform; break;
+    case 4: FState.World = ATransform; break;
+    default: break;
+    }
+}
+
+void TMetafileCanvas::SaveDC()
+{
+    if (FSaved.size() < 1024)
+        FSaved.push_back(FState);
+}
+
+void TMetafileCanvas::RestoreDC(int ARelative)
+{
+    // A negative number counts back from the latest save; a positive one names a save by number.
+    const int64_t target = ARelative < 0 ? int64_t(FSaved.size()) + ARelative : ARelative - 1;
+    if (target < 0 || target >= int64_t(FSaved.size()))
+        return;
+    FState = FSaved[static_cast<size_t>(target)];
+    FSaved.resize(static_cast<size_t>(target));
+}
+
+// ---- objects
+
+void TMetafileCanvas::SetObject(size_t AIndex, TGdiObject AObject)
+{
+    if (AIndex > 65535)
+        return;
+    if (AIndex >= FObjects.size())
+        FObjects.resize(AIndex + 1);
+    FObjects[AIndex] = std::move(AObject);
+}
+
+size_t TMetafileCanvas::FreeIndex() const
+{
+    for (size_t i = 0; i < FObjects.size(); ++i)
+        if (std::holds_alternative<std::monostate>(FObjects[i]))
+            return i;
+    return FObjects.size();
+}
+
+void TMetafileCanvas::SelectPen(const TGdiObject& APen)
+{
+    if (const auto* pen = std::get_if<QPen>(&APen)) {
+        FState.Pen = *pen;
+        FState.NullPen = false;
+    } else if (std::holds_alternative<TNullPen>(APen)) {
+        FState.NullPen = true;
+    }
+}
+
+void TMetafileCanvas::SelectObject(uint32_t AIndex)
+{
+    if (AIndex & 0x80000000u) { // a stock object
+        switch (AIndex & 0x7FFFFFFF) {
+        case 0: FState.Brush = QBrush(Qt::white); break;
+        case 1: FState.Brush = QBrush(QColor(192, 192, 192)); break;
+        case 2: FState.Brush = QBrush(QColor(128, 128, 128)); break;
+        case 3: FState.Brush = QBrush(QColor(64, 64, 64)); break;
+        case 4: FState.Brush = QBrush(Qt::black); break;
+        case 5: FState.Brush = QBrush(Qt::NoBrush); break;
+        case 6: FState.Pen = QPen(Qt::white, 0); FState.NullPen = false; break;
+        case 7: FState.Pen = QPen(Qt::black, 0); FState.NullPen = false; break;
+        case 8: FState.NullPen = true; break;
+        case 10: case 11: case 12: case 13: case 14: case 16: case 17:
+            FState.Font = TLogFont {};
+            break;
+        default: break;
+        }
+        return;
+    }
+    if (AIndex >= FObjects.size())
+        return;
+    const TGdiObject& object = FObjects[AIndex];
+    if (const auto* brush = std::get_if<QBrush>(&object))
+        FState.Brush = *brush;
+    else if (const auto* font = std::get_if<TLogFont>(&object))
+        FState.Font = *font;
+    else
+        SelectPen(object);
+}
+
+void TMetafileCanvas::DeleteObject(uint32_t AIndex)
+{
+    if (AIndex < FObjects.size())
+        FObjects[AIndex] = std::monostate {};
+}
+
+// ---- drawing
+
+void TMetafileCanvas::Apply()
+{
+    FPainter.setTransform(FDevice);
+    if (FState.Clip)
+        FPainter.setClipPath(*FState.Clip);
+    else
+        FPainter.setClipping(false);
+    FPainter.setTransform(LogicalToDevice() * FDevice);
+}
+
+QPen TMetafileCanvas::EffectivePen() const
+{
+    if (FState.NullPen)
+        return QPen(Qt::NoPen);
+    QPen pen = FState.Pen;
+    const QTransform m = LogicalToDevice() * FDevice;
+    const double scale = std::sqrt(std::abs(m.determinant()));
+    if (!pen.isCosmetic() && pen.widthF() * scale > MaxPenWidth)
+        pen.setWidthF(MaxPenWidth / std::max(scale, 1e-9));
+    return pen;
+}
+
+void TMetafileCanvas::DrawShape(const QPainterPath& APath, bool AStroke, bool AFill)
+{
+    if (FInPath) {
+        FPath.addPath(APath);
+        return;
+    }
+    Apply();
+    QPainterPath path = APath;
+    path.setFillRule(FState.FillRule);
+    if (AFill && FState.Brush.style() != Qt::NoBrush) {
+        QBrush brush = FState.Brush;
+        FPainter.fillPath(path, brush);
+    }
+    if (AStroke) {
+        const QPen pen = EffectivePen();
+        if (pen.style() != Qt::NoPen)
+            FPainter.strokePath(path, pen);
+    }
+}
+
+void TMetafileCanvas::MoveTo(QPointF APoint)
+{
+    FState.Current = APoint;
+    if (FInPath)
+        FPath.moveTo(APoint);
+}
+
+void TMetafileCanvas::LineTo(QPointF APoint)
+{
+    if (FInPath) {
+        if (FPath.elementCount() == 0)
+            FPath.moveTo(FState.Current);
+        FPath.lineTo(APoint);
+    } else {
+        QPainterPath line(FState.Current);
+        line.lineTo(APoint);
+        DrawShape(line, true, false);
+    }
+    FState.Current = APoint;
+}
+
+void TMetafileCanvas::Polyline(const QPolygonF& APoints)
+{
+    if (APoints.size() < 2)
+        return;
+    QPainterPath path;
+    path.addPolygon(APoints);
+    DrawShape(path, true, false);
+}
+
+void TMetafileCanvas::PolylineTo(const QPolygonF& APoints)
+{
+    for (const QPointF& p : APoints)
+        LineTo(p);
+}
+
+void TMetafileCanvas::Polygon(const QPolygonF& APoints)
+{
+    PolyPolygon({APoints});
+}
+
+void TMetafileCanvas::PolyPolygon(const std::vector<QPolygonF>& APolygons)
+{
+    QPainterPath path;
+    for (const QPolygonF& polygon : APolygons) {
+        if (polygon.size() < 2)
+            continue;
+        path.addPolygon(polygon);
+        path.closeSubpath();
+    }
+    DrawShape(path, true, true);
+}
+
+void TMetafileCanvas::PolyBezier(const QPolygonF& APoints, bool AFromCurrent)
+{
+    if (!AFromCurrent && APoints.isEmpty())
+        return;
+    const QPointF start = AFromCurrent ? FState.Current : APoints[0];
+    QPainterPath local;
+    // In a path, a curve from the current position goes on with the figure under way.
+    QPainterPath& target = FInPath ? FPath : local;
+    if (!FInPath || !AFromCurrent || FPath.elementCount() == 0)
+        target.moveTo(start);
+    for (qsizetype i = AFromCurrent ? 0 : 1; i + 2 < APoints.size(); i += 3)
+        target.cubicTo(APoints[i], APoints[i + 1], APoints[i + 2]);
+    if (AFromCurrent)
+        FState.Current = target.currentPosition();
+    if (!FInPath)
+        DrawShape(local, true, false);
+}
+
+void TMetafileCanvas::Rectangle(QRectF ABox)
+{
+    QPainterPath path;
+    path.addRect(ABox.normalized());
+    DrawShape(path, true, true);
+}
+
+void TMetafileCanvas::RoundRect(QRectF ABox, QSizeF ACorner)
+{
+    QPainterPath path;
+    path.addRoundedRect(ABox.normalized(), std::abs(ACorner.width()) / 2, std::abs(ACorner.height()) / 2);
+    DrawShape(path, true, true);
+}
+
+void TMetafileCanvas::Ellipse(QRectF ABox)
+{
+    QPainterPath path;
+    path.addEllipse(ABox.normalized());
+    DrawShape(path, true, true);
+}
+
+void TMetafileCanvas::Arc(QRectF ABox, QPointF AStart, QPointF AEnd, TArc AKind)
+{
+    const QRectF box = ABox.normalized();
+    if (box.isEmpty())
+        return;
+    const double start = AngleOf(box, AStart);
+    double sweep = AngleOf(box, AEnd) - start;
+    // Arcs run counter-clockwise unless the arc direction says otherwise; a logical y axis that
+    // points up turns the direction round on the device.
+    const bool flipped = LogicalToDevice().determinant() < 0;
+    const bool clockwise = FState.ArcClockwise != flipped;
+    if (clockwise) {
+        if (sweep >= 0)
+            sweep -= 360;
+    } else if (sweep <= 0) {
+        sweep += 360;
+    }
+    QPainterPath path;
+    if (AKind == TArc::Pie)
+        path.moveTo(Centre(box));
+    else
+        path.arcMoveTo(box, start);
+    if (AKind == TArc::ArcTo && !FInPath)
+        path.moveTo(FState.Current);
+    if (AKind == TArc::ArcTo) {
+        QPainterPath arc;
+        arc.arcMoveTo(box, start);
+        path.lineTo(arc.currentPosition());
+    }
+    path.arcTo(box, start, sweep);
+    if (AKind == TArc::Chord || AKind == TArc::Pie)
+        path.closeSubpath();
+    if (AKind == TArc::ArcTo)
+        FState.Current = path.currentPosition();
+    DrawShape(path, true, AKind == TArc::Chord || AKind == TArc::Pie);
+}
+
+void TMetafileCanvas::SetPixel(QPointF APoint, QColor AColour)
+{
+    Apply();
+    FPainter.fillRect(QRectF(APoint, QSizeF(1, 1)), AColour);
+}
+
+void TMetafileCanvas::FillRect(QRectF ABox, const QBrush& ABrush)
+{
+    Apply();
+    FPainter.fillRect(ABox.normalized(), ABrush);
+}
+
+void TMetafileCanvas::DrawImage(QRectF ADest, const QImage& AImage, QRectF ASource)
+{
+    if (AImage.isNull())
+        return;
+    Apply();
+    FPainter.drawImage(ADest, AImage, ASource);
+}
+
+void TMetafileCanvas::TextOut(QPointF AReference, const QString& AText, const std::vector<double>& ADx, std::optional<QRectF> AClipBox,
+    std::optional<QRectF> AOpaqueBox)
+{
+    const QTransform toOutput = LogicalToDevice() * FDevice;
+    if (AOpaqueBox) {
+        Apply();
+        FPainter.fillRect(AOpaqueBox->normalized(), FState.BkColour);
+    }
+    if (AText.isEmpty())
+        return;
+    const bool updateCurrent = FState.TextAlign & 1;
+    if (updateCurrent)
+        AReference = FState.Current;
+
+    // Text stands upright whatever way the axes point: draw it in a frame of its own at the
+    // reference point, turned by the escapement and scaled as the logical units are.
+    const QPointF origin = toOutput.map(AReference);
+    const double sx = std::hypot(toOutput.m11(), toOutput.m12());
+    const double sy = std::hypot(toOutput.m21(), toOutput.m22());
+    const TLogFont& logFont = FState.Font;
+    QFont font(logFont.Face.isEmpty() ? QStringLiteral("Sans Serif") : logFont.Face);
+    const double emHeight = logFont.Height < 0 ? -logFont.Height : logFont.Height * 0.85;
+    const double pixels = std::clamp(emHeight * sy, 1.0, 4000.0);
+    font.setPixelSize(std::max(1, static_cast<int>(std::lround(pixels))));
+    font.setWeight(static_cast<QFont::Weight>(std::clamp(logFont.Weight / 10 * 10, 100, 900)));
+    font.setItalic(logFont.Italic);
+    font.setUnderline(logFont.Underline);
+    font.setStrikeOut(logFont.StrikeOut);
+    if (logFont.Width > 0) { // condensed or widened as the width asks
+        const double average = QFontMetricsF(font).averageCharWidth();
+        if (average > 0)
+            font.setStretch(std::clamp(static_cast<int>(std::lround(100 * logFont.Width * sx / average)), 1, 4000));
+    }
+    const QFontMetricsF metrics(font);
+
+    std::vector<double> advances;
+    double width = 0;
+    for (qsizetype i = 0; i < AText.size(); ++i) {
+        const double advance = i < qsizetype(ADx.size()) ? ADx[static_cast<size_t>(i)] * sx : metrics.horizontalAdvance(AText[i]);
+        advances.push_back(advance);
+        width += advance;
+    }
+    double x = 0, y = 0;
+    switch (FState.TextAlign & 6) {
+    case 2: x = -width; break;       // right
+    case 6: x = -width / 2; break;   // centre
+    default: break;
+    }
+    switch (FState.TextAlign & 24) {
+    case 8: y = -metrics.descent(); break; // bottom
+    case 24: break;                        // baseline
+    default: y = metrics.ascent(); break;  // top
+    }
+
+    FPainter.setTransform(FDevice);
+    if (FState.Clip)
+        FPainter.setClipPath(*FState.Clip);
+    else
+        FPainter.setClipping(false);
+    if (AClipBox) {
+        FPainter.setTransform(LogicalToDevice() * FDevice);
+        FPainter.setClipRect(AClipBox->normalized(), FState.Clip ? Qt::IntersectClip : Qt::ReplaceClip);
+    }
+    QTransform frame;
+    frame.translate(origin.x(), origin.y());
+    frame.rotate(-logFont.Escapement / 10.0);
+    FPainter.setTransform(frame);
+    FPainter.setFont(font);
+    if (FState.Opaque && !AOpaqueBox)
+        FPainter.fillRect(QRectF(x, y - metrics.ascent(), width, metrics.height()), FState.BkColour);
+    FPainter.setPen(FState.TextColour);
+    if (ADx.empty()) {
+        FPainter.drawText(QPointF(x, y), AText);
+    } else {
+        for (qsizetype i = 0; i < AText.size(); ++i) {
+            FPainter.drawText(QPointF(x, y), QString(AText[i]));
+            x += advances[static_cast<size_t>(i)];
+        }
+    }
+    if (updateCurrent)
+        FState.Current = toOutput.inverted().map(frame.map(QPointF(x + (ADx.empty() ? width : 0), 0)));
+}
+
+// ---- paths and clipping
+
+void TMetafileCanvas::BeginPath()
+{
+    FPath = QPainterPath();
+    FInPath = true;
+}
+
+void TMetafileCanvas::AbortPath()
+{
+    FPath = QPainterPath();
+    FInPath = false;
+}
+
+void TMetafileCanvas::CloseFigure()
+{
+    if (FInPath)
+        FPath.closeSubpath();
+}
+
+void TMetafileCanvas::DrawPath(bool AStroke, bool AFill)
+{
+    FInPath = false;
+    QPainterPath path = FPath;
+    FPath = QPainterPath();
+    if (AFill)
+        path.closeSubpath();
+    DrawShape(path, AStroke, AFill);
+}
+
+void TMetafileCanvas::Combine(const QPainterPath& ADeviceArea, int AMode)
+{
+    // Without a clip everything may be drawn: an area far larger than any picture stands for it.
+    QPainterPath everything;
+    everything.addRect(QRectF(-1e7, -1e7, 2e7, 2e7));
+    const QPainterPath current = FState.Clip.value_or(everything);
+    switch (AMode) {
+    case 1: FState.Clip = current.intersected(ADeviceArea); break;
+    case 2: FState.Clip = current.united(ADeviceArea); break;
+    case 3: FState.Clip = current.united(ADeviceArea).subtracted(current.intersected(ADeviceArea)); break;
+    case 4: FState.Clip = current.subtracted(ADeviceArea); break;
+    default: FState.Clip = ADeviceArea; break;
+    }
+}
+
+void TMetafileCanvas::SelectClipPath(int AMode)
+{
+    FInPath = false;
+    QPainterPath path = FPath;
+    path.closeSubpath();
+    path.setFillRule(FState.FillRule);
+    FPath = QPainterPath();
+    Combine(LogicalToDevice().map(path), AMode);
+}
+
+void TMetafileCanvas::IntersectClipRect(QRectF ABox)
+{
+    QPainterPath area;
+    area.addRect(ABox.normalized());
+    Combine(LogicalToDevice().map(area), 1);
+}
+
+void TMetafileCanvas::ExcludeClipRect(QRectF ABox)
+{
+    QPainterPath area;
+    area.addRect(ABox.normalized());
+    Combine(LogicalToDevice().map(area), 4);
+}
+
+void TMetafileCanvas::SelectClipRegion(std::optional<QPainterPath> ADeviceRegion, int AMode)
+{
+    if (!ADeviceRegion) {
+        if (AMode == 5)
+            FState.Clip.reset();
+        return;
+    }
+    Combine(*ADeviceRegion, AMode);
+}
+
+void TMetafileCanvas::OffsetClipRegion(QPointF AOffset)
+{
+    if (FState.Clip)
+        FState.Clip = FState.Clip->translated(LogicalToDevice().map(AOffset) - LogicalToDevice().map(QPointF(0, 0)));
+}

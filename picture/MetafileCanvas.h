@@ -1,0 +1,141 @@
+#pragma once
+// The drawing state both metafile players keep while they play: pens, brushes, fonts, colours,
+// text alignment, the mapping from logical to device units, the world transform, the object
+// table, saved states, the current position, the path being built and the clip.
+#include <QBrush>
+#include <QFont>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPen>
+#include <QTransform>
+#include <optional>
+#include <variant>
+#include <vector>
+
+struct TLogFont {
+    int Height = -12;
+    int Width = 0;      // the average character width, 0 for the font's own
+    int Escapement = 0; // tenths of a degree
+    int Weight = 400;
+    bool Italic = false, Underline = false, StrikeOut = false;
+    QString Face;
+};
+
+struct TNullPen {};
+// Palettes, regions and the like: they take a place in the object table but change no drawing.
+struct TOtherObject {};
+using TGdiObject = std::variant<std::monostate, QPen, TNullPen, QBrush, TLogFont, TOtherObject>;
+
+class TMetafileCanvas {
+public:
+    enum TMapMode { MmText = 1, MmLoMetric, MmHiMetric, MmLoEnglish, MmHiEnglish, MmTwips, MmIsotropic, MmAnisotropic };
+
+    // ADevice maps device units onto APainter's output; ADeviceDpi is the reference device's.
+    TMetafileCanvas(QPainter& APainter, const QTransform& ADevice, QSizeF ADeviceDpi);
+
+    // ---- state
+    void SetMapMode(int AMode) { FState.MapMode = AMode; }
+    void SetWindowOrg(QPointF AOrg) { FState.WindowOrg = AOrg; }
+    void SetWindowExt(QSizeF AExt);
+    void SetViewportOrg(QPointF AOrg) { FState.ViewportOrg = AOrg; }
+    void SetViewportExt(QSizeF AExt);
+    void ScaleWindowExt(double AX, double AY);
+    void ScaleViewportExt(double AX, double AY);
+    void SetWorldTransform(const QTransform& ATransform) { FState.World = ATransform; }
+    // Mode 1 identity, 2 left multiply, 3 right multiply, 4 set.
+    void ModifyWorldTransform(const QTransform& ATransform, int AMode);
+    void SetTextColor(QColor AColour) { FState.TextColour = AColour; }
+    void SetBkColor(QColor AColour) { FState.BkColour = AColour; }
+    void SetBkMode(int AMode) { FState.Opaque = AMode == 2; }
+    void SetPolyFillMode(int AMode) { FState.FillRule = AMode == 2 ? Qt::WindingFill : Qt::OddEvenFill; }
+    void SetTextAlign(unsigned AAlign) { FState.TextAlign = AAlign; }
+    void SetArcClockwise(bool AClockwise) { FState.ArcClockwise = AClockwise; }
+    void SaveDC();
+    void RestoreDC(int ARelative);
+
+    // ---- objects
+    void SetObject(size_t AIndex, TGdiObject AObject);
+    // The first free index, as standard metafiles number their objects.
+    size_t FreeIndex() const;
+    void SelectObject(uint32_t AIndex);
+    void DeleteObject(uint32_t AIndex);
+    void SelectPen(const TGdiObject& APen);
+    const QBrush& CurrentBrush() const { return FState.Brush; }
+
+    // ---- drawing, in logical coordinates
+    void MoveTo(QPointF APoint);
+    void LineTo(QPointF APoint);
+    void Polyline(const QPolygonF& APoints);
+    void PolylineTo(const QPolygonF& APoints);
+    void Polygon(const QPolygonF& APoints);
+    void PolyPolygon(const std::vector<QPolygonF>& APolygons);
+    void PolyBezier(const QPolygonF& APoints, bool AFromCurrent);
+    void Rectangle(QRectF ABox);
+    void RoundRect(QRectF ABox, QSizeF ACorner);
+    void Ellipse(QRectF ABox);
+    // Arc, chord or pie of the ellipse in ABox from the radial through AStart to that through AEnd.
+    enum class TArc { Arc, ArcTo, Chord, Pie };
+    void Arc(QRectF ABox, QPointF AStart, QPointF AEnd, TArc AKind);
+    void SetPixel(QPointF APoint, QColor AColour);
+    // AReference is where the text is anchored; ADx, when given, the advance of each character;
+    // AClipBox clips the text, AOpaqueBox is filled with the background colour first.
+    void TextOut(QPointF AReference, const QString& AText, const std::vector<double>& ADx, std::optional<QRectF> AClipBox,
+        std::optional<QRectF> AOpaqueBox);
+    // A picture stretched into ADest (logical), with the raster operation's meaning: copy, or fill.
+    void DrawImage(QRectF ADest, const QImage& AImage, QRectF ASource);
+    void FillRect(QRectF ABox, const QBrush& ABrush);
+
+    // ---- paths and clipping
+    void BeginPath();
+    void EndPath() { FInPath = false; }
+    void AbortPath();
+    void CloseFigure();
+    void FillPath() { DrawPath(false, true); }
+    void StrokePath() { DrawPath(true, false); }
+    void StrokeAndFillPath() { DrawPath(true, true); }
+    // Mode 1 and, 2 or, 3 xor, 4 diff, 5 copy.
+    void SelectClipPath(int AMode);
+    void IntersectClipRect(QRectF ABox);
+    void ExcludeClipRect(QRectF ABox);
+    // A region in device units; none resets the clip.
+    void SelectClipRegion(std::optional<QPainterPath> ADeviceRegion, int AMode);
+    void OffsetClipRegion(QPointF AOffset);
+
+    QTransform LogicalToDevice() const;
+
+private:
+    struct TState {
+        QPen Pen {Qt::black, 0};
+        bool NullPen = false;
+        QBrush Brush {Qt::white};
+        TLogFont Font;
+        QColor TextColour {Qt::black};
+        QColor BkColour {Qt::white};
+        bool Opaque = true;
+        Qt::FillRule FillRule = Qt::OddEvenFill;
+        unsigned TextAlign = 0;
+        bool ArcClockwise = false;
+        int MapMode = MmText;
+        QPointF WindowOrg {0, 0}, ViewportOrg {0, 0};
+        QSizeF WindowExt {1, 1}, ViewportExt {1, 1};
+        QTransform World;
+        QPointF Current;
+        std::optional<QPainterPath> Clip; // device units
+    };
+
+    void Apply(); // the painter's transform and clip for drawing in logical units
+    void DrawShape(const QPainterPath& APath, bool AStroke, bool AFill);
+    void DrawPath(bool AStroke, bool AFill);
+    void Combine(const QPainterPath& ADeviceArea, int AMode);
+    QPen EffectivePen() const;
+    QSizeF MetricScale() const; // device units per logical unit in the fixed mapping modes
+
+    QPainter& FPainter;
+    QTransform FDevice;
+    QSizeF FDeviceDpi;
+    TState FState;
+    std::vector<TState> FSaved;
+    std::vector<TGdiObject> FObjects;
+    bool FInPath = false;
+    QPainterPath FPath; // logical units
+};

@@ -1,0 +1,226 @@
+#include <gtest/gtest.h>
+
+#include "PictureFiles.h"
+#include "picture/Metafile.h"
+
+// Metafiles written record by record, drawn, and sampled where their shapes must show.
+namespace {
+
+const QColor Red(255, 0, 0), Blue(0, 0, 255), White(255, 255, 255);
+
+uint32_t ColourRef(QColor AColour)
+{
+    return uint32_t(AColour.red()) | uint32_t(AColour.green()) << 8 | uint32_t(AColour.blue()) << 16;
+}
+
+// An enhanced metafile of 100 x 100 pixels on a 96 dots-per-inch reference device, so that one
+// logical unit is one pixel unless a record maps otherwise.
+class TEmfWriter {
+public:
+    TEmfWriter()
+    {
+        PutDWord(FFile, 1);
+        PutDWord(FFile, 108);
+        for (int v : {0, 0, 99, 99, 0, 0, 2646, 2646})
+            PutDWord(FFile, static_cast<uint32_t>(v));
+        PutDWord(FFile, 0x464D4520);
+        PutDWord(FFile, 0x10000);
+        for (int i = 0; i < 6; ++i)
+            PutDWord(FFile, 0);
+        for (int v : {960, 960, 254, 254})
+            PutDWord(FFile, static_cast<uint32_t>(v));
+        FFile.resize(108, 0);
+    }
+    TEmfWriter& Record(uint32_t AType, std::initializer_list<int64_t> AValues)
+    {
+        PutDWord(FFile, AType);
+        PutDWord(FFile, static_cast<uint32_t>(8 + 4 * AValues.size()));
+        for (int64_t v : AValues)
+            PutDWord(FFile, static_cast<uint32_t>(v));
+        return *this;
+    }
+    TEmfWriter& Raw(uint32_t AType, const TFile& ABody)
+    {
+        PutDWord(FFile, AType);
+        PutDWord(FFile, static_cast<uint32_t>(8 + ABody.size()));
+        FFile.insert(FFile.end(), ABody.begin(), ABody.end());
+        return *this;
+    }
+    TEmfWriter& SolidBrush(uint32_t AIndex, QColor AColour) { return Record(39, {AIndex, 0, ColourRef(AColour), 0}).Record(37, {AIndex}); }
+    TEmfWriter& NoPen() { return Record(37, {0x80000008}); }
+    TFile Finished()
+    {
+        Record(14, {0, 16, 20});
+        return FFile;
+    }
+
+private:
+    TFile FFile;
+};
+
+QImage Play(const TFile& AFile)
+{
+    TPicture picture;
+    EXPECT_EQ(LoadInto(picture, AFile), u"");
+    return picture.Graphic() ? Drawn(*picture.Graphic()) : QImage();
+}
+
+bool Near(QColor A, QColor B)
+{
+    return std::abs(A.red() - B.red()) < 16 && std::abs(A.green() - B.green()) < 16 && std::abs(A.blue() - B.blue()) < 16;
+}
+
+int DarkPixels(const QImage& AImage, QRect AArea)
+{
+    int dark = 0;
+    for (int y = AArea.top(); y <= AArea.bottom(); ++y)
+        for (int x = AArea.left(); x <= AArea.right(); ++x)
+            dark += qGray(AImage.pixel(x, y)) < 128;
+    return dark;
+}
+
+} // namespace
+
+TEST(MetafileDrawingTest, FilledRectangleAndLine)
+{
+    const QImage drawn = Play(TEmfWriter()
+                                  .SolidBrush(1, Red)
+                                  .NoPen()
+                                  .Record(43, {20, 20, 60, 60})                   // rectangle
+                                  .Record(38, {2, 0, 3, 0, ColourRef(Blue)})      // pen 3 wide
+                                  .Record(37, {2})
+                                  .Record(27, {10, 80})                           // move to
+                                  .Record(54, {90, 80})                           // line to
+                                  .Finished());
+    ASSERT_EQ(drawn.size(), QSize(100, 100));
+    EXPECT_TRUE(Near(drawn.pixelColor(40, 40), Red));
+    EXPECT_TRUE(Near(drawn.pixelColor(10, 10), White));
+    EXPECT_TRUE(Near(drawn.pixelColor(70, 40), White));
+    EXPECT_TRUE(Near(drawn.pixelColor(50, 80), Blue));
+    EXPECT_TRUE(Near(drawn.pixelColor(50, 85), White));
+}
+
+TEST(MetafileDrawingTest, WindowViewportWorldTransformAndSavedStates)
+{
+    const QImage drawn = Play(TEmfWriter()
+                                  .Record(17, {8})              // anisotropic mapping
+                                  .Record(9, {1000, 1000})      // window extent
+                                  .Record(11, {100, 100})       // viewport extent
+                                  .SolidBrush(1, Red)
+                                  .NoPen()
+                                  .Record(33, {})               // save
+                                  .SolidBrush(2, Blue)
+                                  .Record(34, {-1})             // restore: red again
+                                  .Record(43, {0, 0, 500, 500}) // the top left quarter
+                                  .Finished());
+    EXPECT_TRUE(Near(drawn.pixelColor(25, 25), Red));
+    EXPECT_TRUE(Near(drawn.pixelColor(75, 75), White));
+
+    // A world transform moving everything 50 pixels right.
+    TEmfWriter writer;
+    writer.SolidBrush(1, Blue).NoPen();
+    TFile xform;
+    for (float v : {1.0f, 0.0f, 0.0f, 1.0f, 50.0f, 0.0f}) {
+        uint32_t bits;
+        std::memcpy(&bits, &v, 4);
+        PutDWord(xform, bits);
+    }
+    const QImage shifted = Play(writer.Raw(35, xform).Record(43, {0, 0, 40, 40}).Finished());
+    EXPECT_TRUE(Near(shifted.pixelColor(70, 20), Blue));
+    EXPECT_TRUE(Near(shifted.pixelColor(20, 20), White));
+}
+
+TEST(MetafileDrawingTest, ClippingRectangleLimitsDrawing)
+{
+    const QImage drawn = Play(TEmfWriter()
+                                  .Record(30, {0, 0, 50, 100}) // intersect clip: the left half
+                                  .SolidBrush(1, Red)
+                                  .NoPen()
+                                  .Record(43, {10, 10, 90, 90})
+                                  .Finished());
+    EXPECT_TRUE(Near(drawn.pixelColor(30, 50), Red));
+    EXPECT_TRUE(Near(drawn.pixelColor(70, 50), White));
+}
+
+TEST(MetafileDrawingTest, TextIsDrawnInsideItsBox)
+{
+    TFile font;
+    PutDWord(font, 3);  // object index
+    PutDWord(font, static_cast<uint32_t>(-30)); // height
+    for (int i = 0; i < 3; ++i)
+        PutDWord(font, 0);
+    PutDWord(font, 700); // bold
+    PutDWord(font, 0);
+    PutDWord(font, 0);
+    for (char16_t c : std::u16string(u"DejaVu Sans"))
+        PutWord(font, c);
+    font.resize(4 + 92, 0);
+    TFile text;
+    for (int v : {0, 0, 100, 100, 1, 0, 0}) // bounds, graphics mode, x scale, y scale
+        PutDWord(text, static_cast<uint32_t>(v));
+    for (int v : {20, 30, 2, 76, 0, 0, 0, 0, 0, 0}) // reference, count, offset, options, box, no advances
+        PutDWord(text, static_cast<uint32_t>(v));
+    PutWord(text, u'H');
+    PutWord(text, u'H');
+    const QImage drawn = Play(TEmfWriter().Raw(82, font).Record(37, {3}).Record(24, {0}).Record(18, {1}).Raw(84, text).Finished());
+    EXPECT_GT(DarkPixels(drawn, QRect(20, 30, 40, 30)), 50);     // below and right of the reference: top-left alignment
+    EXPECT_EQ(DarkPixels(drawn, QRect(0, 0, 100, 28)), 0);
+    EXPECT_EQ(DarkPixels(drawn, QRect(70, 0, 30, 100)), 0);
+}
+
+TEST(MetafileDrawingTest, EmbeddedBitmapIsStretchedIntoPlace)
+{
+    // A 2 x 2 DIB, bottom-up: bottom red, blue; top blue, red.
+    TFile dib;
+    PutInfoHeader(dib, 2, 2, 24);
+    PutBytes(dib, {0, 0, 255, 255, 0, 0, 0, 0, 255, 0, 0, 0, 0, 255, 0, 0});
+    TFile body;
+    for (int v : {0, 0, 100, 100, 10, 10, 0, 0, 2, 2}) // bounds, destination, source
+        PutDWord(body, static_cast<uint32_t>(v));
+    const uint32_t headerAt = 8 + 18 * 4;
+    for (uint32_t v : {headerAt, 40u, headerAt + 40, 16u, 0u, 0x00CC0020u, 80u, 80u})
+        PutDWord(body, v);
+    body.insert(body.end(), dib.begin(), dib.end());
+    const QImage drawn = Play(TEmfWriter().Raw(81, body).Finished());
+    EXPECT_TRUE(Near(drawn.pixelColor(30, 30), Blue));  // top left quarter of the 80 x 80 box
+    EXPECT_TRUE(Near(drawn.pixelColor(70, 30), Red));
+    EXPECT_TRUE(Near(drawn.pixelColor(30, 70), Red));
+    EXPECT_TRUE(Near(drawn.pixelColor(70, 70), Blue));
+    EXPECT_TRUE(Near(drawn.pixelColor(5, 5), White));
+}
+
+TEST(MetafileDrawingTest, PlaceableMetafileFillsItsBox)
+{
+    TFile file;
+    PutDWord(file, 0x9AC6CDD7);
+    PutWord(file, 0);
+    for (int v : {0, 0, 1440, 1440, 1440}) // one inch square
+        PutWord(file, static_cast<unsigned>(v));
+    PutDWord(file, 0);
+    uint16_t sum = 0;
+    for (size_t i = 0; i < 20; i += 2)
+        sum ^= static_cast<uint16_t>(file[i] | file[i + 1] << 8);
+    PutWord(file, sum);
+    for (int v : {1, 9, 0x300, 0, 0, 0, 0, 0, 0})
+        PutWord(file, static_cast<unsigned>(v));
+    auto record = [&](unsigned AFunction, std::initializer_list<int> AParameters) {
+        PutDWord(file, static_cast<uint32_t>(3 + AParameters.size()));
+        PutWord(file, AFunction);
+        for (int p : AParameters)
+            PutWord(file, static_cast<unsigned>(p));
+    };
+    record(0x020B, {0, 0});             // window origin
+    record(0x020C, {1440, 1440});       // window extent
+    record(0x02FC, {0, 0x00FF, 0, 0});  // a red brush
+    record(0x012D, {0});
+    record(0x02FA, {5, 0, 0, 0, 0});    // a null pen
+    record(0x012D, {1});
+    record(0x041B, {720, 720, 0, 0});   // rectangle: bottom, right, top, left
+    record(0x0000, {});
+    TPicture picture;
+    ASSERT_EQ(LoadInto(picture, file), u"");
+    EXPECT_EQ(picture.Graphic()->Width(), 96);
+    const QImage drawn = Drawn(*picture.Graphic());
+    EXPECT_TRUE(Near(drawn.pixelColor(20, 20), Red));
+    EXPECT_TRUE(Near(drawn.pixelColor(70, 70), White));
+}

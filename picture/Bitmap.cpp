@@ -20,8 +20,7 @@ void TBitmap::LoadFromStream(TStream& AStream)
 {
     TBytes data = ReadRest(AStream);
     if (data.empty()) {
-        FData.clear();
-        FImage = QImage();
+        Loaded({}, QImage());
         return;
     }
     if (data.size() < FileHeaderSize || data[0] != 'B' || data[1] != 'M')
@@ -34,11 +33,5 @@ void TBitmap::LoadFromStream(TStream& AStream)
     QImage image = DecodeDib(source);
     if (image.isNull())
         throw EInvalidGraphic(u"Bitmap image is not valid");
-    FData = std::move(data);
-    FImage = std::move(image);
-}
-
-void TBitmap::SaveToStream(TStream& AStream) const
-{
-    AStream.WriteBuffer(FData.data(), static_cast<int64_t>(FData.size()));
+    Loaded(std::move(data), std::move(image));
 }

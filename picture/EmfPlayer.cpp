@@ -50,22 +50,10 @@ QColor ColourRef(uint32_t AValue)
     return QColor(AValue & 0xFF, (AValue >> 8) & 0xFF, (AValue >> 16) & 0xFF);
 }
 
-Qt::PenStyle PenStyle(uint32_t AStyle)
-{
-    switch (AStyle & 0x0F) {
-    case 1: return Qt::DashLine;
-    case 2: return Qt::DotLine;
-    case 3: return Qt::DashDotLine;
-    case 4: return Qt::DashDotDotLine;
-    case 5: return Qt::NoPen;
-    default: return Qt::SolidLine;
-    }
-}
-
 QPen MakePen(uint32_t AStyle, double AWidth, QColor AColour)
 {
     QPen pen(AColour);
-    pen.setStyle(PenStyle(AStyle));
+    pen.setStyle(GdiPenStyle(AStyle));
     const bool geometric = AStyle & 0x00010000;
     pen.setWidthF(AWidth);
     pen.setCosmetic(AWidth <= 1 && !geometric);
@@ -82,22 +70,6 @@ QPen MakePen(uint32_t AStyle, double AWidth, QColor AColour)
     default: pen.setJoinStyle(Qt::RoundJoin); break;
     }
     return pen;
-}
-
-QBrush HatchBrush(uint32_t AHatch, QColor AColour)
-{
-    static constexpr Qt::BrushStyle Hatches[] = {Qt::HorPattern, Qt::VerPattern, Qt::FDiagPattern, Qt::BDiagPattern, Qt::CrossPattern,
-        Qt::DiagCrossPattern};
-    return QBrush(AColour, AHatch < 6 ? Hatches[AHatch] : Qt::SolidPattern);
-}
-
-QBrush MakeBrush(uint32_t AStyle, QColor AColour, uint32_t AHatch)
-{
-    switch (AStyle) {
-    case 1: return QBrush(Qt::NoBrush);
-    case 2: return HatchBrush(AHatch, AColour);
-    default: return QBrush(AColour);
-    }
 }
 
 // A DIB held in a record: its header at AHeaderOffset, its pixels at ABitsOffset.
@@ -282,16 +254,16 @@ void PlayEnhancedMetafile(const TBytes& AData, QPainter& APainter, const QRectF&
         case 37: canvas.SelectObject(r.U32(8)); break;
         case 38: { // pen: style, width (a point), colour
             const uint32_t style = r.U32(12);
-            canvas.SetObject(r.U32(8), PenStyle(style) == Qt::NoPen ? TGdiObject(TNullPen {}) : TGdiObject(MakePen(style, r.I32(16), ColourRef(r.U32(24)))));
+            canvas.SetObject(r.U32(8), GdiPenStyle(style) == Qt::NoPen ? TGdiObject(TNullPen {}) : TGdiObject(MakePen(style, r.I32(16), ColourRef(r.U32(24)))));
             break;
         }
         case 95: { // extended pen: its LOGBRUSH-like colour and width
             const uint32_t style = r.U32(28);
-            canvas.SetObject(r.U32(8), PenStyle(style) == Qt::NoPen || r.U32(36) == 1 ? TGdiObject(TNullPen {})
+            canvas.SetObject(r.U32(8), GdiPenStyle(style) == Qt::NoPen || r.U32(36) == 1 ? TGdiObject(TNullPen {})
                                                                                           : TGdiObject(MakePen(style, r.U32(32), ColourRef(r.U32(40)))));
             break;
         }
-        case 39: canvas.SetObject(r.U32(8), MakeBrush(r.U32(12), ColourRef(r.U32(16)), r.U32(20))); break;
+        case 39: canvas.SetObject(r.U32(8), GdiBrush(r.U32(12), ColourRef(r.U32(16)), r.U32(20))); break;
         case 93: case 94: { // pattern brushes: the pattern's bitmap tiles the area
             const QImage pattern = RecordDib(r, r.U32(16), r.U32(20), r.U32(24), r.U32(28));
             canvas.SetObject(r.U32(8), pattern.isNull() ? QBrush(Qt::gray) : QBrush(pattern));

@@ -69,11 +69,5 @@ void TIcon::LoadFromStream(TStream& AStream)
         : DecodeDib({at, best->Size, std::nullopt, true});
     if (image.isNull())
         throw invalid();
-    FData = std::move(data);
-    FImage = std::move(image);
-}
-
-void TIcon::SaveToStream(TStream& AStream) const
-{
-    AStream.WriteBuffer(FData.data(), static_cast<int64_t>(FData.size()));
+    Loaded(std::move(data), std::move(image));
 }

@@ -27,6 +27,29 @@ double AngleOf(const QRectF& ABox, QPointF APoint)
 
 } // namespace
 
+Qt::PenStyle GdiPenStyle(unsigned AStyle)
+{
+    switch (AStyle & 0x0F) {
+    case 1: return Qt::DashLine;
+    case 2: return Qt::DotLine;
+    case 3: return Qt::DashDotLine;
+    case 4: return Qt::DashDotDotLine;
+    case 5: return Qt::NoPen;
+    default: return Qt::SolidLine;
+    }
+}
+
+QBrush GdiBrush(unsigned AStyle, QColor AColour, unsigned AHatch)
+{
+    static constexpr Qt::BrushStyle Hatches[] = {Qt::HorPattern, Qt::VerPattern, Qt::FDiagPattern, Qt::BDiagPattern, Qt::CrossPattern,
+        Qt::DiagCrossPattern};
+    switch (AStyle) {
+    case 1: return QBrush(Qt::NoBrush);
+    case 2: return QBrush(AColour, AHatch < 6 ? Hatches[AHatch] : Qt::SolidPattern);
+    default: return QBrush(AColour);
+    }
+}
+
 TMetafileCanvas::TMetafileCanvas(QPainter& APainter, const QTransform& ADevice, QSizeF ADeviceDpi)
     : FPainter(APainter)
     , FDevice(ADevice)

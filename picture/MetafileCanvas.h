@@ -26,6 +26,10 @@ struct TNullPen {};
 struct TOtherObject {};
 using TGdiObject = std::variant<std::monostate, QPen, TNullPen, QBrush, TLogFont, TOtherObject>;
 
+// The pen styles and brushes both metafile kinds describe with the same numbers.
+Qt::PenStyle GdiPenStyle(unsigned AStyle);
+QBrush GdiBrush(unsigned AStyle, QColor AColour, unsigned AHatch);
+
 class TMetafileCanvas {
 public:
     enum TMapMode { MmText = 1, MmLoMetric, MmHiMetric, MmLoEnglish, MmHiEnglish, MmTwips, MmIsotropic, MmAnisotropic };

@@ -8,11 +8,5 @@ void TWICImage::LoadFromStream(TStream& AStream)
     QImage image;
     if (!image.loadFromData(data.data(), static_cast<int>(data.size())))
         throw EInvalidGraphic(u"Unsupported stream format");
-    FData = std::move(data);
-    FImage = std::move(image);
-}
-
-void TWICImage::SaveToStream(TStream& AStream) const
-{
-    AStream.WriteBuffer(FData.data(), static_cast<int64_t>(FData.size()));
+    Loaded(std::move(data), std::move(image));
 }

@@ -37,29 +37,6 @@ private:
     size_t FSize;
 };
 
-Qt::PenStyle PenStyle(unsigned AStyle)
-{
-    switch (AStyle & 0x0F) {
-    case 1: return Qt::DashLine;
-    case 2: return Qt::DotLine;
-    case 3: return Qt::DashDotLine;
-    case 4: return Qt::DashDotDotLine;
-    case 5: return Qt::NoPen;
-    default: return Qt::SolidLine;
-    }
-}
-
-QBrush Brush(unsigned AStyle, QColor AColour, unsigned AHatch)
-{
-    static constexpr Qt::BrushStyle Hatches[] = {Qt::HorPattern, Qt::VerPattern, Qt::FDiagPattern, Qt::BDiagPattern, Qt::CrossPattern,
-        Qt::DiagCrossPattern};
-    switch (AStyle) {
-    case 1: return QBrush(Qt::NoBrush);
-    case 2: return QBrush(AColour, AHatch < 6 ? Hatches[AHatch] : Qt::SolidPattern);
-    default: return QBrush(AColour);
-    }
-}
-
 QString Ansi(const unsigned char* AText, size_t ACount)
 {
     return QString::fromLatin1(reinterpret_cast<const char*>(AText), static_cast<qsizetype>(ACount));
@@ -178,11 +155,11 @@ void PlayPlaceableMetafile(const TBytes& AData, QPainter& APainter, const QRectF
             const int width = p.I(1);
             QPen pen(p.Colour(3), width <= 1 ? 1 : width);
             pen.setCosmetic(width <= 1);
-            pen.setStyle(PenStyle(style));
-            canvas.SetObject(canvas.FreeIndex(), PenStyle(style) == Qt::NoPen ? TGdiObject(TNullPen {}) : TGdiObject(pen));
+            pen.setStyle(GdiPenStyle(style));
+            canvas.SetObject(canvas.FreeIndex(), GdiPenStyle(style) == Qt::NoPen ? TGdiObject(TNullPen {}) : TGdiObject(pen));
             break;
         }
-        case 0x02FC: canvas.SetObject(canvas.FreeIndex(), Brush(p.U(0), p.Colour(1), p.U(3))); break;
+        case 0x02FC: canvas.SetObject(canvas.FreeIndex(), GdiBrush(p.U(0), p.Colour(1), p.U(3))); break;
         case 0x02FB: canvas.SetObject(canvas.FreeIndex(), Font(p)); break;
         case 0x0142: { // a pattern brush from a DIB
             const QImage pattern = RecordDib(p, 2);

@@ -5,23 +5,11 @@
 #include <thread>
 
 #include "ReferenceDecoders.h"
+#include "StreamBytes.h"
 #include "coding/Base64Encoding.h"
 #include "platform/MemoryStream.h"
 
 namespace {
-
-std::string Bytes(std::initializer_list<int> AValues)
-{
-    std::string bytes;
-    for (int value : AValues)
-        bytes.push_back(static_cast<char>(value));
-    return bytes;
-}
-
-std::string Contents(TMemoryStream& AStream)
-{
-    return std::string(reinterpret_cast<const char*>(AStream.Memory()), static_cast<size_t>(AStream.Size()));
-}
 
 // An input that delivers at most a few bytes per read, and remembers the largest request.
 class TTrickleStream : public TMemoryStream {

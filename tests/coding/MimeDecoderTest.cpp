@@ -4,31 +4,13 @@
 #include <random>
 
 #include "ReferenceDecoders.h"
+#include "StreamBytes.h"
 #include "coding/MimeDecoder.h"
 #include "coding/MimeEncoder.h"
 #include "platform/Exception.h"
 #include "platform/MemoryStream.h"
 
 namespace {
-
-std::string Bytes(std::initializer_list<int> AValues)
-{
-    std::string bytes;
-    for (int value : AValues)
-        bytes.push_back(static_cast<char>(value));
-    return bytes;
-}
-
-std::string Contents(TMemoryStream& AStream)
-{
-    return std::string(reinterpret_cast<const char*>(AStream.Memory()), static_cast<size_t>(AStream.Size()));
-}
-
-void Fill(TMemoryStream& AStream, const std::string& ABytes)
-{
-    AStream.WriteBuffer(ABytes.data(), static_cast<int64_t>(ABytes.size()));
-    AStream.SetPosition(0);
-}
 
 std::string DecodeText(const String& AText)
 {
@@ -108,9 +90,7 @@ TEST(MimeDecoderTest, EncoderTextDecodesToTheVeryBytes)
     std::mt19937 random(42);
     TIdEncoderMIME encoder(nullptr);
     for (int length = 0; length < 3000; length += 1 + length / 16) {
-        std::string bytes(length, '\0');
-        for (char& b : bytes)
-            b = static_cast<char>(random());
+        const std::string bytes = RandomBytes(random, length);
         TMemoryStream source;
         Fill(source, bytes);
         ASSERT_EQ(DecodeText(encoder.Encode(source)), bytes) << "length " << length;

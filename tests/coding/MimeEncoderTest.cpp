@@ -2,25 +2,12 @@
 
 #include <random>
 
+#include "StreamBytes.h"
 #include "coding/ByteCount.h"
 #include "coding/MimeEncoder.h"
 #include "platform/MemoryStream.h"
 
 namespace {
-
-std::string Bytes(std::initializer_list<int> AValues)
-{
-    std::string bytes;
-    for (int value : AValues)
-        bytes.push_back(static_cast<char>(value));
-    return bytes;
-}
-
-void Fill(TMemoryStream& AStream, const std::string& ABytes)
-{
-    AStream.WriteBuffer(ABytes.data(), static_cast<int64_t>(ABytes.size()));
-    AStream.SetPosition(0);
-}
 
 // The encoding rules transcribed group by group, with nothing table-driven in it.
 std::string ReferenceEncode(const std::string& ABytes)
@@ -104,9 +91,7 @@ TEST(MimeEncoderTest, MatchesTheRulesOnRandomInputWithoutLineBreaks)
     std::mt19937 random(20200605);
     TIdEncoderMIME encoder(nullptr);
     for (int length = 0; length < 3000; length += 1 + length / 8) {
-        std::string input(length, '\0');
-        for (char& c : input)
-            c = static_cast<char>(random());
+        const std::string input = RandomBytes(random, length);
         TMemoryStream source;
         Fill(source, input);
         const String text = encoder.Encode(source);

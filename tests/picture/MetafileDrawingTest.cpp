@@ -191,16 +191,7 @@ TEST(MetafileDrawingTest, EmbeddedBitmapIsStretchedIntoPlace)
 
 TEST(MetafileDrawingTest, PlaceableMetafileFillsItsBox)
 {
-    TFile file;
-    PutDWord(file, 0x9AC6CDD7);
-    PutWord(file, 0);
-    for (int v : {0, 0, 1440, 1440, 1440}) // one inch square
-        PutWord(file, static_cast<unsigned>(v));
-    PutDWord(file, 0);
-    uint16_t sum = 0;
-    for (size_t i = 0; i < 20; i += 2)
-        sum ^= static_cast<uint16_t>(file[i] | file[i + 1] << 8);
-    PutWord(file, sum);
+    TFile file = PlaceableHeader(1440, 1440, 1440); // one inch square
     for (int v : {1, 9, 0x300, 0, 0, 0, 0, 0, 0})
         PutWord(file, static_cast<unsigned>(v));
     auto record = [&](unsigned AFunction, std::initializer_list<int> AParameters) {

@@ -32,16 +32,7 @@ TFile Enhanced(int AFrameRight, int AFrameBottom, std::vector<std::pair<uint32_t
 // A placeable metafile with its box in units of which AInch make an inch.
 TFile Placeable(int ARight, int ABottom, int AInch, bool AEnd = true, uint32_t ARecordWords = 3)
 {
-    TFile file;
-    PutDWord(file, 0x9AC6CDD7);
-    PutWord(file, 0);
-    for (int v : {0, 0, ARight, ABottom, AInch})
-        PutWord(file, static_cast<unsigned>(v));
-    PutDWord(file, 0);
-    uint16_t sum = 0;
-    for (size_t i = 0; i < 20; i += 2)
-        sum ^= static_cast<uint16_t>(file[i] | file[i + 1] << 8);
-    PutWord(file, sum);
+    TFile file = PlaceableHeader(ARight, ABottom, AInch);
     for (int v : {1, 9, 0x300})
         PutWord(file, static_cast<unsigned>(v));
     PutDWord(file, 9 + 5 + 3);

@@ -61,6 +61,23 @@ inline void Fill(TMemoryStream& AStream, const TFile& ABytes)
     AStream.SetPosition(0);
 }
 
+// The 22-byte placeable header of a metafile whose box is (0, 0)-(ARight, ABottom) in units of
+// which AInch make an inch, with its checksum.
+inline TFile PlaceableHeader(int ARight, int ABottom, int AInch)
+{
+    TFile file;
+    PutDWord(file, 0x9AC6CDD7);
+    PutWord(file, 0);
+    for (int v : {0, 0, ARight, ABottom, AInch})
+        PutWord(file, static_cast<unsigned>(v));
+    PutDWord(file, 0);
+    uint16_t sum = 0;
+    for (size_t i = 0; i < 20; i += 2)
+        sum ^= static_cast<uint16_t>(file[i] | file[i + 1] << 8);
+    PutWord(file, sum);
+    return file;
+}
+
 // Loads ABytes into APicture; the error's message, or empty on success.
 inline String LoadInto(TPicture& APicture, const TFile& ABytes)
 {

@@ -11,18 +11,9 @@
 namespace {
 
 // A placeable header with the right checksum, then AExtra more bytes.
-TFile PlaceableHeader(size_t AExtra = 0)
+TFile Placeable(size_t AExtra = 0)
 {
-    TFile file;
-    PutDWord(file, 0x9AC6CDD7);
-    PutWord(file, 0);
-    for (int v : {0, 0, 100, 50, 96})
-        PutWord(file, static_cast<unsigned>(v));
-    PutDWord(file, 0);
-    uint16_t sum = 0;
-    for (size_t i = 0; i < 20; i += 2)
-        sum ^= static_cast<uint16_t>(file[i] | file[i + 1] << 8);
-    PutWord(file, sum);
+    TFile file = PlaceableHeader(100, 50, 96);
     file.resize(file.size() + AExtra);
     return file;
 }
@@ -42,7 +33,7 @@ TFile EnhancedStart(size_t ASize)
 
 TEST(RecognitionTest, EachKindsTestAnswersByTheFirstBytesAndRestoresThePosition)
 {
-    TFile badChecksum = PlaceableHeader();
+    TFile badChecksum = Placeable();
     badChecksum[20] ^= 1;
     struct TCase {
         const char* Name;
@@ -62,7 +53,7 @@ TEST(RecognitionTest, EachKindsTestAnswersByTheFirstBytesAndRestoresThePosition)
         {"icon cut short", {0, 0, 1, 0, 1}, false, false, false, false},
         {"enhanced metafile of 109 bytes", EnhancedStart(109), false, false, false, true},
         {"enhanced metafile of 108 bytes", EnhancedStart(108), false, false, false, false},
-        {"placeable metafile", PlaceableHeader(), false, false, false, true},
+        {"placeable metafile", Placeable(), false, false, false, true},
         {"placeable with a wrong checksum", badChecksum, false, false, false, false},
         {"PNG", {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A}, false, false, false, false},
         {"GIF", {'G', 'I', 'F', '8', '9', 'a'}, false, false, false, false},

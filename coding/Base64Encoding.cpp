@@ -3,6 +3,8 @@
 #include <array>
 #include <atomic>
 
+#include "coding/Base64Kernels.h"
+
 namespace {
 
 constexpr unsigned char NoValue = 0xFF;
@@ -43,52 +45,83 @@ const TNetEncoding& TNetEncoding::Base64()
     return *shared;
 }
 
-int TBase64Encoding::DecodeChunk(const unsigned char* AInput, int ACount, unsigned char* AOutput, TState& AState)
-{
-    unsigned char* out = AOutput;
-    unsigned step = AState.Step;
-    unsigned pending = AState.Pending; // kept here, not in the output: only whole bytes are output
-    int i = 0;
-    while (i < ACount) {
-        // Four characters in a row that all have values make three bytes at once.
-        if (step == 0 && i + 4 <= ACount) {
-            const unsigned v0 = Values[AInput[i]], v1 = Values[AInput[i + 1]], v2 = Values[AInput[i + 2]], v3 = Values[AInput[i + 3]];
-            if (((v0 | v1 | v2 | v3) & 0xC0) == 0) { // NoValue has the top bits set
-                out[0] = static_cast<unsigned char>(v0 << 2 | v1 >> 4);
-                out[1] = static_cast<unsigned char>(v1 << 4 | v2 >> 2);
-                out[2] = static_cast<unsigned char>(v2 << 6 | v3);
-                out += 3;
-                i += 4;
-                continue;
-            }
-        }
-        const unsigned v = Values[AInput[i++]];
-        if (v == NoValue)
-            continue;
-        switch (step) {
+namespace {
+
+// The state machine, one character value at a time.
+struct TSteps {
+    unsigned Step;
+    unsigned Pending; // kept here, not in the output: only whole bytes are output
+    unsigned char* Out;
+
+    void Take(unsigned AValue)
+    {
+        switch (Step) {
         case 0:
-            pending = (v & 0x3F) << 2;
-            step = 1;
+            Pending = (AValue & 0x3F) << 2;
+            Step = 1;
             break;
         case 1:
-            *out++ = static_cast<unsigned char>(pending | (v & 0x30) >> 4);
-            pending = (v & 0x0F) << 4;
-            step = 2;
+            *Out++ = static_cast<unsigned char>(Pending | (AValue & 0x30) >> 4);
+            Pending = (AValue & 0x0F) << 4;
+            Step = 2;
             break;
         case 2:
-            *out++ = static_cast<unsigned char>(pending | (v & 0x3C) >> 2);
-            pending = (v & 0x03) << 6;
-            step = 3;
+            *Out++ = static_cast<unsigned char>(Pending | (AValue & 0x3C) >> 2);
+            Pending = (AValue & 0x03) << 6;
+            Step = 3;
             break;
         default:
-            *out++ = static_cast<unsigned char>(pending | (v & 0x3F));
-            step = 0;
+            *Out++ = static_cast<unsigned char>(Pending | (AValue & 0x3F));
+            Step = 0;
             break;
         }
     }
-    AState.Step = static_cast<unsigned char>(step);
-    AState.Pending = static_cast<unsigned char>(pending);
-    return static_cast<int>(out - AOutput);
+
+    // Bytes of which some have no value: four valid ones in a row at a group's start make three
+    // bytes at once, the others go one at a time.
+    void TakeBytes(const unsigned char* AInput, size_t ACount)
+    {
+        size_t i = 0;
+        while (i < ACount) {
+            if (Step == 0 && i + 4 <= ACount) {
+                const unsigned v0 = Values[AInput[i]], v1 = Values[AInput[i + 1]], v2 = Values[AInput[i + 2]], v3 = Values[AInput[i + 3]];
+                if (((v0 | v1 | v2 | v3) & 0xC0) == 0) { // NoValue has the top bits set
+                    Out[0] = static_cast<unsigned char>(v0 << 2 | v1 >> 4);
+                    Out[1] = static_cast<unsigned char>(v1 << 4 | v2 >> 2);
+                    Out[2] = static_cast<unsigned char>(v2 << 6 | v3);
+                    Out += 3;
+                    i += 4;
+                    continue;
+                }
+            }
+            const unsigned v = Values[AInput[i++]];
+            if (v != NoValue)
+                Take(v);
+        }
+    }
+};
+
+} // namespace
+
+int TBase64Encoding::DecodeChunk(const unsigned char* AInput, int ACount, unsigned char* AOutput, TState& AState)
+{
+    TSteps steps {AState.Step, AState.Pending, AOutput};
+    // With vector instructions the characters are first gathered out of the blanks, line breaks
+    // and other bytes around them, and then decoded a block at a time.
+    unsigned char kept[ChunkSize + 16];
+    size_t keptCount = 0;
+    const size_t looked = ACount <= ChunkSize ? KeepMimeCharacters(AInput, static_cast<size_t>(ACount), kept, keptCount) : 0;
+    size_t i = 0;
+    for (; i < keptCount && steps.Step != 0; ++i)
+        steps.Take(Values[kept[i]]);
+    const size_t blocks = DecodeMimeBlocks(kept + i, (keptCount - i) / 4, steps.Out);
+    steps.Out += 3 * blocks;
+    i += 4 * blocks;
+    steps.TakeBytes(kept + i, keptCount - i);
+    steps.TakeBytes(AInput + looked, static_cast<size_t>(ACount) - looked);
+    AState.Step = static_cast<unsigned char>(steps.Step);
+    AState.Pending = static_cast<unsigned char>(steps.Pending);
+    return static_cast<int>(steps.Out - AOutput);
 }
 
 int64_t TBase64Encoding::DoDecode(TStream& AInput, TStream& AOutput) const

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <memory>
 
+#include "coding/Base64Kernels.h"
 #include "coding/ByteCount.h"
 #include "coding/EightBitEncoding.h"
 #include "coding/MimeEncoder.h"
@@ -79,7 +80,14 @@ void TIdDecoder4to3::Decode(TStream& ASrcStream, int32_t ABytes)
     const auto output = std::make_unique_for_overwrite<unsigned char[]>(outputSize + 1);
     const unsigned char* in = input.get();
     unsigned char* out = output.get();
-    for (size_t block = 0; block < whole; block += 4, in += 4, out += 3) {
+    size_t block = 0;
+    if (FDecodeTable == MimeDecodeTable) {
+        const size_t done = DecodeMimeBlocks(in, whole / 4, out);
+        block = 4 * done;
+        in += 4 * done;
+        out += 3 * done;
+    }
+    for (; block < whole; block += 4, in += 4, out += 3) {
         const uint32_t bits = shares[0][in[0]] | shares[1][in[1]] | shares[2][in[2]] | shares[3][in[3]];
         out[0] = static_cast<unsigned char>(bits >> 16);
         out[1] = static_cast<unsigned char>(bits >> 8);

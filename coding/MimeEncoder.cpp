@@ -4,6 +4,7 @@
 #include <cstring>
 #include <memory>
 
+#include "coding/Base64Kernels.h"
 #include "coding/ByteCount.h"
 #include "coding/EightBitEncoding.h"
 #include "platform/MemoryStream.h"
@@ -43,6 +44,12 @@ void TIdEncoder3to4::Encode(TStream& ASrcStream, TStream& ADestStream, int32_t A
     const unsigned char* in = input.get();
     unsigned char* out = output.get();
     size_t wholeGroups = static_cast<size_t>(count) / 3;
+    if (std::memcmp(FCodingTable.data(), MimeAlphabet, 64) == 0) {
+        const size_t done = EncodeMimeGroups(in, wholeGroups, out);
+        in += 3 * done;
+        out += 4 * done;
+        wholeGroups -= done;
+    }
     static_assert(std::endian::native == std::endian::little, "pairs are combined in little-endian order");
     // Two groups at a time from one 8-byte load, while those 8 bytes lie within the input.
     for (; wholeGroups >= 3; wholeGroups -= 2, in += 6, out += 8) {

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "ReferenceDecoders.h"
+#include "ReferenceCoders.h"
 #include "coding/Base64Encoding.h"
 #include "platform/MemoryStream.h"
 

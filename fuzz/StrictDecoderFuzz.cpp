@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "ReferenceDecoders.h"
+#include "ReferenceCoders.h"
 #include "coding/EightBitEncoding.h"
 #include "coding/MimeDecoder.h"
 #include "platform/MemoryStream.h"

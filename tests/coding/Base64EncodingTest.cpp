@@ -4,7 +4,7 @@
 #include <random>
 #include <thread>
 
-#include "ReferenceDecoders.h"
+#include "ReferenceCoders.h"
 #include "StreamBytes.h"
 #include "coding/Base64Encoding.h"
 #include "platform/MemoryStream.h"

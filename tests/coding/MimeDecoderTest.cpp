@@ -3,7 +3,7 @@
 #include <cstring>
 #include <random>
 
-#include "ReferenceDecoders.h"
+#include "ReferenceCoders.h"
 #include "StreamBytes.h"
 #include "coding/MimeDecoder.h"
 #include "coding/MimeEncoder.h"

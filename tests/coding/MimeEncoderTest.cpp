@@ -2,29 +2,13 @@
 
 #include <random>
 
+#include "ReferenceCoders.h"
 #include "StreamBytes.h"
 #include "coding/ByteCount.h"
 #include "coding/MimeEncoder.h"
 #include "platform/MemoryStream.h"
 
 namespace {
-
-// The encoding rules transcribed group by group, with nothing table-driven in it.
-std::string ReferenceEncode(const std::string& ABytes)
-{
-    std::string out;
-    for (size_t i = 0; i < ABytes.size(); i += 3) {
-        const size_t n = std::min<size_t>(3, ABytes.size() - i);
-        const unsigned b0 = static_cast<unsigned char>(ABytes[i]);
-        const unsigned b1 = n > 1 ? static_cast<unsigned char>(ABytes[i + 1]) : 0;
-        const unsigned b2 = n > 2 ? static_cast<unsigned char>(ABytes[i + 2]) : 0;
-        out += MimeAlphabet[b0 >> 2];
-        out += MimeAlphabet[((b0 & 0x03) << 4) | (b1 >> 4)];
-        out += n > 1 ? MimeAlphabet[((b1 & 0x0F) << 2) | (b2 >> 6)] : '=';
-        out += n > 2 ? MimeAlphabet[b2 & 0x3F] : '=';
-    }
-    return out;
-}
 
 String Ascii(const std::string& AText)
 {

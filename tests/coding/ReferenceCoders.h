@@ -1,9 +1,27 @@
 #pragma once
-// The decoding rules transcribed byte at a time, with nothing table-driven or clever in them:
-// the yardstick the real decoders are held against in tests and fuzzing.
+// The coding rules transcribed a byte at a time, with nothing table-driven or clever in them: the
+// yardstick the real coders are held against in tests and fuzzing.
+#include <algorithm>
 #include <string>
 
 #include "coding/MimeEncoder.h"
+
+// Encoding with the MIME alphabet and "=", group by group.
+inline std::string ReferenceEncode(const std::string& ABytes)
+{
+    std::string out;
+    for (size_t i = 0; i < ABytes.size(); i += 3) {
+        const size_t n = std::min<size_t>(3, ABytes.size() - i);
+        const unsigned b0 = static_cast<unsigned char>(ABytes[i]);
+        const unsigned b1 = n > 1 ? static_cast<unsigned char>(ABytes[i + 1]) : 0;
+        const unsigned b2 = n > 2 ? static_cast<unsigned char>(ABytes[i + 2]) : 0;
+        out += MimeAlphabet[b0 >> 2];
+        out += MimeAlphabet[((b0 & 0x03) << 4) | (b1 >> 4)];
+        out += n > 1 ? MimeAlphabet[((b1 & 0x0F) << 2) | (b2 >> 6)] : '=';
+        out += n > 2 ? MimeAlphabet[b2 & 0x3F] : '=';
+    }
+    return out;
+}
 
 // Strict block decoding with the MIME alphabet and "=".
 inline std::string ReferenceStrictDecode(const std::string& AText)

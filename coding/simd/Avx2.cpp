@@ -1,0 +1,63 @@
+// 32 bytes at a time with AVX2: the steps of the 128-bit code in both lanes at once.
+#include <immintrin.h>
+
+#include "coding/Base64Kernels.h"
+
+namespace simd {
+
+namespace {
+
+__m256i InRange(__m256i AIn, char ALow, char AHigh)
+{
+    return _mm256_and_si256(_mm256_cmpgt_epi8(AIn, _mm256_set1_epi8(static_cast<char>(ALow - 1))),
+        _mm256_cmpgt_epi8(_mm256_set1_epi8(static_cast<char>(AHigh + 1)), AIn));
+}
+
+} // namespace
+
+size_t EncodeAvx2(const unsigned char* AIn, size_t AGroups, unsigned char* AOut)
+{
+    const __m256i spreadOrder = _mm256_setr_epi8(1, 0, 2, 1, 4, 3, 5, 4, 7, 6, 8, 7, 10, 9, 11, 10, 1, 0, 2, 1, 4, 3, 5, 4, 7, 6, 8, 7, 10, 9, 11, 10);
+    const __m256i offsets = _mm256_setr_epi8(71, -4, -4, -4, -4, -4, -4, -4, -4, -4, -4, -19, -16, 65, 0, 0, 71, -4, -4, -4, -4, -4, -4, -4, -4, -4,
+        -4, -19, -16, 65, 0, 0);
+    size_t done = 0;
+    // Each lane loads 16 bytes for the 12 it uses: stop while 4 more remain readable.
+    for (; done + 10 <= AGroups; done += 8) {
+        const unsigned char* in = AIn + 3 * done;
+        const __m256i bytes = _mm256_inserti128_si256(
+            _mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(in))), _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + 12)), 1);
+        const __m256i spread = _mm256_shuffle_epi8(bytes, spreadOrder);
+        const __m256i high = _mm256_mulhi_epu16(_mm256_and_si256(spread, _mm256_set1_epi32(0x0FC0FC00)), _mm256_set1_epi32(0x04000040));
+        const __m256i low = _mm256_mullo_epi16(_mm256_and_si256(spread, _mm256_set1_epi32(0x003F03F0)), _mm256_set1_epi32(0x01000010));
+        const __m256i values = _mm256_or_si256(high, low);
+        __m256i range = _mm256_subs_epu8(values, _mm256_set1_epi8(51));
+        range = _mm256_or_si256(range, _mm256_and_si256(_mm256_cmpgt_epi8(_mm256_set1_epi8(26), values), _mm256_set1_epi8(13)));
+        const __m256i characters = _mm256_add_epi8(values, _mm256_shuffle_epi8(offsets, range));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(AOut + 4 * done), characters);
+    }
+    return done;
+}
+
+size_t DecodeAvx2(const unsigned char* AIn, size_t ABlocks, unsigned char* AOut)
+{
+    const __m256i packOrder = _mm256_setr_epi8(2, 1, 0, 6, 5, 4, 10, 9, 8, 14, 13, 12, -1, -1, -1, -1, 2, 1, 0, 6, 5, 4, 10, 9, 8, 14, 13, 12, -1,
+        -1, -1, -1);
+    size_t done = 0;
+    // 32 bytes are stored for the 24 written: stop while 8 more remain writable.
+    for (; done + 11 <= ABlocks; done += 8) {
+        const __m256i in = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(AIn + 4 * done));
+        __m256i values = _mm256_set1_epi8(63); // the bits of "/", as any byte outside the alphabet gives
+        values = _mm256_blendv_epi8(values, _mm256_sub_epi8(in, _mm256_set1_epi8('A')), InRange(in, 'A', 'Z'));
+        values = _mm256_blendv_epi8(values, _mm256_sub_epi8(in, _mm256_set1_epi8('a' - 26)), InRange(in, 'a', 'z'));
+        values = _mm256_blendv_epi8(values, _mm256_add_epi8(in, _mm256_set1_epi8(52 - '0')), InRange(in, '0', '9'));
+        values = _mm256_blendv_epi8(values, _mm256_set1_epi8(62), _mm256_cmpeq_epi8(in, _mm256_set1_epi8('+')));
+        const __m256i pairs = _mm256_maddubs_epi16(values, _mm256_set1_epi32(0x01400140));
+        const __m256i quads = _mm256_madd_epi16(pairs, _mm256_set1_epi32(0x00011000));
+        const __m256i lanes = _mm256_shuffle_epi8(quads, packOrder);
+        const __m256i packed = _mm256_permutevar8x32_epi32(lanes, _mm256_setr_epi32(0, 1, 2, 4, 5, 6, 7, 7));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(AOut + 3 * done), packed);
+    }
+    return done;
+}
+
+} // namespace simd

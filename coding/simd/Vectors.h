@@ -1,0 +1,84 @@
+#pragma once
+// The 128-bit steps both vector levels share. Included only by files compiled for SSSE3 or more.
+#include <array>
+#include <cstdint>
+#include <immintrin.h>
+
+namespace simd {
+
+// 12 bytes (the low 12 of AIn) as 16 six-bit values, one per byte.
+inline __m128i SixBitValues128(__m128i AIn)
+{
+    const __m128i spread = _mm_shuffle_epi8(AIn, _mm_setr_epi8(1, 0, 2, 1, 4, 3, 5, 4, 7, 6, 8, 7, 10, 9, 11, 10));
+    const __m128i high = _mm_mulhi_epu16(_mm_and_si128(spread, _mm_set1_epi32(0x0FC0FC00)), _mm_set1_epi32(0x04000040));
+    const __m128i low = _mm_mullo_epi16(_mm_and_si128(spread, _mm_set1_epi32(0x003F03F0)), _mm_set1_epi32(0x01000010));
+    return _mm_or_si128(high, low);
+}
+
+// Six-bit values to the MIME alphabet: each value's range picks the offset to add.
+inline __m128i Characters128(__m128i AValues)
+{
+    __m128i range = _mm_subs_epu8(AValues, _mm_set1_epi8(51));                       // 52..63 -> 1..12, else 0
+    const __m128i upper = _mm_cmpgt_epi8(_mm_set1_epi8(26), AValues);                // 0..25
+    range = _mm_or_si128(range, _mm_and_si128(upper, _mm_set1_epi8(13)));
+    const __m128i offsets = _mm_setr_epi8(71, -4, -4, -4, -4, -4, -4, -4, -4, -4, -4, -19, -16, 65, 0, 0);
+    return _mm_add_epi8(AValues, _mm_shuffle_epi8(offsets, range));
+}
+
+// Where AMask is set, AIf; elsewhere AElse.
+inline __m128i Select128(__m128i AMask, __m128i AIf, __m128i AElse)
+{
+    return _mm_or_si128(_mm_and_si128(AMask, AIf), _mm_andnot_si128(AMask, AElse));
+}
+
+inline __m128i InRange128(__m128i AIn, char ALow, char AHigh)
+{
+    return _mm_and_si128(_mm_cmpgt_epi8(AIn, _mm_set1_epi8(static_cast<char>(ALow - 1))), _mm_cmpgt_epi8(_mm_set1_epi8(static_cast<char>(AHigh + 1)), AIn));
+}
+
+// All-ones where the byte is a character of the alphabet. Bytes of 128 and above compare as
+// negative and so fall outside every range.
+inline __m128i IsCharacter128(__m128i AIn)
+{
+    return _mm_or_si128(_mm_or_si128(InRange128(AIn, 'A', 'Z'), InRange128(AIn, 'a', 'z')),
+        _mm_or_si128(InRange128(AIn, '0', '9'), _mm_or_si128(_mm_cmpeq_epi8(AIn, _mm_set1_epi8('+')), _mm_cmpeq_epi8(AIn, _mm_set1_epi8('/')))));
+}
+
+// Characters to six-bit values; any other byte becomes 63, the value of "/", which gives exactly
+// the bits the strict rule's 255 gives.
+inline __m128i Values128(__m128i AIn)
+{
+    const __m128i upper = InRange128(AIn, 'A', 'Z');
+    const __m128i lower = InRange128(AIn, 'a', 'z');
+    const __m128i digit = InRange128(AIn, '0', '9');
+    const __m128i plus = _mm_cmpeq_epi8(AIn, _mm_set1_epi8('+'));
+    __m128i values = _mm_set1_epi8(63);
+    values = Select128(upper, _mm_sub_epi8(AIn, _mm_set1_epi8('A')), values);
+    values = Select128(lower, _mm_sub_epi8(AIn, _mm_set1_epi8('a' - 26)), values);
+    values = Select128(digit, _mm_add_epi8(AIn, _mm_set1_epi8(52 - '0')), values);
+    return Select128(plus, _mm_set1_epi8(62), values);
+}
+
+// 16 six-bit values to 12 bytes, in the low 12 bytes.
+inline __m128i Pack128(__m128i AValues)
+{
+    const __m128i pairs = _mm_maddubs_epi16(AValues, _mm_set1_epi32(0x01400140));
+    const __m128i quads = _mm_madd_epi16(pairs, _mm_set1_epi32(0x00011000));
+    return _mm_shuffle_epi8(quads, _mm_setr_epi8(2, 1, 0, 6, 5, 4, 10, 9, 8, 14, 13, 12, -1, -1, -1, -1));
+}
+
+// For each 8-bit mask, the shuffle that moves the bytes whose bits are set to the front.
+inline const std::array<std::array<unsigned char, 8>, 256> KeepShuffles = [] {
+    std::array<std::array<unsigned char, 8>, 256> shuffles {};
+    for (unsigned mask = 0; mask < 256; ++mask) {
+        unsigned out = 0;
+        for (unsigned bit = 0; bit < 8; ++bit)
+            if (mask & (1u << bit))
+                shuffles[mask][out++] = static_cast<unsigned char>(bit);
+        for (; out < 8; ++out)
+            shuffles[mask][out] = 0x80;
+    }
+    return shuffles;
+}();
+
+} // namespace simd

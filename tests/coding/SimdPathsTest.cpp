@@ -1,0 +1,125 @@
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "ReferenceCoders.h"
+#include "StreamBytes.h"
+#include "coding/Base64Encoding.h"
+#include "coding/Base64Kernels.h"
+#include "coding/MimeDecoder.h"
+#include "coding/MimeEncoder.h"
+#include "coding/SimdLevel.h"
+
+// Every vector level this machine has gives byte for byte what the portable code gives.
+namespace {
+
+// Runs the test body at each level, the level it started with restored afterwards.
+class SimdPathsTest : public testing::Test {
+protected:
+    void TearDown() override { SetSimdLevel(FStarted); }
+    TSimdLevel FStarted = SimdLevel();
+};
+
+const std::string Alphabet = MimeAlphabet;
+
+// Base64-like text with, now and then, a byte from outside the alphabet.
+std::string Text(std::mt19937& ARandom, size_t ALength)
+{
+    static const std::string others = std::string("= \r\n\t-_.,") + Bytes({0, 0x80, 0xC3, 0xFF, 0x7F, 0x40, 0x5B, 0x60, 0x7B, 0x2F, 0x2B, 0x3A});
+    std::string text(ALength, 'A');
+    for (char& c : text)
+        c = ARandom() % 8 ? Alphabet[ARandom() % 64] : others[ARandom() % others.size()];
+    return text;
+}
+
+std::string Encoded(const std::string& ABytes)
+{
+    TMemoryStream source;
+    Fill(source, ABytes);
+    TIdEncoderMIME encoder(nullptr);
+    TMemoryStream out;
+    encoder.Encode(source, out, -1);
+    return Contents(out);
+}
+
+std::string StrictlyDecoded(const std::string& AText)
+{
+    TMemoryStream out;
+    TIdDecoderMIME::DecodeStream(String(AText.begin(), AText.end()), out);
+    return Contents(out);
+}
+
+std::string StreamDecoded(const std::string& AText)
+{
+    TMemoryStream input, output;
+    Fill(input, AText);
+    DecodeBase64Stream(input, output);
+    return Contents(output);
+}
+
+} // namespace
+
+TEST_F(SimdPathsTest, KernelsAgreeWithTheRulesAtEveryLengthAndAlignment)
+{
+    std::mt19937 random(7);
+    const std::string bytes = RandomBytes(random, 1200);
+    const std::string text = Text(random, 1600);
+    std::vector<unsigned char> out(2000);
+    for (const TSimdLevel level : AvailableSimdLevels()) {
+        SCOPED_TRACE(SimdLevelName(level));
+        ASSERT_TRUE(SetSimdLevel(level));
+        for (size_t offset = 0; offset < 32; ++offset) {
+            for (size_t count = 0; count + offset <= 400; ++count) {
+                const auto* in = reinterpret_cast<const unsigned char*>(bytes.data() + offset);
+                const size_t groups = EncodeMimeGroups(in, count, out.data());
+                ASSERT_LE(groups, count);
+                ASSERT_EQ(std::string(out.begin(), out.begin() + 4 * groups), ReferenceEncode(bytes.substr(offset, 3 * groups)));
+
+                const auto* chars = reinterpret_cast<const unsigned char*>(text.data() + offset);
+                const size_t blocks = DecodeMimeBlocks(chars, count, out.data());
+                ASSERT_LE(blocks, count);
+                const std::string block = text.substr(offset, 4 * blocks);
+                std::string unpadded = block;
+                std::replace(unpadded.begin(), unpadded.end(), '=', '/'); // the rule without the padding check
+                ASSERT_EQ(std::string(out.begin(), out.begin() + 3 * blocks), ReferenceStrictDecode(unpadded));
+
+                size_t kept = 0;
+                const size_t looked = KeepMimeCharacters(chars, count, out.data(), kept);
+                std::string expected;
+                for (char c : text.substr(offset, looked))
+                    if (Alphabet.find(c) != std::string::npos && c != '\0')
+                        expected += c;
+                ASSERT_EQ(std::string(out.begin(), out.begin() + kept), expected);
+                if (level != TSimdLevel::Portable) { // the vector code does the bulk, not the caller
+                    ASSERT_GE(groups + 10, count);
+                    ASSERT_GE(blocks + 11, count);
+                    ASSERT_GE(looked + 16, count);
+                }
+            }
+        }
+    }
+}
+
+TEST_F(SimdPathsTest, CodersGiveWhatThePortablePathGives)
+{
+    std::mt19937 random(9);
+    for (size_t length = 0; length < 3000; length += 1 + length / 64) {
+        const std::string bytes = RandomBytes(random, length);
+        const std::string text = Text(random, length);
+        std::string lines = Encoded(bytes);
+        for (size_t at = 76; at < lines.size(); at += 78)
+            lines.insert(at, "\r\n");
+        ASSERT_TRUE(SetSimdLevel(TSimdLevel::Portable));
+        const std::string encoded = Encoded(bytes), strict = StrictlyDecoded(text), stream = StreamDecoded(text),
+                          streamLines = StreamDecoded(lines);
+        ASSERT_EQ(streamLines, bytes);
+        for (const TSimdLevel level : AvailableSimdLevels()) {
+            SCOPED_TRACE(SimdLevelName(level));
+            ASSERT_TRUE(SetSimdLevel(level));
+            ASSERT_EQ(Encoded(bytes), encoded) << "length " << length;
+            ASSERT_EQ(StrictlyDecoded(text), strict) << "length " << length;
+            ASSERT_EQ(StreamDecoded(text), stream) << "length " << length;
+            ASSERT_EQ(StreamDecoded(lines), bytes) << "length " << length;
+        }
+    }
+}

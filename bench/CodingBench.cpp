@@ -44,7 +44,7 @@ void EncodeStream(benchmark::State& AState)
     TMemoryStream destination;
     for (auto _ : AState) {
         source.SetPosition(0);
-        destination.SetPosition(0);
+        destination.SetSize(0); // keeps its memory, as a stream written anew would grow it
         encoder.Encode(source, destination, -1);
         benchmark::DoNotOptimize(destination.Memory());
     }
@@ -96,7 +96,7 @@ void StrictDecode(benchmark::State& AState)
     decoder.DecodeBegin(destination);
     for (auto _ : AState) {
         source.SetPosition(0);
-        destination.SetPosition(0);
+        destination.SetSize(0); // keeps its memory, as a stream written anew would grow it
         decoder.Decode(source, -1);
         benchmark::DoNotOptimize(destination.Memory());
     }
@@ -111,7 +111,7 @@ void StreamDecode(benchmark::State& AState, bool ALines)
     TMemoryStream destination;
     for (auto _ : AState) {
         source.SetPosition(0);
-        destination.SetPosition(0);
+        destination.SetSize(0); // keeps its memory, as a stream written anew would grow it
         DecodeBase64Stream(source, destination);
         benchmark::DoNotOptimize(destination.Memory());
     }

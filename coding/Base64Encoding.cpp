@@ -1,9 +1,11 @@
 #include "coding/Base64Encoding.h"
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 
 #include "coding/Base64Kernels.h"
+#include "coding/InPlace.h"
 
 namespace {
 
@@ -108,7 +110,7 @@ int TBase64Encoding::DecodeChunk(const unsigned char* AInput, int ACount, unsign
     TSteps steps {AState.Step, AState.Pending, AOutput};
     // With vector instructions the characters are first gathered out of the blanks, line breaks
     // and other bytes around them, and then decoded a block at a time.
-    unsigned char kept[ChunkSize + 16];
+    unsigned char kept[ChunkSize + 32];
     size_t keptCount = 0;
     const size_t looked = ACount <= ChunkSize ? KeepMimeCharacters(AInput, static_cast<size_t>(ACount), kept, keptCount) : 0;
     size_t i = 0;
@@ -126,16 +128,26 @@ int TBase64Encoding::DecodeChunk(const unsigned char* AInput, int ACount, unsign
 
 int64_t TBase64Encoding::DoDecode(TStream& AInput, TStream& AOutput) const
 {
-    unsigned char input[ChunkSize];
-    unsigned char output[ChunkSize * 3 / 4 + 1];
+    TMemoryStream* memory = PlainMemory(AInput);
+    unsigned char buffer[ChunkSize];
     TState state;
     int64_t total = 0;
     for (;;) {
-        const auto n = static_cast<int>(AInput.Read(input, ChunkSize));
+        // A chunk of up to 1024 bytes: read in place from a memory stream, else into the buffer.
+        const unsigned char* chunk = buffer;
+        int n;
+        if (memory) {
+            n = static_cast<int>(std::clamp<int64_t>(memory->Size() - memory->Position(), 0, ChunkSize));
+            chunk = memory->Memory() + memory->Position();
+            memory->Seek(n, TSeekOrigin::soCurrent);
+        } else {
+            n = static_cast<int>(AInput.Read(buffer, ChunkSize));
+        }
         if (n <= 0)
             break;
-        const int m = DecodeChunk(input, n, output, state);
-        AOutput.WriteBuffer(output, m);
+        TOutputBytes output(AOutput, n * 3 / 4 + 1);
+        const int m = DecodeChunk(chunk, n, output.Data(), state);
+        output.Finish(m);
         total += m;
     }
     return total;

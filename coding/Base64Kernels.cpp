@@ -23,5 +23,9 @@ size_t DecodeMimeBlocks(const unsigned char* AIn, size_t ABlocks, unsigned char*
 size_t KeepMimeCharacters(const unsigned char* AIn, size_t ACount, unsigned char* AOut, size_t& AKept)
 {
     AKept = 0;
-    return SimdLevel() == TSimdLevel::Portable ? 0 : simd::KeepSsse3(AIn, ACount, AOut, AKept);
+    switch (SimdLevel()) {
+    case TSimdLevel::Avx2: return simd::KeepAvx2(AIn, ACount, AOut, AKept);
+    case TSimdLevel::Ssse3: return simd::KeepSsse3(AIn, ACount, AOut, AKept);
+    default: return 0;
+    }
 }

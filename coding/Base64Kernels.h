@@ -10,7 +10,7 @@ size_t EncodeMimeGroups(const unsigned char* AIn, size_t AGroups, unsigned char*
 // answers the blocks done.
 size_t DecodeMimeBlocks(const unsigned char* AIn, size_t ABlocks, unsigned char* AOut);
 // Copies the bytes that are Base64 characters, in order, from whole runs of 16 input bytes;
-// answers the input bytes looked at, AKept the bytes copied. AOut has room for ACount + 16.
+// answers the input bytes looked at, AKept the bytes copied. AOut has room for ACount + 32.
 size_t KeepMimeCharacters(const unsigned char* AIn, size_t ACount, unsigned char* AOut, size_t& AKept);
 
 namespace simd {
@@ -19,4 +19,5 @@ size_t DecodeSsse3(const unsigned char* AIn, size_t ABlocks, unsigned char* AOut
 size_t KeepSsse3(const unsigned char* AIn, size_t ACount, unsigned char* AOut, size_t& AKept);
 size_t EncodeAvx2(const unsigned char* AIn, size_t AGroups, unsigned char* AOut);
 size_t DecodeAvx2(const unsigned char* AIn, size_t ABlocks, unsigned char* AOut);
+size_t KeepAvx2(const unsigned char* AIn, size_t ACount, unsigned char* AOut, size_t& AKept);
 } // namespace simd

@@ -1,11 +1,11 @@
 #include "coding/MimeDecoder.h"
 
 #include <cstring>
-#include <memory>
 
 #include "coding/Base64Kernels.h"
 #include "coding/ByteCount.h"
 #include "coding/EightBitEncoding.h"
+#include "coding/InPlace.h"
 #include "coding/MimeEncoder.h"
 #include "platform/MemoryStream.h"
 
@@ -62,8 +62,8 @@ void TIdDecoder4to3::Decode(TStream& ASrcStream, int32_t ABytes)
     const int32_t count = CountBytes(ASrcStream, ABytes);
     if (count <= 0)
         return;
-    const auto input = std::make_unique_for_overwrite<unsigned char[]>(static_cast<size_t>(count));
-    ASrcStream.ReadBuffer(input.get(), count);
+    const TInputBytes source(ASrcStream, count);
+    const unsigned char* input = source.Data();
 
     // A value of 255 contributes all-one bits to every output byte it touches, exactly as 63
     // does, so each character's share of a block's 24 bits can be looked up ready shifted.
@@ -77,9 +77,11 @@ void TIdDecoder4to3::Decode(TStream& ASrcStream, int32_t ABytes)
     }
     const size_t whole = static_cast<size_t>(count) - static_cast<size_t>(count) % 4;
     size_t outputSize = whole / 4 * 3;
-    const auto output = std::make_unique_for_overwrite<unsigned char[]>(outputSize + 1);
-    const unsigned char* in = input.get();
-    unsigned char* out = output.get();
+    // Without a destination the blocks are decoded all the same, into a buffer of its own.
+    TMemoryStream nowhere;
+    TOutputBytes output(FStream ? *FStream : nowhere, static_cast<int64_t>(outputSize));
+    const unsigned char* in = input;
+    unsigned char* out = output.Data();
     size_t block = 0;
     if (FDecodeTable == MimeDecodeTable) {
         const size_t done = DecodeMimeBlocks(in, whole / 4, out);
@@ -96,8 +98,7 @@ void TIdDecoder4to3::Decode(TStream& ASrcStream, int32_t ABytes)
     if (whole > 0 && input[whole - 1] == FFillChar) {
         outputSize -= input[whole - 2] == FFillChar ? 2 : 1;
     }
-    if (FStream)
-        FStream->WriteBuffer(output.get(), static_cast<int64_t>(outputSize));
+    output.Finish(static_cast<int64_t>(outputSize));
 }
 
 TIdDecoderMIME::TIdDecoderMIME(TComponent* AOwner)

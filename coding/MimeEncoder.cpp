@@ -7,6 +7,7 @@
 #include "coding/Base64Kernels.h"
 #include "coding/ByteCount.h"
 #include "coding/EightBitEncoding.h"
+#include "coding/InPlace.h"
 #include "platform/MemoryStream.h"
 
 TIdEncoder::TIdEncoder(TComponent* AOwner)
@@ -36,13 +37,11 @@ void TIdEncoder3to4::Encode(TStream& ASrcStream, TStream& ADestStream, int32_t A
     const int32_t count = CountBytes(ASrcStream, ABytes);
     if (count <= 0)
         return;
-    const auto input = std::make_unique_for_overwrite<unsigned char[]>(static_cast<size_t>(count));
-    ASrcStream.ReadBuffer(input.get(), count);
-
+    const TInputBytes input(ASrcStream, count);
     const size_t outputSize = (static_cast<size_t>(count) + 2) / 3 * 4;
-    const auto output = std::make_unique_for_overwrite<unsigned char[]>(outputSize);
-    const unsigned char* in = input.get();
-    unsigned char* out = output.get();
+    TOutputBytes output(ADestStream, static_cast<int64_t>(outputSize));
+    const unsigned char* in = input.Data();
+    unsigned char* out = output.Data();
     size_t wholeGroups = static_cast<size_t>(count) / 3;
     if (std::memcmp(FCodingTable.data(), MimeAlphabet, 64) == 0) {
         const size_t done = EncodeMimeGroups(in, wholeGroups, out);
@@ -75,7 +74,7 @@ void TIdEncoder3to4::Encode(TStream& ASrcStream, TStream& ADestStream, int32_t A
         out[2] = rest == 2 ? FCodingTable[(b1 & 0x0F) << 2] : fill;
         out[3] = fill;
     }
-    ADestStream.WriteBuffer(output.get(), static_cast<int64_t>(outputSize));
+    output.Finish(static_cast<int64_t>(outputSize));
 }
 
 TIdEncoderMIME::TIdEncoderMIME(TComponent* AOwner)

@@ -55,6 +55,7 @@ QPen MakePen(uint32_t AStyle, double AWidth, QColor AColour)
     QPen pen(AColour);
     pen.setStyle(GdiPenStyle(AStyle));
     const bool geometric = AStyle & 0x00010000;
+    AWidth = std::max(0.0, AWidth);
     pen.setWidthF(AWidth);
     pen.setCosmetic(AWidth <= 1 && !geometric);
     if (AWidth <= 1 && !geometric)
@@ -314,7 +315,7 @@ void PlayEnhancedMetafile(const TBytes& AData, QPainter& APainter, const QRectF&
         case 80: { // DIB bits to the device, unscaled
             const QRectF dest(r.Point(24), QSizeF(r.I32(40), r.I32(44)));
             const QImage image = RecordDib(r, r.U32(48), r.U32(52), r.U32(56), r.U32(60));
-            canvas.DrawImage(dest, image, QRectF(QPointF(r.I32(32), image.height() - r.I32(36) - r.I32(44)), dest.size()));
+            canvas.DrawImage(dest, image, QRectF(QPointF(r.I32(32), double(image.height()) - r.I32(36) - r.I32(44)), dest.size()));
             break;
         }
         case 83: case 84: { // text: reference, count, offset, options, clip box, advances

@@ -27,10 +27,14 @@ bool PlaceableChecksumMatches(const unsigned char* AHeader)
     return sum == Word(AHeader + 20);
 }
 
-// a * b / c, rounded, as the screen's size conversions do.
+// |a * b / c|, rounded, as the screen's size conversions do; some producers give the frame or box
+// from right to left. Beyond 65536 pixels a picture is taken for broken.
 int Scale(int64_t A, int64_t B, int64_t C)
 {
-    return static_cast<int>(std::llround(static_cast<double>(A) * static_cast<double>(B) / static_cast<double>(C)));
+    const double size = std::abs(static_cast<double>(A) * static_cast<double>(B) / static_cast<double>(C));
+    if (size > 65536)
+        throw EInvalidGraphic(u"Metafile is not valid");
+    return static_cast<int>(std::lround(size));
 }
 
 EInvalidGraphic Invalid()
@@ -98,10 +102,6 @@ void TMetafile::LoadFromStream(TStream& AStream)
     } else {
         throw Invalid();
     }
-    width = std::abs(width); // some producers give the frame or box from right to left
-    height = std::abs(height);
-    if (width > (1 << 16) || height > (1 << 16))
-        throw Invalid();
     FData = std::move(data);
     FEnhanced = enhanced;
     FWidth = width;

@@ -433,7 +433,7 @@ void TMetafileCanvas::TextOut(QPointF AReference, const QString& AText, const st
     const double sy = std::hypot(toOutput.m21(), toOutput.m22());
     const TLogFont& logFont = FState.Font;
     QFont font(logFont.Face.isEmpty() ? QStringLiteral("Sans Serif") : logFont.Face);
-    const double emHeight = logFont.Height < 0 ? -logFont.Height : logFont.Height * 0.85;
+    const double emHeight = logFont.Height < 0 ? -double(logFont.Height) : logFont.Height * 0.85;
     const double pixels = std::clamp(emHeight * sy, 1.0, 4000.0);
     font.setPixelSize(std::max(1, static_cast<int>(std::lround(pixels))));
     font.setWeight(static_cast<QFont::Weight>(std::clamp(logFont.Weight / 10 * 10, 100, 900)));
@@ -443,7 +443,7 @@ void TMetafileCanvas::TextOut(QPointF AReference, const QString& AText, const st
     if (logFont.Width > 0) { // condensed or widened as the width asks
         const double average = QFontMetricsF(font).averageCharWidth();
         if (average > 0)
-            font.setStretch(std::clamp(static_cast<int>(std::lround(100 * logFont.Width * sx / average)), 1, 4000));
+            font.setStretch(static_cast<int>(std::clamp(100.0 * logFont.Width * sx / average, 1.0, 4000.0)));
     }
     const QFontMetricsF metrics(font);
 

@@ -152,7 +152,7 @@ void PlayPlaceableMetafile(const TBytes& AData, QPainter& APainter, const QRectF
         case 0x0415: canvas.ExcludeClipRect(p.Box(0)); break;
         case 0x02FA: { // pen: style, width, colour
             const unsigned style = p.U(0);
-            const int width = p.I(1);
+            const int width = std::max<int>(0, p.I(1));
             QPen pen(p.Colour(3), width <= 1 ? 1 : width);
             pen.setCosmetic(width <= 1);
             pen.setStyle(GdiPenStyle(style));

@@ -30,19 +30,25 @@ int64_t TMemoryStream::Read(void* ABuffer, int64_t ACount)
     return n;
 }
 
-int64_t TMemoryStream::Write(const void* ABuffer, int64_t ACount)
+unsigned char* TMemoryStream::WriteInPlace(int64_t ACount)
 {
-    if (ACount <= 0)
-        return 0;
-    const int64_t end = FPosition + ACount;
+    const int64_t end = FPosition + std::max<int64_t>(0, ACount);
     if (end > FSize) {
         Reserve(end);
         if (FPosition > FSize)
             std::memset(FData.get() + FSize, 0, static_cast<size_t>(FPosition - FSize));
         FSize = end;
     }
-    std::memcpy(FData.get() + FPosition, ABuffer, static_cast<size_t>(ACount));
+    unsigned char* at = FData.get() + FPosition;
     FPosition = end;
+    return at;
+}
+
+int64_t TMemoryStream::Write(const void* ABuffer, int64_t ACount)
+{
+    if (ACount <= 0)
+        return 0;
+    std::memcpy(WriteInPlace(ACount), ABuffer, static_cast<size_t>(ACount));
     return ACount;
 }
 

@@ -18,6 +18,9 @@ public:
     void SetSize(int64_t ANewSize) override;
 
     const unsigned char* Memory() const { return FData.get(); }
+    // Room for ACount bytes at the position, which moves after them, for a writer that fills them
+    // in place instead of writing from a buffer of its own. The bytes are undefined until filled.
+    unsigned char* WriteInPlace(int64_t ACount);
     // Creates the file, or empties it, and writes the whole stream whatever its position.
     void SaveToFile(const String& AFileName) const;
 

@@ -2,6 +2,7 @@
 #include <immintrin.h>
 
 #include "coding/Base64Kernels.h"
+#include "coding/simd/Vectors.h"
 
 namespace simd {
 
@@ -58,6 +59,43 @@ size_t DecodeAvx2(const unsigned char* AIn, size_t ABlocks, unsigned char* AOut)
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(AOut + 3 * done), packed);
     }
     return done;
+}
+
+size_t KeepAvx2(const unsigned char* AIn, size_t ACount, unsigned char* AOut, size_t& AKept)
+{
+    // A byte is outside the alphabet when the classes of its high and low halves share a bit:
+    // bit 0 high half 2 and low half not B or F; bit 1 high 3, low 10 or more; bit 2 high 4 or 6,
+    // low 0; bit 3 high 5 or 7, low 11 or more; bit 4 high 0, 1 or 8 and above, any low half.
+    const __m256i highClasses = _mm256_setr_epi8(16, 16, 1, 2, 4, 8, 4, 8, 16, 16, 16, 16, 16, 16, 16, 16, 16, 16, 1, 2, 4, 8, 4, 8, 16, 16, 16, 16,
+        16, 16, 16, 16);
+    const __m256i lowClasses = _mm256_setr_epi8(16 | 1 | 4, 17, 17, 17, 17, 17, 17, 17, 17, 17, 16 | 1 | 2, 16 | 2 | 8, 16 | 1 | 2 | 8, 16 | 1 | 2 | 8,
+        16 | 1 | 2 | 8, 16 | 2 | 8, 16 | 1 | 4, 17, 17, 17, 17, 17, 17, 17, 17, 17, 16 | 1 | 2, 16 | 2 | 8, 16 | 1 | 2 | 8, 16 | 1 | 2 | 8, 16 | 1 | 2 | 8,
+        16 | 2 | 8);
+    const __m256i nibble = _mm256_set1_epi8(0x0F);
+    size_t at = 0;
+    size_t kept = 0;
+    for (; at + 32 <= ACount; at += 32) {
+        const __m256i in = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(AIn + at));
+        const __m256i high = _mm256_shuffle_epi8(highClasses, _mm256_and_si256(_mm256_srli_epi16(in, 4), nibble));
+        const __m256i low = _mm256_shuffle_epi8(lowClasses, _mm256_and_si256(in, nibble));
+        const __m256i inside = _mm256_cmpeq_epi8(_mm256_and_si256(high, low), _mm256_setzero_si256());
+        const auto mask = static_cast<uint32_t>(_mm256_movemask_epi8(inside)); // set where the byte is a character
+        if (mask == 0xFFFFFFFFu) {
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(AOut + kept), in);
+            kept += 32;
+            continue;
+        }
+        // Each quarter through the shuffle that moves its kept bytes to the front.
+        for (int quarter = 0; quarter < 4; ++quarter) {
+            const unsigned bits = (mask >> (8 * quarter)) & 0xFF;
+            const __m128i part = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(AIn + at + 8 * quarter));
+            const __m128i moved = _mm_shuffle_epi8(part, _mm_loadl_epi64(reinterpret_cast<const __m128i*>(KeepShuffles[bits].data())));
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(AOut + kept), moved);
+            kept += static_cast<size_t>(__builtin_popcount(bits));
+        }
+    }
+    AKept = kept;
+    return at;
 }
 
 } // namespace simd

@@ -93,7 +93,7 @@ TEST_F(SimdPathsTest, KernelsAgreeWithTheRulesAtEveryLengthAndAlignment)
                 if (level != TSimdLevel::Portable) { // the vector code does the bulk, not the caller
                     ASSERT_GE(groups + 10, count);
                     ASSERT_GE(blocks + 11, count);
-                    ASSERT_GE(looked + 16, count);
+                    ASSERT_GE(looked + 32, count);
                 }
             }
         }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include "PictureFiles.h"
 #include "picture/Metafile.h"
 
@@ -142,12 +144,16 @@ TEST(MetafileDrawingTest, ClippingRectangleLimitsDrawing)
     EXPECT_TRUE(Near(drawn.pixelColor(70, 50), White));
 }
 
-TEST(MetafileDrawingTest, TextIsDrawnInsideItsBox)
+namespace {
+
+// A font record: object 3 of the given height and width, bold, in DejaVu Sans.
+TFile FontRecord(int32_t AHeight, int32_t AWidth)
 {
     TFile font;
-    PutDWord(font, 3);  // object index
-    PutDWord(font, static_cast<uint32_t>(-30)); // height
-    for (int i = 0; i < 3; ++i)
+    PutDWord(font, 3);
+    PutDWord(font, static_cast<uint32_t>(AHeight));
+    PutDWord(font, static_cast<uint32_t>(AWidth));
+    for (int i = 0; i < 2; ++i)
         PutDWord(font, 0);
     PutDWord(font, 700); // bold
     PutDWord(font, 0);
@@ -155,6 +161,14 @@ TEST(MetafileDrawingTest, TextIsDrawnInsideItsBox)
     for (char16_t c : std::u16string(u"DejaVu Sans"))
         PutWord(font, c);
     font.resize(4 + 92, 0);
+    return font;
+}
+
+} // namespace
+
+TEST(MetafileDrawingTest, TextIsDrawnInsideItsBox)
+{
+    const TFile font = FontRecord(-30, 0);
     TFile text;
     for (int v : {0, 0, 100, 100, 1, 0, 0}) // bounds, graphics mode, x scale, y scale
         PutDWord(text, static_cast<uint32_t>(v));
@@ -166,6 +180,20 @@ TEST(MetafileDrawingTest, TextIsDrawnInsideItsBox)
     EXPECT_GT(DarkPixels(drawn, QRect(20, 30, 40, 30)), 50);     // below and right of the reference: top-left alignment
     EXPECT_EQ(DarkPixels(drawn, QRect(0, 0, 100, 28)), 0);
     EXPECT_EQ(DarkPixels(drawn, QRect(70, 0, 30, 100)), 0);
+}
+
+TEST(MetafileDrawingTest, FontsOfAbsurdSizeDrawWithoutFault)
+{
+    TFile text;
+    for (int v : {0, 0, 100, 100, 1, 0, 0, 20, 30, 1, 76, 0, 0, 0, 0, 0, 0})
+        PutDWord(text, static_cast<uint32_t>(v));
+    PutWord(text, u'H');
+    PutWord(text, 0);
+    for (const auto& [height, width] : {std::pair(INT32_MIN, INT32_MAX), std::pair(INT32_MAX, INT32_MIN), std::pair(-20, 1937011567)}) {
+        SCOPED_TRACE(height);
+        const QImage drawn = Play(TEmfWriter().Raw(82, FontRecord(height, width)).Record(37, {3}).Raw(84, text).Finished());
+        EXPECT_EQ(drawn.size(), QSize(100, 100));
+    }
 }
 
 TEST(MetafileDrawingTest, EmbeddedBitmapIsStretchedIntoPlace)

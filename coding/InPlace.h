@@ -1,0 +1,37 @@
+#pragma once
+// The coders' input and output without copies where the streams are in memory: a memory stream's
+// own bytes are read, and its own room written, in place; other streams go through a buffer.
+#include <memory>
+
+#include "platform/MemoryStream.h"
+
+// The stream as a memory stream when it is exactly one, not a kind that reads or writes in ways
+// of its own; otherwise null.
+TMemoryStream* PlainMemory(TStream& AStream);
+
+// ACount bytes of the source from its position, which moves after them.
+class TInputBytes {
+public:
+    TInputBytes(TStream& AStream, int64_t ACount);
+    const unsigned char* Data() const { return FData; }
+
+private:
+    std::unique_ptr<unsigned char[]> FBuffer;
+    const unsigned char* FData;
+};
+
+// ACount bytes to be appended at the destination's position; Finish writes what was filled.
+class TOutputBytes {
+public:
+    TOutputBytes(TStream& AStream, int64_t ACount);
+    unsigned char* Data() { return FData; }
+    // Writes the first ACount bytes (no more than were asked for) in one write.
+    void Finish(int64_t ACount);
+
+private:
+    TStream& FStream;
+    TMemoryStream* FMemory;
+    int64_t FStart;
+    std::unique_ptr<unsigned char[]> FBuffer;
+    unsigned char* FData;
+};

@@ -1,11 +1,13 @@
-// Any bytes through the streaming decoder, delivered in reads of sizes the input itself chooses,
-// must give exactly what the rules, applied a byte at a time to the whole input, give.
+// Any bytes through the streaming decoder, at every vector level the machine has, read in place
+// and in reads of sizes the input itself chooses, must give exactly what the rules, applied a byte
+// at a time to the whole input, give.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 
 #include "ReferenceCoders.h"
 #include "coding/Base64Encoding.h"
+#include "coding/SimdLevel.h"
 #include "platform/MemoryStream.h"
 
 namespace {
@@ -29,13 +31,20 @@ private:
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* AData, size_t ASize)
 {
     const std::string text(reinterpret_cast<const char*>(AData), ASize);
-    TShortReads input(ASize > 0 ? AData[0] : 0);
-    input.WriteBuffer(AData, static_cast<int64_t>(ASize));
-    input.SetPosition(0);
-    TMemoryStream output;
-    DecodeBase64Stream(input, output);
-    const std::string actual(reinterpret_cast<const char*>(output.Memory()), static_cast<size_t>(output.Size()));
-    if (actual != ReferenceStreamDecode(text) || input.Position() != input.Size())
-        std::abort();
+    const std::string expected = ReferenceStreamDecode(text);
+    for (const TSimdLevel level : AvailableSimdLevels()) {
+        SetSimdLevel(level);
+        TShortReads shortReads(ASize > 0 ? AData[0] : 0);
+        TMemoryStream inPlace;
+        for (TMemoryStream* input : {static_cast<TMemoryStream*>(&shortReads), &inPlace}) {
+            input->WriteBuffer(AData, static_cast<int64_t>(ASize));
+            input->SetPosition(0);
+            TMemoryStream output;
+            DecodeBase64Stream(*input, output);
+            const std::string actual(reinterpret_cast<const char*>(output.Memory()), static_cast<size_t>(output.Size()));
+            if (actual != expected || input->Position() != input->Size())
+                std::abort();
+        }
+    }
     return 0;
 }

@@ -4,11 +4,13 @@
 
 #include <cstring>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "coding/Base64Encoding.h"
 #include "coding/MimeDecoder.h"
 #include "coding/MimeEncoder.h"
+#include "coding/SimdLevel.h"
 #include "platform/MemoryStream.h"
 
 namespace {
@@ -130,12 +132,30 @@ void StreamDecodeLines76(benchmark::State& AState)
 
 } // namespace
 
-#define SIZES Arg(1 << 10)->Arg(1 << 20)->Arg(10 << 20)
-BENCHMARK(Memcpy)->SIZES;
-BENCHMARK(EncodeStream)->SIZES;
-BENCHMARK(EncodeText)->SIZES;
-BENCHMARK(StrictDecode)->Arg(10 << 20);
-BENCHMARK(StreamDecodeOneLine)->Arg(10 << 20);
-BENCHMARK(StreamDecodeLines76)->Arg(10 << 20);
-
-BENCHMARK_MAIN();
+// Each coder at each vector level this machine has, beside memcpy of the same sizes.
+int main(int argc, char** argv)
+{
+    const std::vector<int64_t> sizes = {1 << 10, 1 << 20, 10 << 20};
+    for (int64_t size : sizes)
+        benchmark::RegisterBenchmark("Memcpy", Memcpy)->Arg(size);
+    for (const TSimdLevel level : AvailableSimdLevels()) {
+        const std::string name = SimdLevelName(level);
+        auto at = [level](void (*ABody)(benchmark::State&)) {
+            return [level, ABody](benchmark::State& AState) {
+                SetSimdLevel(level);
+                ABody(AState);
+            };
+        };
+        for (int64_t size : sizes) {
+            benchmark::RegisterBenchmark(("EncodeStream/" + name).c_str(), at(EncodeStream))->Arg(size);
+            benchmark::RegisterBenchmark(("EncodeText/" + name).c_str(), at(EncodeText))->Arg(size);
+        }
+        benchmark::RegisterBenchmark(("StrictDecode/" + name).c_str(), at(StrictDecode))->Arg(10 << 20);
+        benchmark::RegisterBenchmark(("StreamDecodeOneLine/" + name).c_str(), at(StreamDecodeOneLine))->Arg(10 << 20);
+        benchmark::RegisterBenchmark(("StreamDecodeLines76/" + name).c_str(), at(StreamDecodeLines76))->Arg(10 << 20);
+    }
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -13,7 +13,9 @@
 #include <random>
 #include <unistd.h>
 
+#include "coding/SimdLevel.h"
 #include "commands/PictureFileToText.h"
+#include "commands/TextToFile.h"
 #include "platform/RecordingShell.h"
 #include "ui/QtString.h"
 #include "ui/TextArea.h"
@@ -46,12 +48,12 @@ public:
 // The window's view of the commands, with the dialog stubbed and Memo1's lines chosen by the run.
 class TBenchView : public TMainView {
 public:
-    explicit TBenchView(TMemoLines& ALines) : FLines(ALines) {}
+    explicit TBenchView(TMemoLines& ALines, TMemo* AMemo = nullptr) : FLines(ALines), FMemo(AMemo) {}
     TComponent& Owner() override { return FOwner; }
     TPictureDialog& OpenPictureDialog1() override { return FDialog; }
     TMemoLines& Memo1Lines() override { return FLines; }
-    String Memo1Text() override { return String(); }
-    String ProgramFolder() override { return String(); }
+    String Memo1Text() override { return FMemo ? FMemo->Text() : String(); }
+    String ProgramFolder() override { return Utf8ToString(fs::temp_directory_path().string()); }
     String ProgramId() override { return u"VANTOREL"; }
     String VersionText() override { return u"1.02.20200605"; }
     TShell& Shell() override { return FShell; }
@@ -60,6 +62,7 @@ public:
 
 private:
     TMemoLines& FLines;
+    TMemo* FMemo;
     TComponent FOwner {nullptr};
     TStubDialog FDialog;
     TRecordingShell FShell;
@@ -175,9 +178,32 @@ void TypeInTheMiddleAndPaint(benchmark::State& AState)
     }
 }
 
+// The text-to-file command on the Base64 text of the 10 MB file, temp.png in the temporary folder.
+void TextToFileOnThatText(benchmark::State& AState)
+{
+    TMemo* memo = Form().Memo1;
+    TBenchView view(memo->Lines(), memo);
+    TBenchView fresh(memo->Lines());
+    PictureFileToText(fresh);
+    for (auto _ : AState)
+        TextToFile(view);
+    std::error_code ignored;
+    fs::remove(fs::temp_directory_path() / "temp.png", ignored);
+}
+
+// The two commands with the coders' portable code and with the best vector level.
+void AtLevels(const char* AName, void (*ABody)(benchmark::State&))
+{
+    for (const TSimdLevel level : {TSimdLevel::Portable, AvailableSimdLevels().back()}) {
+        benchmark::RegisterBenchmark((std::string(AName) + "/" + SimdLevelName(level)).c_str(), [level, ABody](benchmark::State& AState) {
+            SetSimdLevel(level);
+            ABody(AState);
+        })->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(7);
+    }
+}
+
 } // namespace
 
-BENCHMARK(PictureFileToTextOurTextArea)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(7);
 BENCHMARK(PictureFileToTextStockTextArea)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
 BENCHMARK(SelectAllAndCopy)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(5);
 BENCHMARK(ScrollToTheEndAndPaint)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(5);
@@ -187,6 +213,8 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
+    AtLevels("PictureFileToTextOurTextArea", PictureFileToTextOurTextArea);
+    AtLevels("TextToFileOnThatText", TextToFileOnThatText);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

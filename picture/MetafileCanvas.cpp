@@ -221,14 +221,22 @@ void TMetafileCanvas::DeleteObject(uint32_t AIndex)
 
 // ---- drawing
 
-void TMetafileCanvas::Apply()
+bool TMetafileCanvas::Apply()
 {
+    const QTransform m = LogicalToDevice() * FDevice;
+    const double entries[] = {m.m11(), m.m12(), m.m21(), m.m22(), m.dx(), m.dy()};
+    for (const double e : entries)
+        if (!std::isfinite(e) || std::abs(e) > 1e9)
+            return false;
+    if (m.determinant() == 0 || !std::isfinite(m.determinant()))
+        return false;
     FPainter.setTransform(FDevice);
     if (FState.Clip)
         FPainter.setClipPath(*FState.Clip);
     else
         FPainter.setClipping(false);
-    FPainter.setTransform(LogicalToDevice() * FDevice);
+    FPainter.setTransform(m);
+    return true;
 }
 
 QPen TMetafileCanvas::EffectivePen() const
@@ -237,7 +245,7 @@ QPen TMetafileCanvas::EffectivePen() const
         return QPen(Qt::NoPen);
     QPen pen = FState.Pen;
     const QTransform m = LogicalToDevice() * FDevice;
-    const double scale = std::sqrt(std::abs(m.determinant()));
+    const double scale = std::sqrt(std::abs(m.determinant())); // Apply has made sure it is finite
     if (!pen.isCosmetic() && pen.widthF() * scale > MaxPenWidth)
         pen.setWidthF(MaxPenWidth / std::max(scale, 1e-9));
     return pen;
@@ -249,7 +257,8 @@ void TMetafileCanvas::DrawShape(const QPainterPath& APath, bool AStroke, bool AF
         FPath.addPath(APath);
         return;
     }
-    Apply();
+    if (!Apply())
+        return;
     QPainterPath path = APath;
     path.setFillRule(FState.FillRule);
     if (AFill && FState.Brush.style() != Qt::NoBrush) {
@@ -394,21 +403,22 @@ void TMetafileCanvas::Arc(QRectF ABox, QPointF AStart, QPointF AEnd, TArc AKind)
 
 void TMetafileCanvas::SetPixel(QPointF APoint, QColor AColour)
 {
-    Apply();
+    if (!Apply())
+        return;
     FPainter.fillRect(QRectF(APoint, QSizeF(1, 1)), AColour);
 }
 
 void TMetafileCanvas::FillRect(QRectF ABox, const QBrush& ABrush)
 {
-    Apply();
+    if (!Apply())
+        return;
     FPainter.fillRect(ABox.normalized(), ABrush);
 }
 
 void TMetafileCanvas::DrawImage(QRectF ADest, const QImage& AImage, QRectF ASource)
 {
-    if (AImage.isNull())
+    if (AImage.isNull() || !Apply())
         return;
-    Apply();
     FPainter.drawImage(ADest, AImage, ASource);
 }
 
@@ -416,10 +426,10 @@ void TMetafileCanvas::TextOut(QPointF AReference, const QString& AText, const st
     std::optional<QRectF> AOpaqueBox)
 {
     const QTransform toOutput = LogicalToDevice() * FDevice;
-    if (AOpaqueBox) {
-        Apply();
+    if (!Apply())
+        return;
+    if (AOpaqueBox)
         FPainter.fillRect(AOpaqueBox->normalized(), FState.BkColour);
-    }
     if (AText.isEmpty())
         return;
     const bool updateCurrent = FState.TextAlign & 1;

@@ -127,7 +127,9 @@ private:
         std::optional<QPainterPath> Clip; // device units
     };
 
-    void Apply(); // the painter's transform and clip for drawing in logical units
+    // The painter's transform and clip for drawing in logical units; false when the mapping is
+    // degenerate or not finite, and nothing can be drawn.
+    bool Apply();
     void DrawShape(const QPainterPath& APath, bool AStroke, bool AFill);
     void DrawPath(bool AStroke, bool AFill);
     void Combine(const QPainterPath& ADeviceArea, int AMode);

@@ -19,8 +19,6 @@ public:
     int64_t Seek(int64_t AOffset, TSeekOrigin AOrigin) override;
     void SetSize(int64_t ANewSize) override;
 
-    const String& FileName() const { return FFileName; }
-
 private:
     String FFileName;
     int FHandle = -1;

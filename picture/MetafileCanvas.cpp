@@ -487,7 +487,7 @@ void TMetafileCanvas::TextOut(QPointF AReference, const QString& AText, const st
     }
     QTransform frame;
     frame.translate(origin.x(), origin.y());
-    frame.rotate(-logFont.Escapement / 10.0);
+    frame.rotate(-(logFont.Escapement / 10.0)); // tenths of a degree, counter-clockwise
     FPainter.setTransform(frame);
     FPainter.setFont(font);
     if (FState.Opaque && !AOpaqueBox)

@@ -146,15 +146,15 @@ TEST(MetafileDrawingTest, ClippingRectangleLimitsDrawing)
 
 namespace {
 
-// A font record: object 3 of the given height and width, bold, in DejaVu Sans.
-TFile FontRecord(int32_t AHeight, int32_t AWidth)
+// A font record: object 3 of the given height, width and escapement, bold, in DejaVu Sans.
+TFile FontRecord(int32_t AHeight, int32_t AWidth, int32_t AEscapement = 0)
 {
     TFile font;
     PutDWord(font, 3);
     PutDWord(font, static_cast<uint32_t>(AHeight));
     PutDWord(font, static_cast<uint32_t>(AWidth));
-    for (int i = 0; i < 2; ++i)
-        PutDWord(font, 0);
+    PutDWord(font, static_cast<uint32_t>(AEscapement));
+    PutDWord(font, 0);
     PutDWord(font, 700); // bold
     PutDWord(font, 0);
     PutDWord(font, 0);
@@ -189,9 +189,11 @@ TEST(MetafileDrawingTest, FontsOfAbsurdSizeDrawWithoutFault)
         PutDWord(text, static_cast<uint32_t>(v));
     PutWord(text, u'H');
     PutWord(text, 0);
-    for (const auto& [height, width] : {std::pair(INT32_MIN, INT32_MAX), std::pair(INT32_MAX, INT32_MIN), std::pair(-20, 1937011567)}) {
-        SCOPED_TRACE(height);
-        const QImage drawn = Play(TEmfWriter().Raw(82, FontRecord(height, width)).Record(37, {3}).Raw(84, text).Finished());
+    const std::tuple<int32_t, int32_t, int32_t> fonts[] = {
+        {INT32_MIN, INT32_MAX, 0}, {INT32_MAX, INT32_MIN, 0}, {-20, 1937011567, 0}, {-20, 0, INT32_MIN}, {-20, 0, INT32_MAX}};
+    for (const auto& [height, width, escapement] : fonts) {
+        SCOPED_TRACE(testing::Message() << height << " " << width << " " << escapement);
+        const QImage drawn = Play(TEmfWriter().Raw(82, FontRecord(height, width, escapement)).Record(37, {3}).Raw(84, text).Finished());
         EXPECT_EQ(drawn.size(), QSize(100, 100));
     }
 }

@@ -27,19 +27,19 @@ bool PlaceableChecksumMatches(const unsigned char* AHeader)
     return sum == Word(AHeader + 20);
 }
 
+EInvalidGraphic Invalid()
+{
+    return EInvalidGraphic(u"Metafile is not valid");
+}
+
 // |a * b / c|, rounded, as the screen's size conversions do; some producers give the frame or box
 // from right to left. Beyond 65536 pixels a picture is taken for broken.
 int Scale(int64_t A, int64_t B, int64_t C)
 {
     const double size = std::abs(static_cast<double>(A) * static_cast<double>(B) / static_cast<double>(C));
     if (size > 65536)
-        throw EInvalidGraphic(u"Metafile is not valid");
+        throw Invalid();
     return static_cast<int>(std::lround(size));
-}
-
-EInvalidGraphic Invalid()
-{
-    return EInvalidGraphic(u"Metafile is not valid");
 }
 
 } // namespace

@@ -381,18 +381,15 @@ void TMetafileCanvas::Arc(QRectF ABox, QPointF AStart, QPointF AEnd, TArc AKind)
     } else if (sweep <= 0) {
         sweep += 360;
     }
+    // arcTo joins the point it starts from to the arc's start with a line: the centre for a pie,
+    // the current position for an arc drawn on from it.
     QPainterPath path;
     if (AKind == TArc::Pie)
         path.moveTo(Centre(box));
+    else if (AKind == TArc::ArcTo && !FInPath)
+        path.moveTo(FState.Current);
     else
         path.arcMoveTo(box, start);
-    if (AKind == TArc::ArcTo && !FInPath)
-        path.moveTo(FState.Current);
-    if (AKind == TArc::ArcTo) {
-        QPainterPath arc;
-        arc.arcMoveTo(box, start);
-        path.lineTo(arc.currentPosition());
-    }
     path.arcTo(box, start, sweep);
     if (AKind == TArc::Chord || AKind == TArc::Pie)
         path.closeSubpath();

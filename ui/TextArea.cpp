@@ -36,8 +36,6 @@ QString WithLf(const String& AText)
     return text;
 }
 
-} // namespace
-
 bool HasLineBreak(const String& AText)
 {
     // A Base64 line is megabytes long: check without stopping early, so that the check runs at
@@ -48,6 +46,7 @@ bool HasLineBreak(const String& AText)
     return breaks;
 }
 
+// Every line break, CR LF, a lone CR or a lone LF, as CR LF.
 String WithCrLf(const String& AText)
 {
     if (!HasLineBreak(AText))
@@ -66,6 +65,8 @@ String WithCrLf(const String& AText)
     }
     return result;
 }
+
+} // namespace
 
 TMemo::TMemo(QWidget* AParent, TWrap AWrap)
     : QAbstractScrollArea(AParent)

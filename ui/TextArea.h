@@ -123,7 +123,3 @@ private:
     QString FPreedit;
     int64_t FDropPosition = -1;
 };
-
-// Every line break, CR LF, a lone CR or a lone LF, as CR LF.
-String WithCrLf(const String& AText);
-bool HasLineBreak(const String& AText);

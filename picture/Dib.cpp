@@ -5,15 +5,15 @@
 #include <bit>
 
 #include "picture/Bytes.h"
+#include "picture/PixelBudget.h"
 
 namespace {
 
 enum : uint32_t { BiRgb = 0, BiRle8 = 1, BiRle4 = 2, BiBitFields = 3, BiAlphaBitFields = 6 };
 
-// Pictures beyond this many pixels are refused whatever their data, and run-length pictures may
-// not have more pixels than this many per byte of data.
-constexpr int64_t MaxPixels = int64_t(1) << 28;
+// Run-length pictures may not have more pixels than this many per byte of data.
 constexpr int64_t MaxRlePixelsPerByte = 256;
+constexpr int64_t DecodedBytesPerPixel = 4;
 
 struct TLayout {
     TDibHeader Header;
@@ -59,7 +59,8 @@ std::optional<TLayout> ReadLayout(const TDibSource& ASource)
         height /= 2;
     h.TopDown = height < 0;
     height = height < 0 ? -height : height;
-    if (width <= 0 || height <= 0 || width > (1 << 24) || height > (1 << 24) || width * height > MaxPixels)
+    if (width <= 0 || height <= 0 || width > (1 << 24) || height > (1 << 24)
+        || !FitsPixelBudget(width, height, DecodedBytesPerPixel))
         return std::nullopt;
     h.Width = static_cast<int>(width);
     h.Height = static_cast<int>(height);
@@ -227,25 +228,29 @@ private:
         }
     }
 
-    // Runs and escapes; false when the data ends before the end-of-bitmap mark.
+    // Runs and escapes; false when the data ends before the end-of-bitmap mark. The position never
+    // leaves the bitmap: runs and deltas that reach past its right edge or its top are cut there.
     bool DecodeRle(const unsigned char* AData, size_t ASize, QImage& AImage) const
     {
         const bool four = FHeader.Compression == BiRle4;
+        const int width = FHeader.Width, height = FHeader.Height;
         int x = 0, y = 0;
         size_t i = 0;
-        auto put = [&](unsigned AIndex) {
-            if (x < FHeader.Width && y < FHeader.Height)
-                Line(AImage, y)[x] = Colour(AIndex);
-            ++x;
+        // ACount pixels from x on, pixel k of them being AIndex(k); those past the edge are dropped.
+        auto put = [&](unsigned ACount, auto AIndex) {
+            const unsigned shown = std::min<unsigned>(ACount, static_cast<unsigned>(width - x));
+            QRgb* line = Line(AImage, y) + x;
+            for (unsigned k = 0; k < shown; ++k)
+                line[k] = Colour(AIndex(k));
+            x += static_cast<int>(shown);
         };
-        while (y < FHeader.Height) {
+        while (y < height) {
             if (i + 2 > ASize)
                 return false;
             const unsigned first = AData[i], second = AData[i + 1];
             i += 2;
             if (first > 0) { // a run of one colour, or two alternating in RLE4
-                for (unsigned k = 0; k < first; ++k)
-                    put(four ? (k % 2 ? second & 0x0F : second >> 4) : second);
+                put(first, [&](unsigned k) { return four ? (k % 2 ? second & 0x0F : second >> 4) : second; });
             } else if (second == 0) { // end of line
                 x = 0;
                 ++y;
@@ -254,15 +259,15 @@ private:
             } else if (second == 2) { // delta
                 if (i + 2 > ASize)
                     return false;
-                x += AData[i];
-                y += AData[i + 1];
+                x = std::min(width, x + AData[i]);
+                y = std::min(height, y + AData[i + 1]);
                 i += 2;
             } else { // literal pixels, padded to a word
                 const size_t bytes = four ? (second + 1) / 2 : second;
                 if (i + bytes > ASize)
                     return false;
-                for (unsigned k = 0; k < second; ++k)
-                    put(four ? (k % 2 ? AData[i + k / 2] & 0x0F : AData[i + k / 2] >> 4) : AData[i + k]);
+                const unsigned char* literal = AData + i;
+                put(second, [&](unsigned k) { return four ? (k % 2 ? literal[k / 2] & 0x0F : literal[k / 2] >> 4) : literal[k]; });
                 i += bytes + bytes % 2;
             }
         }

@@ -119,15 +119,15 @@ TLogFont LogFont(const TRecord& ARecord, size_t AOffset)
 }
 
 // A region's rectangles, in device units.
-std::optional<QPainterPath> Region(const TRecord& ARecord, size_t AOffset, uint32_t ASize)
+std::optional<std::vector<QRectF>> Region(const TRecord& ARecord, size_t AOffset, uint32_t ASize)
 {
     if (ASize < 32 || !ARecord.Has(AOffset, 32))
         return std::nullopt;
     const uint32_t count = ARecord.U32(AOffset + 8);
-    QPainterPath region;
+    std::vector<QRectF> rects;
     for (uint32_t i = 0; i < count && ARecord.Has(AOffset + 32 + 16 * size_t(i), 16); ++i)
-        region.addRect(ARecord.Box(AOffset + 32 + 16 * size_t(i)).normalized());
-    return region.simplified();
+        rects.push_back(ARecord.Box(AOffset + 32 + 16 * size_t(i)));
+    return rects;
 }
 
 // Stretches or copies a bitmap from a record; ADest and the raster operation come from the caller.
@@ -180,8 +180,7 @@ void PlayEnhancedMetafile(const TBytes& AData, QPainter& APainter, const QRectF&
     device.translate(-frameDevice.left(), -frameDevice.top());
 
     APainter.save();
-    APainter.setClipRect(ATarget);
-    TMetafileCanvas canvas(APainter, device, QSizeF(pixelsPerMm.width() * 25.4, pixelsPerMm.height() * 25.4));
+    TMetafileCanvas canvas(APainter, device, QSizeF(pixelsPerMm.width() * 25.4, pixelsPerMm.height() * 25.4), ATarget);
 
     size_t at = 0;
     while (at + 8 <= AData.size()) {

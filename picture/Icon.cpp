@@ -1,9 +1,7 @@
 #include "picture/Icon.h"
 
-#include <QImageReader>
-#include <QBuffer>
-
 #include "picture/Dib.h"
+#include "picture/QtReader.h"
 
 const TGraphicClass TIcon::Class = {&TIcon::CanLoadFromStream, [] { return std::unique_ptr<TGraphic>(new TIcon); }};
 
@@ -13,16 +11,12 @@ constexpr size_t DirectorySize = 6;
 constexpr size_t EntrySize = 16;
 constexpr unsigned char PngSignature[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
 
-// A PNG entry, read with Qt's reader within a pixel budget the entry's bytes could fill.
+// A PNG entry, read within a pixel budget the entry's bytes could fill.
 QImage DecodePng(const unsigned char* AData, size_t ASize)
 {
-    QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(AData), static_cast<qsizetype>(ASize));
-    QBuffer buffer(&bytes);
-    QImageReader reader(&buffer, "png");
-    const QSize size = reader.size();
-    if (!size.isValid() || int64_t(size.width()) * size.height() > std::max<int64_t>(1 << 16, int64_t(ASize) * 1024))
-        return {};
-    return reader.read().convertToFormat(QImage::Format_ARGB32);
+    QImage image = ReadWithQt(AData, ASize, "png", std::max<int64_t>(1 << 16, int64_t(ASize) * 1024));
+    image.convertTo(QImage::Format_ARGB32); // in place where it can be: no second picture's memory
+    return image;
 }
 
 struct TEntry {

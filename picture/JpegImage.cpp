@@ -6,17 +6,19 @@
 #include <jerror.h>
 
 #include "picture/FileFormats.h"
+#include "picture/PixelBudget.h"
 
 const TGraphicClass TJPEGImage::Class = {&TJPEGImage::CanLoadFromStream, [] { return std::unique_ptr<TGraphic>(new TJPEGImage); }};
 
 namespace {
 
-// Pictures may have no more pixels than this many per byte of data, nor more than MaxPixels, so
-// that a forged header cannot make the decoder allocate what its data could never fill.
+// Pictures may have no more pixels than this many per byte of data, so that a forged header
+// cannot make the decoder allocate what its data could never fill.
 constexpr int64_t MaxPixelsPerByte = 4096;
-constexpr int64_t MaxPixels = int64_t(1) << 28;
-// Forged progressive data can hold endless scans; real pictures have a few dozen.
+// Forged progressive data can hold endless scans, each of which visits every block of the
+// components it names; real pictures have a few dozen scans and a few million blocks each.
 constexpr int MaxScans = 1000;
+constexpr int64_t MaxScannedBlocks = int64_t(1) << 25;
 
 struct TErrorManager {
     jpeg_error_mgr Library;
@@ -32,18 +34,50 @@ void IgnoreMessage(j_common_ptr, int)
 {
 }
 
+// The scans read so far and the blocks they visited.
+struct TProgress {
+    jpeg_progress_mgr Library;
+    int Scan = 0;
+    int64_t Blocks = 0;
+};
+
+// Called as the library reads each row of blocks of a picture of several scans.
 void LimitScans(j_common_ptr AInfo)
 {
     auto* info = reinterpret_cast<j_decompress_ptr>(AInfo);
-    if (info->input_scan_number > MaxScans)
+    auto* progress = reinterpret_cast<TProgress*>(info->progress);
+    if (info->input_scan_number == progress->Scan)
+        return;
+    progress->Scan = info->input_scan_number;
+    for (int i = 0; i < info->comps_in_scan; ++i)
+        progress->Blocks += int64_t(info->cur_comp_info[i]->width_in_blocks) * info->cur_comp_info[i]->height_in_blocks;
+    if (info->input_scan_number > MaxScans || progress->Blocks > MaxScannedBlocks)
         ERREXIT(info, JERR_NOT_COMPILED); // refuse, as the library refuses what it cannot do
 }
 
-// The decompressor and its error manager, released in every case.
+// What decoding the picture takes besides its data: the pixels, and for data of several scans the
+// library's buffers of every block's coefficients, which it holds until the last scan.
+int64_t DecodingBytes(const jpeg_decompress_struct& AInfo)
+{
+    const bool grey = AInfo.num_components == 1;
+    int64_t bytes = int64_t(AInfo.image_width) * AInfo.image_height * (grey ? 1 : 4);
+    if (AInfo.progressive_mode || AInfo.comps_in_scan < AInfo.num_components) {
+        for (int i = 0; i < AInfo.num_components; ++i) {
+            const jpeg_component_info& component = AInfo.comp_info[i];
+            const int64_t rows = (int64_t(component.height_in_blocks) + component.v_samp_factor - 1) / component.v_samp_factor
+                * component.v_samp_factor;
+            bytes += int64_t(component.width_in_blocks) * rows * DCTSIZE2 * int64_t(sizeof(JCOEF));
+        }
+    }
+    return bytes;
+}
+
+// The decompressor and its error manager, released in every case. The library's own buffers are
+// held within the pixel budget too.
 struct TDecompressor {
     jpeg_decompress_struct Info {};
     TErrorManager Errors {};
-    jpeg_progress_mgr Progress {};
+    TProgress Progress {};
 
     TDecompressor()
     {
@@ -51,8 +85,9 @@ struct TDecompressor {
         Errors.Library.error_exit = ExitToCaller;
         Errors.Library.emit_message = IgnoreMessage; // warnings are not errors
         jpeg_create_decompress(&Info);
-        Progress.progress_monitor = LimitScans;
-        Info.progress = &Progress;
+        Info.mem->max_memory_to_use = MaxPixelBytes;
+        Progress.Library.progress_monitor = LimitScans;
+        Info.progress = &Progress.Library;
     }
     ~TDecompressor() { jpeg_destroy_decompress(&Info); }
     TDecompressor(const TDecompressor&) = delete;
@@ -79,6 +114,10 @@ void ReadHeader(TDecompressor& ADecompressor, void* ASource)
     const auto* source = static_cast<TSource*>(ASource);
     jpeg_mem_src(&ADecompressor.Info, source->Data, static_cast<unsigned long>(source->Size));
     jpeg_read_header(&ADecompressor.Info, TRUE);
+    // A picture that could not be decoded within the budget is refused as the library refuses
+    // what it has no memory for.
+    if (DecodingBytes(ADecompressor.Info) > MaxPixelBytes)
+        ERREXIT1(&ADecompressor.Info, JERR_OUT_OF_MEMORY, 0);
 }
 
 struct TPixelJob {
@@ -138,7 +177,7 @@ const QImage& TJPEGImage::Pixels()
         return FPixels;
     FDecoded = true;
     const int64_t pixels = int64_t(FWidth) * FHeight;
-    if (pixels == 0 || pixels > MaxPixels || pixels > int64_t(FData.size()) * MaxPixelsPerByte)
+    if (pixels == 0 || pixels > int64_t(FData.size()) * MaxPixelsPerByte)
         return FPixels;
 
     TDecompressor decompressor;

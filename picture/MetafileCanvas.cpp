@@ -50,11 +50,19 @@ QBrush GdiBrush(unsigned AStyle, QColor AColour, unsigned AHatch)
     }
 }
 
-TMetafileCanvas::TMetafileCanvas(QPainter& APainter, const QTransform& ADevice, QSizeF ADeviceDpi)
+TMetafileCanvas::TMetafileCanvas(QPainter& APainter, const QTransform& ADevice, QSizeF ADeviceDpi, const QRectF& ATarget)
     : FPainter(APainter)
-    , FDevice(ADevice)
+    , FDevice(ADevice * APainter.transform())
     , FDeviceDpi(ADeviceDpi)
 {
+    // The canvas draws in the painter's output pixels from here on; what it may touch is the target
+    // within the painter's device and any clip the painter came with.
+    const QTransform outer = APainter.transform();
+    const QRectF device(0, 0, APainter.device()->width(), APainter.device()->height());
+    FLimit = QRegion(outer.mapToPolygon((ATarget & outer.inverted().mapRect(device)).toAlignedRect()));
+    FLimit &= device.toRect();
+    if (APainter.hasClipping())
+        FLimit &= outer.map(APainter.clipRegion());
     FState.Pen.setCosmetic(true);
     FPainter.setRenderHint(QPainter::Antialiasing);
     FPainter.setRenderHint(QPainter::SmoothPixmapTransform);
@@ -145,6 +153,7 @@ void TMetafileCanvas::SaveDC()
 
 void TMetafileCanvas::RestoreDC(int ARelative)
 {
+    FClipApplied = false;
     // A negative number counts back from the latest save; a positive one names a save by number.
     const int64_t target = ARelative < 0 ? int64_t(FSaved.size()) + ARelative : ARelative - 1;
     if (target < 0 || target >= int64_t(FSaved.size()))
@@ -159,17 +168,17 @@ void TMetafileCanvas::SetObject(size_t AIndex, TGdiObject AObject)
 {
     if (AIndex > 65535)
         return;
+    for (size_t i = FObjects.size(); i < AIndex; ++i)
+        FFree.insert(FFree.end(), i);
     if (AIndex >= FObjects.size())
         FObjects.resize(AIndex + 1);
+    FFree.erase(AIndex);
     FObjects[AIndex] = std::move(AObject);
 }
 
 size_t TMetafileCanvas::FreeIndex() const
 {
-    for (size_t i = 0; i < FObjects.size(); ++i)
-        if (std::holds_alternative<std::monostate>(FObjects[i]))
-            return i;
-    return FObjects.size();
+    return FFree.empty() ? FObjects.size() : *FFree.begin();
 }
 
 void TMetafileCanvas::SelectPen(const TGdiObject& APen)
@@ -215,27 +224,38 @@ void TMetafileCanvas::SelectObject(uint32_t AIndex)
 
 void TMetafileCanvas::DeleteObject(uint32_t AIndex)
 {
-    if (AIndex < FObjects.size())
+    if (AIndex < FObjects.size()) {
         FObjects[AIndex] = std::monostate {};
+        FFree.insert(AIndex);
+    }
 }
 
 // ---- drawing
 
-bool TMetafileCanvas::Apply()
+std::optional<QTransform> TMetafileCanvas::LogicalToOutput() const
 {
     const QTransform m = LogicalToDevice() * FDevice;
     const double entries[] = {m.m11(), m.m12(), m.m21(), m.m22(), m.dx(), m.dy()};
     for (const double e : entries)
         if (!std::isfinite(e) || std::abs(e) > 1e9)
-            return false;
+            return std::nullopt;
     if (m.determinant() == 0 || !std::isfinite(m.determinant()))
+        return std::nullopt;
+    return m;
+}
+
+bool TMetafileCanvas::Apply()
+{
+    const std::optional<QTransform> m = LogicalToOutput();
+    if (!m)
         return false;
-    FPainter.setTransform(FDevice);
-    if (FState.Clip)
-        FPainter.setClipPath(*FState.Clip);
-    else
-        FPainter.setClipping(false);
-    FPainter.setTransform(m);
+    // The clip changes far less often than drawing happens: set it only when it did.
+    if (!FClipApplied) {
+        FPainter.resetTransform();
+        FPainter.setClipRegion(ClipRegion());
+        FClipApplied = true;
+    }
+    FPainter.setTransform(*m);
     return true;
 }
 
@@ -473,14 +493,9 @@ void TMetafileCanvas::TextOut(QPointF AReference, const QString& AText, const st
     default: y = metrics.ascent(); break;  // top
     }
 
-    FPainter.setTransform(FDevice);
-    if (FState.Clip)
-        FPainter.setClipPath(*FState.Clip);
-    else
-        FPainter.setClipping(false);
-    if (AClipBox) {
-        FPainter.setTransform(LogicalToDevice() * FDevice);
-        FPainter.setClipRect(AClipBox->normalized(), FState.Clip ? Qt::IntersectClip : Qt::ReplaceClip);
+    if (AClipBox) { // within the clip Apply has set, for this text alone
+        FPainter.setClipRect(AClipBox->normalized(), Qt::IntersectClip);
+        FClipApplied = false;
     }
     QTransform frame;
     frame.translate(origin.x(), origin.y());
@@ -532,19 +547,78 @@ void TMetafileCanvas::DrawPath(bool AStroke, bool AFill)
     DrawShape(path, AStroke, AFill);
 }
 
-void TMetafileCanvas::Combine(const QPainterPath& ADeviceArea, int AMode)
+QRegion TMetafileCanvas::RegionOf(const QPainterPath& AOutputArea) const
 {
-    // Without a clip everything may be drawn: an area far larger than any picture stands for it.
-    QPainterPath everything;
-    everything.addRect(QRectF(-1e7, -1e7, 2e7, 2e7));
-    const QPainterPath current = FState.Clip.value_or(everything);
-    switch (AMode) {
-    case 1: FState.Clip = current.intersected(ADeviceArea); break;
-    case 2: FState.Clip = current.united(ADeviceArea); break;
-    case 3: FState.Clip = current.united(ADeviceArea).subtracted(current.intersected(ADeviceArea)); break;
-    case 4: FState.Clip = current.subtracted(ADeviceArea); break;
-    default: FState.Clip = ADeviceArea; break;
+    const QRect bounds = (AOutputArea.controlPointRect() & QRectF(FLimit.boundingRect())).toAlignedRect() & FLimit.boundingRect();
+    if (bounds.isEmpty())
+        return {};
+    QImage mask(bounds.size(), QImage::Format_Alpha8);
+    mask.fill(0);
+    {
+        QPainter painter(&mask);
+        painter.translate(-bounds.topLeft());
+        painter.fillPath(AOutputArea, Qt::black);
     }
+    // Row by row, the runs of covered pixels; rows like the one above widen its band.
+    std::vector<QRect> rects;
+    std::vector<QRect> row;
+    size_t bandStart = 0;
+    for (int y = 0; y < mask.height(); ++y) {
+        row.clear();
+        const uchar* line = mask.constScanLine(y);
+        for (int x = 0; x < mask.width();) {
+            if (!line[x]) {
+                ++x;
+                continue;
+            }
+            const int start = x;
+            while (x < mask.width() && line[x])
+                ++x;
+            row.emplace_back(bounds.left() + start, bounds.top() + y, x - start, 1);
+        }
+        const bool sameAsAbove = y > 0 && rects.size() - bandStart == row.size() && !row.empty()
+            && rects[bandStart].bottom() == bounds.top() + y - 1
+            && std::equal(row.begin(), row.end(), rects.begin() + static_cast<std::ptrdiff_t>(bandStart),
+                [](const QRect& A, const QRect& B) { return A.left() == B.left() && A.right() == B.right(); });
+        if (sameAsAbove) {
+            for (size_t i = bandStart; i < rects.size(); ++i)
+                rects[i].setBottom(rects[i].bottom() + 1);
+        } else if (!row.empty()) {
+            bandStart = rects.size();
+            rects.insert(rects.end(), row.begin(), row.end());
+        }
+    }
+    QRegion region;
+    region.setRects(rects.data(), static_cast<int>(rects.size()));
+    return region;
+}
+
+// A rectangle that stays one under the mapping is taken as it is; any other goes through its area.
+QRegion TMetafileCanvas::RegionOfRect(const QRectF& ABox, const QTransform& AToOutput) const
+{
+    if (AToOutput.type() > QTransform::TxScale) {
+        QPainterPath area;
+        area.addRect(ABox.normalized());
+        return RegionOf(AToOutput.map(area));
+    }
+    const QRectF box = AToOutput.mapRect(ABox.normalized()) & QRectF(FLimit.boundingRect());
+    const QPoint topLeft(static_cast<int>(std::lround(box.left())), static_cast<int>(std::lround(box.top())));
+    const QPoint end(static_cast<int>(std::lround(box.right())), static_cast<int>(std::lround(box.bottom())));
+    return QRegion(QRect(topLeft, end - QPoint(1, 1))) & FLimit;
+}
+
+void TMetafileCanvas::Combine(const QRegion& AArea, int AMode)
+{
+    const QRegion current = ClipRegion();
+    switch (AMode) {
+    case 1: FState.Clip = current.intersected(AArea); break;
+    case 2: FState.Clip = current.united(AArea); break;
+    case 3: FState.Clip = current.xored(AArea); break;
+    case 4: FState.Clip = current.subtracted(AArea); break;
+    default: FState.Clip = AArea; break;
+    }
+    *FState.Clip &= FLimit;
+    FClipApplied = false;
 }
 
 void TMetafileCanvas::SelectClipPath(int AMode)
@@ -554,35 +628,58 @@ void TMetafileCanvas::SelectClipPath(int AMode)
     path.closeSubpath();
     path.setFillRule(FState.FillRule);
     FPath = QPainterPath();
-    Combine(LogicalToDevice().map(path), AMode);
+    if (const auto m = LogicalToOutput())
+        Combine(RegionOf(m->map(path)), AMode);
 }
 
 void TMetafileCanvas::IntersectClipRect(QRectF ABox)
 {
-    QPainterPath area;
-    area.addRect(ABox.normalized());
-    Combine(LogicalToDevice().map(area), 1);
+    if (const auto m = LogicalToOutput())
+        Combine(RegionOfRect(ABox, *m), 1);
 }
 
 void TMetafileCanvas::ExcludeClipRect(QRectF ABox)
 {
-    QPainterPath area;
-    area.addRect(ABox.normalized());
-    Combine(LogicalToDevice().map(area), 4);
+    if (const auto m = LogicalToOutput())
+        Combine(RegionOfRect(ABox, *m), 4);
 }
 
-void TMetafileCanvas::SelectClipRegion(std::optional<QPainterPath> ADeviceRegion, int AMode)
+void TMetafileCanvas::SelectClipRegion(std::optional<std::vector<QRectF>> ADeviceRects, int AMode)
 {
-    if (!ADeviceRegion) {
-        if (AMode == 5)
+    if (!ADeviceRects) {
+        if (AMode == 5) {
             FState.Clip.reset();
+            FClipApplied = false;
+        }
         return;
     }
-    Combine(*ADeviceRegion, AMode);
+    if (FDevice.type() > QTransform::TxScale) {
+        QPainterPath area;
+        area.setFillRule(Qt::WindingFill);
+        for (const QRectF& rect : *ADeviceRects)
+            area.addRect(rect.normalized());
+        Combine(RegionOf(FDevice.map(area)), AMode);
+        return;
+    }
+    // United pairwise, so that many rectangles cost what sorting them would.
+    std::vector<QRegion> parts;
+    parts.reserve(ADeviceRects->size());
+    for (const QRectF& rect : *ADeviceRects)
+        parts.push_back(RegionOfRect(rect, FDevice));
+    for (size_t step = 1; step < parts.size(); step *= 2)
+        for (size_t i = 0; i + step < parts.size(); i += 2 * step)
+            parts[i] = parts[i].united(parts[i + step]);
+    Combine(parts.empty() ? QRegion() : parts[0], AMode);
 }
 
 void TMetafileCanvas::OffsetClipRegion(QPointF AOffset)
 {
-    if (FState.Clip)
-        FState.Clip = FState.Clip->translated(LogicalToDevice().map(AOffset) - LogicalToDevice().map(QPointF(0, 0)));
+    const auto m = LogicalToOutput();
+    if (!FState.Clip || !m)
+        return;
+    const QPointF shift = m->map(AOffset) - m->map(QPointF(0, 0));
+    if (std::abs(shift.x()) > 1e6 || std::abs(shift.y()) > 1e6)
+        return;
+    FState.Clip = FState.Clip->translated(static_cast<int>(std::lround(shift.x())), static_cast<int>(std::lround(shift.y()))) & FLimit;
+    FClipApplied = false;
 }

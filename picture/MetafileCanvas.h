@@ -1,14 +1,18 @@
 #pragma once
 // The drawing state both metafile players keep while they play: pens, brushes, fonts, colours,
 // text alignment, the mapping from logical to device units, the world transform, the object
-// table, saved states, the current position, the path being built and the clip.
+// table, saved states, the current position, the path being built and the clip. Nothing is drawn
+// outside the target rectangle, and the clip is a region of whole output pixels within it, so
+// that no sequence of clip records costs more than the target's size allows.
 #include <QBrush>
 #include <QFont>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPen>
+#include <QRegion>
 #include <QTransform>
 #include <optional>
+#include <set>
 #include <variant>
 #include <vector>
 
@@ -34,8 +38,9 @@ class TMetafileCanvas {
 public:
     enum TMapMode { MmText = 1, MmLoMetric, MmHiMetric, MmLoEnglish, MmHiEnglish, MmTwips, MmIsotropic, MmAnisotropic };
 
-    // ADevice maps device units onto APainter's output; ADeviceDpi is the reference device's.
-    TMetafileCanvas(QPainter& APainter, const QTransform& ADevice, QSizeF ADeviceDpi);
+    // ADevice maps device units onto APainter's coordinates; ADeviceDpi is the reference device's;
+    // ATarget, in APainter's coordinates, is the rectangle the picture is drawn into.
+    TMetafileCanvas(QPainter& APainter, const QTransform& ADevice, QSizeF ADeviceDpi, const QRectF& ATarget);
 
     // ---- state
     void SetMapMode(int AMode) { FState.MapMode = AMode; }
@@ -101,9 +106,11 @@ public:
     void SelectClipPath(int AMode);
     void IntersectClipRect(QRectF ABox);
     void ExcludeClipRect(QRectF ABox);
-    // A region in device units; none resets the clip.
-    void SelectClipRegion(std::optional<QPainterPath> ADeviceRegion, int AMode);
+    // A region's rectangles in device units; none resets the clip.
+    void SelectClipRegion(std::optional<std::vector<QRectF>> ADeviceRects, int AMode);
     void OffsetClipRegion(QPointF AOffset);
+    // Where drawing may land now, in output pixels.
+    const QRegion& ClipRegion() const { return FState.Clip ? *FState.Clip : FLimit; }
 
     QTransform LogicalToDevice() const;
 
@@ -124,24 +131,32 @@ private:
         QSizeF WindowExt {1, 1}, ViewportExt {1, 1};
         QTransform World;
         QPointF Current;
-        std::optional<QPainterPath> Clip; // device units
+        std::optional<QRegion> Clip; // output pixels, within FLimit; none is all of FLimit
     };
 
-    // The painter's transform and clip for drawing in logical units; false when the mapping is
-    // degenerate or not finite, and nothing can be drawn.
+    // Logical units to output pixels; none when the mapping is degenerate or not finite.
+    std::optional<QTransform> LogicalToOutput() const;
+    // The painter's transform and clip for drawing in logical units; false when nothing can be
+    // drawn for the mapping.
     bool Apply();
+    // The pixels whose centres lie in the area (output units), within FLimit.
+    QRegion RegionOf(const QPainterPath& AOutputArea) const;
+    QRegion RegionOfRect(const QRectF& ABox, const QTransform& AToOutput) const;
+    void Combine(const QRegion& AArea, int AMode);
     void DrawShape(const QPainterPath& APath, bool AStroke, bool AFill);
     void DrawPath(bool AStroke, bool AFill);
-    void Combine(const QPainterPath& ADeviceArea, int AMode);
     QPen EffectivePen() const;
     QSizeF MetricScale() const; // device units per logical unit in the fixed mapping modes
 
     QPainter& FPainter;
-    QTransform FDevice;
+    QTransform FDevice; // device units to output pixels
     QSizeF FDeviceDpi;
+    QRegion FLimit;            // the target within what the painter may show, in output pixels
+    bool FClipApplied = false; // whether the painter holds the state's clip
     TState FState;
     std::vector<TState> FSaved;
     std::vector<TGdiObject> FObjects;
+    std::set<size_t> FFree; // the empty slots of FObjects, so that the first is found at once
     bool FInPath = false;
     QPainterPath FPath; // logical units
 };

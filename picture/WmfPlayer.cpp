@@ -94,10 +94,9 @@ void PlayPlaceableMetafile(const TBytes& AData, QPainter& APainter, const QRectF
     if (box.width() == 0 || box.height() == 0)
         return;
     APainter.save();
-    APainter.setClipRect(ATarget);
     // The player owns the viewport: the box, in logical units, fills the target. The metafile's
     // own window records move and scale what it draws within that.
-    TMetafileCanvas canvas(APainter, QTransform(), QSizeF(96, 96));
+    TMetafileCanvas canvas(APainter, QTransform(), QSizeF(96, 96), ATarget);
     canvas.SetMapMode(TMetafileCanvas::MmAnisotropic);
     canvas.SetWindowOrg(box.topLeft());
     canvas.SetWindowExt(box.size());

@@ -128,6 +128,14 @@ int TBase64Encoding::DecodeChunk(const unsigned char* AInput, int ACount, unsign
 
 int64_t TBase64Encoding::DoDecode(TStream& AInput, TStream& AOutput) const
 {
+    if (&AInput == &AOutput) {
+        // The rest is read whole before anything is written after it, over what follows.
+        const int64_t count = std::max<int64_t>(0, AInput.Size() - AInput.Position());
+        TMemoryStream source;
+        AInput.ReadBuffer(source.WriteInPlace(count), count);
+        source.SetPosition(0);
+        return DoDecode(source, AOutput);
+    }
     TMemoryStream* memory = PlainMemory(AInput);
     unsigned char buffer[ChunkSize];
     TState state;

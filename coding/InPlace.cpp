@@ -7,9 +7,10 @@ TMemoryStream* PlainMemory(TStream& AStream)
     return typeid(AStream) == typeid(TMemoryStream) ? static_cast<TMemoryStream*>(&AStream) : nullptr;
 }
 
-TInputBytes::TInputBytes(TStream& AStream, int64_t ACount)
+TInputBytes::TInputBytes(TStream& AStream, int64_t ACount, const TStream* ADestination)
 {
-    if (TMemoryStream* memory = PlainMemory(AStream); memory && memory->Position() + ACount <= memory->Size()) {
+    TMemoryStream* memory = ADestination == &AStream ? nullptr : PlainMemory(AStream);
+    if (memory && memory->Position() + ACount <= memory->Size()) {
         FData = memory->Memory() + memory->Position();
         memory->Seek(ACount, TSeekOrigin::soCurrent);
         return;

@@ -9,10 +9,11 @@
 // of its own; otherwise null.
 TMemoryStream* PlainMemory(TStream& AStream);
 
-// ACount bytes of the source from its position, which moves after them.
+// ACount bytes of the source from its position, which moves after them. A source that is also
+// the destination (ADestination) is copied, since writing may move or overwrite its bytes.
 class TInputBytes {
 public:
-    TInputBytes(TStream& AStream, int64_t ACount);
+    TInputBytes(TStream& AStream, int64_t ACount, const TStream* ADestination);
     const unsigned char* Data() const { return FData; }
 
 private:

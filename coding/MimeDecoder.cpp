@@ -62,7 +62,7 @@ void TIdDecoder4to3::Decode(TStream& ASrcStream, int32_t ABytes)
     const int32_t count = CountBytes(ASrcStream, ABytes);
     if (count <= 0)
         return;
-    const TInputBytes source(ASrcStream, count);
+    const TInputBytes source(ASrcStream, count, FStream);
     const unsigned char* input = source.Data();
 
     // A value of 255 contributes all-one bits to every output byte it touches, exactly as 63

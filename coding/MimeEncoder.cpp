@@ -37,7 +37,7 @@ void TIdEncoder3to4::Encode(TStream& ASrcStream, TStream& ADestStream, int32_t A
     const int32_t count = CountBytes(ASrcStream, ABytes);
     if (count <= 0)
         return;
-    const TInputBytes input(ASrcStream, count);
+    const TInputBytes input(ASrcStream, count, &ADestStream);
     const size_t outputSize = (static_cast<size_t>(count) + 2) / 3 * 4;
     TOutputBytes output(ADestStream, static_cast<int64_t>(outputSize));
     const unsigned char* in = input.Data();

@@ -2,7 +2,7 @@
 
 #include "picture/Bitmap.h"
 #include "picture/FileFormats.h"
-#include "platform/FileStream.h"
+#include "platform/FileReplacement.h"
 
 void TPicture::LoadFromStream(TStream& AStream)
 {
@@ -28,6 +28,7 @@ void TPicture::SaveToFile(const String& AFileName) const
 {
     if (!FGraphic)
         return;
-    TFileStream file(AFileName, TFileMode::fmCreate);
+    TFileReplacement file(AFileName);
     FGraphic->SaveToStream(file);
+    file.Commit();
 }

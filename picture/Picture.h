@@ -13,7 +13,8 @@ public:
     // an empty bitmap; bytes of no known kind fail with "Unsupported stream format". After any
     // failure the picture held before stays.
     void LoadFromStream(TStream& AStream);
-    // Writes the picture in its own encoding whatever the name says; nothing when there is none.
+    // Writes the picture in its own encoding whatever the name says, replacing the file whole;
+    // nothing when there is none.
     void SaveToFile(const String& AFileName) const;
 
     TGraphic* Graphic() const { return FGraphic.get(); }

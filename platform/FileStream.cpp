@@ -34,12 +34,18 @@ int OpenForReading(const std::string& APath)
 
 } // namespace
 
-TFileStream::TFileStream(const String& AFileName, TFileMode AMode)
+TFileStream::TFileStream(const String& AFileName, const TFileCalls& ACalls)
     : FFileName(FullPath(AFileName))
+    , FCalls(ACalls)
+{
+}
+
+TFileStream::TFileStream(const String& AFileName, TFileMode AMode)
+    : TFileStream(AFileName, SystemFileCalls())
 {
     const std::string path = StringToUtf8(FFileName);
     if (AMode == TFileMode::fmCreate) {
-        FHandle = ::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+        FHandle = FCalls.Open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
         if (FHandle < 0)
             throw EFCreateError(Format(u"Cannot create file \"%s\". %s", {FFileName, SystemErrorText(errno)}));
     } else {
@@ -51,7 +57,8 @@ TFileStream::TFileStream(const String& AFileName, TFileMode AMode)
 
 TFileStream::~TFileStream()
 {
-    ::close(FHandle);
+    if (FHandle >= 0)
+        FCalls.Close(FHandle);
 }
 
 int64_t TFileStream::Read(void* ABuffer, int64_t ACount)
@@ -76,7 +83,7 @@ int64_t TFileStream::Write(const void* ABuffer, int64_t ACount)
     const auto* at = static_cast<const char*>(ABuffer);
     int64_t done = 0;
     while (done < ACount) {
-        const ssize_t n = ::write(FHandle, at + done, static_cast<size_t>(ACount - done));
+        const ssize_t n = FCalls.Write(FHandle, at + done, static_cast<size_t>(ACount - done));
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0)

@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/FileCalls.h"
 #include "platform/Stream.h"
 #include "platform/String.h"
 
@@ -19,7 +20,11 @@ public:
     int64_t Seek(int64_t AOffset, TSeekOrigin AOrigin) override;
     void SetSize(int64_t ANewSize) override;
 
-private:
-    String FFileName;
+protected:
+    // A stream whose subclass opens the file itself, through ACalls.
+    TFileStream(const String& AFileName, const TFileCalls& ACalls);
+
+    String FFileName; // the full path, as messages name it
+    const TFileCalls& FCalls;
     int FHandle = -1;
 };

@@ -5,7 +5,7 @@
 #include <new>
 
 #include "platform/Exception.h"
-#include "platform/FileStream.h"
+#include "platform/FileReplacement.h"
 
 void TMemoryStream::Reserve(int64_t ACapacity)
 {
@@ -75,6 +75,7 @@ void TMemoryStream::SetSize(int64_t ANewSize)
 
 void TMemoryStream::SaveToFile(const String& AFileName) const
 {
-    TFileStream file(AFileName, TFileMode::fmCreate);
+    TFileReplacement file(AFileName);
     file.WriteBuffer(FData.get(), FSize);
+    file.Commit();
 }

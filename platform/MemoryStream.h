@@ -21,7 +21,8 @@ public:
     // Room for ACount bytes at the position, which moves after them, for a writer that fills them
     // in place instead of writing from a buffer of its own. The bytes are undefined until filled.
     unsigned char* WriteInPlace(int64_t ACount);
-    // Creates the file, or empties it, and writes the whole stream whatever its position.
+    // Replaces the file's content by the whole stream whatever its position; after a failure the
+    // file is as it was.
     void SaveToFile(const String& AFileName) const;
 
 private:

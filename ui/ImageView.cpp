@@ -2,6 +2,7 @@
 
 #include <QAccessible>
 #include <QPainter>
+#include <new>
 
 TImage::TImage(QWidget* AParent)
     : QWidget(AParent)
@@ -25,14 +26,50 @@ QString TImage::Description() const
 void TImage::PictureChanged()
 {
     setAccessibleDescription(Description());
+    FShownCurrent = false;
     update();
+}
+
+void TImage::resizeEvent(QResizeEvent*)
+{
+    FShownCurrent = false;
+}
+
+void TImage::Render()
+{
+    FShownCurrent = true;
+    FShown = QImage();
+    TGraphic* graphic = FPicture.Graphic();
+    if (!graphic || width() <= 0 || height() <= 0)
+        return;
+    // A report from inside a paint would open a dialog there: it waits until the paint is over.
+    const TErrorReport later = [this](const String& AMessage) {
+        QMetaObject::invokeMethod(this, [this, AMessage] {
+            if (OnErrorReport)
+                OnErrorReport(AMessage);
+        }, Qt::QueuedConnection);
+    };
+    RunGuarded([&] {
+        const qreal ratio = devicePixelRatioF();
+        QImage shown(size() * ratio, QImage::Format_ARGB32_Premultiplied);
+        if (shown.isNull())
+            throw std::bad_alloc();
+        shown.setDevicePixelRatio(ratio);
+        shown.fill(Qt::transparent);
+        {
+            QPainter painter(&shown);
+            graphic->Draw(painter, QPoint((width() - graphic->Width()) / 2, (height() - graphic->Height()) / 2));
+        }
+        FShown = std::move(shown);
+    }, later);
 }
 
 void TImage::paintEvent(QPaintEvent*)
 {
-    TGraphic* graphic = FPicture.Graphic();
-    if (!graphic)
+    if (!FShownCurrent)
+        Render();
+    if (FShown.isNull())
         return;
     QPainter painter(this);
-    graphic->Draw(painter, QPoint((width() - graphic->Width()) / 2, (height() - graphic->Height()) / 2));
+    painter.drawImage(QPoint(0, 0), FShown);
 }

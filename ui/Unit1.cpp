@@ -135,6 +135,7 @@ void TForm1::CreateControls()
     GroupBox3 = NewGroupBox(TabSheet1, "GroupBox3", {0, 251, 533, 166});
     Image1 = Place(new TImage(GroupBox3), "Image1", 2, 15, 529, 149);
     Image1->setAccessibleName(QStringLiteral("Image1"));
+    Image1->OnErrorReport = [this](const String& AMessage) { OnErrorReport(AMessage); };
     GroupBox4 = NewGroupBox(TabSheet1, "GroupBox4", {0, 201, 533, 50});
     Label2 = Place(new QLabel(QStringLiteral("生成的图片文件名 temp.png"), GroupBox4), "Label2", 364, 19, 145, 13);
     Button3 = NewButton(GroupBox4, "Button3", QStringLiteral("本地Tessaly编码"), {4, 15, 168, 25});

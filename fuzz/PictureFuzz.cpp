@@ -1,14 +1,75 @@
-// Any bytes into the picture container; what loads is drawn into a small image, so that every
-// reader and pixel decoder runs. No input may crash, hang or allocate far beyond its size.
+// Any bytes into the picture container, as the image view takes them. No input may crash, hang or
+// allocate far beyond its size, and each must keep these properties:
+// - a failed load leaves the picture held before it exactly as it was;
+// - a loaded picture saves back to exactly the bytes it was loaded from;
+// - drawn as the view draws it, at its own size centred on a view-sized canvas, a picture touches
+//   no pixel outside its own rectangle; drawn again, it gives the same pixels.
+#include <QBuffer>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 
 #include "picture/Picture.h"
 #include "platform/MemoryStream.h"
+
+namespace {
+
+constexpr QSize ViewSize(529, 149);
+const QColor Outside(1, 2, 3);
+
+// A small bitmap file, the picture held before every load.
+QByteArray KnownBitmap()
+{
+    QImage image(3, 2, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "BMP");
+    return bytes;
+}
+
+void Load(TPicture& APicture, const void* AData, size_t ASize)
+{
+    TMemoryStream stream;
+    stream.WriteBuffer(AData, static_cast<int64_t>(ASize));
+    stream.SetPosition(0);
+    APicture.LoadFromStream(stream);
+}
+
+// Whether the picture saves to exactly these bytes.
+bool SavesAs(const TGraphic& AGraphic, const void* AData, size_t ASize)
+{
+    TMemoryStream saved;
+    AGraphic.SaveToStream(saved);
+    return saved.Size() == static_cast<int64_t>(ASize) && (ASize == 0 || std::memcmp(saved.Memory(), AData, ASize) == 0);
+}
+
+QImage Drawn(TGraphic& AGraphic, QRect& ABox)
+{
+    QImage canvas(ViewSize, QImage::Format_ARGB32);
+    canvas.fill(Outside);
+    ABox = QRect(QPoint((ViewSize.width() - AGraphic.Width()) / 2, (ViewSize.height() - AGraphic.Height()) / 2),
+        QSize(AGraphic.Width(), AGraphic.Height()));
+    QPainter painter(&canvas);
+    AGraphic.Draw(painter, ABox.topLeft());
+    return canvas;
+}
+
+bool UntouchedOutside(const QImage& ACanvas, const QRect& ABox)
+{
+    for (int y = 0; y < ACanvas.height(); ++y)
+        for (int x = 0; x < ACanvas.width(); ++x)
+            if (!ABox.contains(x, y) && ACanvas.pixelColor(x, y) != Outside)
+                return false;
+    return true;
+}
+
+} // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* AArgc, char*** AArgv)
 {
@@ -19,20 +80,23 @@ extern "C" int LLVMFuzzerInitialize(int* AArgc, char*** AArgv)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* AData, size_t ASize)
 {
-    TMemoryStream stream;
-    stream.WriteBuffer(AData, static_cast<int64_t>(ASize));
-    stream.SetPosition(0);
+    static const QByteArray knownBytes = KnownBitmap();
     TPicture picture;
+    Load(picture, knownBytes.constData(), static_cast<size_t>(knownBytes.size()));
+    const TGraphic* known = picture.Graphic();
     try {
-        picture.LoadFromStream(stream);
+        Load(picture, AData, ASize);
     } catch (const Exception&) {
-        if (picture.Graphic())
-            std::abort(); // a failed load must leave nothing behind
+        if (picture.Graphic() != known || !SavesAs(*known, knownBytes.constData(), static_cast<size_t>(knownBytes.size())))
+            std::abort(); // a failed load must leave the picture held before
         return 0;
     }
-    QImage canvas(64, 64, QImage::Format_ARGB32);
-    canvas.fill(Qt::white);
-    QPainter painter(&canvas);
-    picture.Graphic()->Draw(painter, QPoint(0, 0));
+    TGraphic& graphic = *picture.Graphic();
+    if (!SavesAs(graphic, AData, ASize))
+        std::abort();
+    QRect box;
+    const QImage first = Drawn(graphic, box);
+    if (!UntouchedOutside(first, box) || Drawn(graphic, box) != first)
+        std::abort();
     return 0;
 }

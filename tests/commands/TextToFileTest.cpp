@@ -2,8 +2,10 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <random>
 #include <sstream>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "FakeView.h"
@@ -95,4 +97,32 @@ TEST_F(TextToFileTest, AFolderThatCannotTakeTheFileGivesTheErrorAndOpensNothing)
         EXPECT_EQ(error.Message(), u"Cannot create file \"" + FView.Folder + u"/temp.png\". No such file or directory");
     }
     EXPECT_TRUE(FView.Shell_.Requests.empty());
+}
+
+// Whatever is named temp.png is replaced by the new file: a link's target is not written, a pipe
+// is not opened, so nothing waits for a reader.
+TEST_F(TextToFileTest, ALinkOrPipeNamedTempPngIsReplacedNeverFollowed)
+{
+    const fs::path elsewhere = FFolder / "someone-elses-file";
+    std::ofstream(elsewhere) << "precious";
+    const struct {
+        const char* Name;
+        std::function<void(const fs::path&)> Make;
+    } cases[] = {
+        {"symbolic link", [&](const fs::path& APath) { fs::create_symlink(elsewhere, APath); }},
+        {"pipe", [](const fs::path& APath) { ASSERT_EQ(::mkfifo(APath.c_str(), 0600), 0); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        fs::remove(FFolder / "temp.png");
+        c.Make(FFolder / "temp.png");
+        FView.Memo1.Text = u"QUJD";
+        TextToFile(FView);
+        EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(FFolder / "temp.png")));
+        EXPECT_EQ(TempPng(), "ABC");
+        std::ifstream kept(elsewhere);
+        std::string content;
+        kept >> content;
+        EXPECT_EQ(content, "precious");
+    }
 }

@@ -214,3 +214,36 @@ TEST(BitmapTest, SavingWritesTheBitmapFileAsLoaded)
     bitmap.SaveToStream(saved);
     EXPECT_EQ(TFile(saved.Memory(), saved.Memory() + saved.Size()), file);
 }
+
+// Runs and deltas that together move the position past the largest int: everything past the
+// right edge or the top is dropped and the rows that follow land where they belong.
+TEST(BitmapTest, RunLengthRecordsNeverLeaveTheBitmap)
+{
+    constexpr int Side = 16;
+    constexpr size_t Repeats = (size_t(1) << 31) / 255 + 1000;
+    struct TCase {
+        const char* Name;
+        std::vector<int> Record; // repeated on the bottom row after it is filled
+    };
+    const TCase cases[] = {
+        {"runs", {255, 1}},
+        {"deltas", {0, 2, 255, 0}},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TFile dib;
+        PutInfoHeader(dib, Side, Side, 8, 1, 4);
+        PutPalette(dib, {Red, Green, Blue, White});
+        PutBytes(dib, {Side, 0});                      // the bottom row red
+        for (size_t i = 0; i < Repeats; ++i)
+            dib.insert(dib.end(), c.Record.begin(), c.Record.end());
+        PutBytes(dib, {3, 2, 0, 0, 4, 3, 0, 1});       // blue past the edge; end of line; white; end
+        TPicture picture;
+        ASSERT_EQ(LoadInto(picture, BitmapFile(dib)), u"");
+        const QImage drawn = Drawn(*picture.Graphic());
+        for (int x = 0; x < Side; ++x) { // pixels no record reaches keep the first colour, red
+            EXPECT_EQ(drawn.pixelColor(x, Side - 1), Red) << x;
+            EXPECT_EQ(drawn.pixelColor(x, Side - 2), x < 4 ? White : Red) << x;
+        }
+    }
+}

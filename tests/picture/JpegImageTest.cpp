@@ -4,6 +4,7 @@
 #include <QImageWriter>
 #include <cstdio>
 #include <jpeglib.h>
+#include <jerror.h>
 
 #include "PictureFiles.h"
 #include "picture/JpegImage.h"
@@ -135,4 +136,54 @@ TEST(JpegImageTest, DataBrokenOffAfterTheHeaderStillLoadsAndDrawsWhatArrived)
     TPicture picture;
     ASSERT_EQ(LoadInto(picture, file), u"");
     EXPECT_TRUE(Near(Drawn(*picture.Graphic()).pixelColor(128, 10), QColor(10, 200, 10)));
+}
+
+namespace {
+
+// The picture with its frame header saying AWidth x AHeight; its data stays that of the small one.
+TFile Resized(TFile AJpeg, int AWidth, int AHeight)
+{
+    for (size_t i = 0; i + 9 < AJpeg.size(); ++i) {
+        if (AJpeg[i] == 0xFF && (AJpeg[i + 1] == 0xC0 || AJpeg[i + 1] == 0xC2)) { // baseline or progressive frame
+            AJpeg[i + 5] = static_cast<unsigned char>(AHeight >> 8);
+            AJpeg[i + 6] = static_cast<unsigned char>(AHeight);
+            AJpeg[i + 7] = static_cast<unsigned char>(AWidth >> 8);
+            AJpeg[i + 8] = static_cast<unsigned char>(AWidth);
+            return AJpeg;
+        }
+    }
+    ADD_FAILURE() << "no frame header";
+    return AJpeg;
+}
+
+} // namespace
+
+// 9000 x 9000 pixels take 324 MB; a progressive picture needs the library's coefficients of every
+// block besides, which no longer fit within the 512 MB budget: refused at once, as libjpeg refuses
+// what it has no memory for, and the picture shown before stays.
+TEST(JpegImageTest, PictureOverTheMemoryBudgetFailsWithTheLibrarysErrorAndKeepsThePrevious)
+{
+    QImage small(16, 16, QImage::Format_RGB32);
+    small.fill(Qt::darkCyan);
+    const String outOfMemory = Format(u"JPEG error #%s", {Utf8ToString(std::to_string(JERR_OUT_OF_MEMORY))});
+    struct TCase {
+        const char* Name;
+        TFile File;
+        String Error;
+    } cases[] = {
+        {"baseline within the budget", Resized(QtJpeg(small, false), 9000, 9000), u""},
+        {"progressive over it", Resized(QtJpeg(small, true), 9000, 9000), outOfMemory},
+        {"baseline over it", Resized(QtJpeg(small, false), 16384, 16384), outOfMemory},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TPicture picture;
+        ASSERT_EQ(LoadInto(picture, QtJpeg(small, false)), u"");
+        TGraphic* before = picture.Graphic();
+        EXPECT_EQ(LoadInto(picture, c.File), c.Error);
+        if (!c.Error.empty())
+            EXPECT_EQ(picture.Graphic(), before);
+        else
+            EXPECT_EQ(picture.Graphic()->Width(), 9000);
+    }
 }

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <random>
+#include <set>
 
 #include "PictureFiles.h"
 #include "picture/Metafile.h"
+#include "picture/MetafileCanvas.h"
 
 // Metafiles written record by record, drawn, and sampled where their shapes must show.
 namespace {
@@ -219,29 +222,150 @@ TEST(MetafileDrawingTest, EmbeddedBitmapIsStretchedIntoPlace)
     EXPECT_TRUE(Near(drawn.pixelColor(5, 5), White));
 }
 
+namespace {
+
+// A placeable metafile one inch square, at 1440 units an inch, written record by record.
+class TWmfWriter {
+public:
+    TWmfWriter()
+        : FFile(PlaceableHeader(1440, 1440, 1440))
+    {
+        for (int v : {1, 9, 0x300, 0, 0, 0, 0, 0, 0})
+            PutWord(FFile, static_cast<unsigned>(v));
+        Record(0x020B, {0, 0});       // window origin
+        Record(0x020C, {1440, 1440}); // window extent
+    }
+    TWmfWriter& Record(unsigned AFunction, std::initializer_list<int> AParameters)
+    {
+        PutDWord(FFile, static_cast<uint32_t>(3 + AParameters.size()));
+        PutWord(FFile, AFunction);
+        for (int p : AParameters)
+            PutWord(FFile, static_cast<unsigned>(p));
+        return *this;
+    }
+    TFile Finished()
+    {
+        Record(0x0000, {});
+        return FFile;
+    }
+
+private:
+    TFile FFile;
+};
+
+constexpr int WmfRedBrush[] = {0, 0x00FF, 0, 0};
+constexpr int WmfBlueBrush[] = {0, 0x0000, 0x00FF, 0};
+
+TWmfWriter& CreateBrush(TWmfWriter& AWriter, const int (&ABrush)[4])
+{
+    return AWriter.Record(0x02FC, {ABrush[0], ABrush[1], ABrush[2], ABrush[3]});
+}
+
+} // namespace
+
 TEST(MetafileDrawingTest, PlaceableMetafileFillsItsBox)
 {
-    TFile file = PlaceableHeader(1440, 1440, 1440); // one inch square
-    for (int v : {1, 9, 0x300, 0, 0, 0, 0, 0, 0})
-        PutWord(file, static_cast<unsigned>(v));
-    auto record = [&](unsigned AFunction, std::initializer_list<int> AParameters) {
-        PutDWord(file, static_cast<uint32_t>(3 + AParameters.size()));
-        PutWord(file, AFunction);
-        for (int p : AParameters)
-            PutWord(file, static_cast<unsigned>(p));
-    };
-    record(0x020B, {0, 0});             // window origin
-    record(0x020C, {1440, 1440});       // window extent
-    record(0x02FC, {0, 0x00FF, 0, 0});  // a red brush
-    record(0x012D, {0});
-    record(0x02FA, {5, 0, 0, 0, 0});    // a null pen
-    record(0x012D, {1});
-    record(0x041B, {720, 720, 0, 0});   // rectangle: bottom, right, top, left
-    record(0x0000, {});
+    TWmfWriter writer;
+    CreateBrush(writer, WmfRedBrush)
+        .Record(0x012D, {0})
+        .Record(0x02FA, {5, 0, 0, 0, 0})  // a null pen
+        .Record(0x012D, {1})
+        .Record(0x041B, {720, 720, 0, 0}); // rectangle: bottom, right, top, left
     TPicture picture;
-    ASSERT_EQ(LoadInto(picture, file), u"");
+    ASSERT_EQ(LoadInto(picture, writer.Finished()), u"");
     EXPECT_EQ(picture.Graphic()->Width(), 96);
     const QImage drawn = Drawn(*picture.Graphic());
     EXPECT_TRUE(Near(drawn.pixelColor(20, 20), Red));
     EXPECT_TRUE(Near(drawn.pixelColor(70, 70), White));
+}
+
+// With every one of the 65536 slots taken, a new object has no place; once one is deleted, the
+// next object takes exactly that one.
+TEST(MetafileDrawingTest, FullObjectTableGivesTheFreedSlotToTheNextObject)
+{
+    constexpr int Slots = 65536;
+    TWmfWriter writer;
+    for (int i = 0; i < Slots; ++i)
+        CreateBrush(writer, WmfRedBrush);
+    CreateBrush(writer, WmfBlueBrush);    // no room: dropped
+    writer.Record(0x01F0, {7});          // delete object 7
+    CreateBrush(writer, WmfBlueBrush);    // takes slot 7
+    writer.Record(0x012D, {7}).Record(0x041B, {720, 720, 0, 0});
+    writer.Record(0x012D, {Slots - 1}).Record(0x041B, {1440, 1440, 720, 720});
+    TPicture picture;
+    ASSERT_EQ(LoadInto(picture, writer.Finished()), u"");
+    const QImage drawn = Drawn(*picture.Graphic());
+    EXPECT_TRUE(Near(drawn.pixelColor(24, 24), Blue));
+    EXPECT_TRUE(Near(drawn.pixelColor(72, 72), Red));
+}
+
+// Thousands of excluded rectangles: the clip stays a region no more complex than the target's
+// rows allow, and exactly those pixels stay unpainted.
+TEST(MetafileDrawingTest, ManyExcludedRectanglesKeepTheClipBoundedAndExact)
+{
+    constexpr int Side = 100;
+    QImage image(Side, Side, QImage::Format_ARGB32);
+    image.fill(White);
+    QPainter painter(&image);
+    TMetafileCanvas canvas(painter, QTransform(), QSizeF(96, 96), QRectF(0, 0, Side, Side));
+    std::mt19937 random(7);
+    std::set<std::pair<int, int>> excluded;
+    for (int i = 0; i < 5000; ++i) {
+        const int x = static_cast<int>(random() % Side), y = static_cast<int>(random() % Side);
+        excluded.emplace(x, y);
+        canvas.ExcludeClipRect(QRectF(x, y, 1, 1));
+    }
+    EXPECT_LE(canvas.ClipRegion().rectCount(), Side * (Side / 2 + 1));
+    canvas.FillRect(QRectF(0, 0, Side, Side), QBrush(Red));
+    painter.end();
+    int wrong = 0;
+    for (int y = 0; y < Side; ++y)
+        for (int x = 0; x < Side; ++x)
+            wrong += image.pixelColor(x, y) != (excluded.count({x, y}) ? White : Red);
+    EXPECT_EQ(wrong, 0);
+}
+
+// Shapes far larger than the picture, under clips that reach far beyond it, land only inside the
+// rectangle the picture is drawn into.
+TEST(MetafileDrawingTest, MetafilesNeverDrawOutsideTheirRectangle)
+{
+    TFile wideRegion; // a region clip of one rectangle, copied in
+    for (int v : {48, 5, 32, 1, 1, 16, -100000, -100000, 100000, 100000, -100000, -100000, 100000, 100000})
+        PutDWord(wideRegion, static_cast<uint32_t>(v));
+    const auto hugeRectangle = [](TEmfWriter& AWriter) { return AWriter.SolidBrush(1, Red).NoPen().Record(43, {-50000, -50000, 50000, 50000}); };
+    TWmfWriter wmfClip;
+    CreateBrush(wmfClip.Record(0x0416, {30000, 30000, -30000, -30000}), WmfRedBrush).Record(0x012D, {0}).Record(0x041B, {30000, 30000, -30000, -30000});
+    TEmfWriter unclipped;
+    const struct {
+        const char* Name;
+        TFile File;
+    } cases[] = {
+        {"no clip", hugeRectangle(unclipped).Finished()},
+        {"wide intersected clip", hugeRectangle(TEmfWriter().Record(30, {-100000, -100000, 100000, 100000})).Finished()},
+        {"wide region clip", hugeRectangle(TEmfWriter().Raw(75, wideRegion)).Finished()},
+        {"clip path", hugeRectangle(TEmfWriter().Record(59, {}).Record(43, {-90000, -90000, 90000, 90000}).Record(60, {}).Record(67, {5})).Finished()},
+        {"placeable metafile", wmfClip.Finished()},
+    };
+    const QColor outside(1, 2, 3);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TPicture picture;
+        ASSERT_EQ(LoadInto(picture, c.File), u"");
+        TGraphic& graphic = *picture.Graphic();
+        QImage canvas(300, 300, QImage::Format_ARGB32);
+        canvas.fill(outside);
+        const QRect box(QPoint(100, 100), QSize(graphic.Width(), graphic.Height()));
+        {
+            QPainter painter(&canvas);
+            graphic.Draw(painter, box.topLeft());
+        }
+        int outsideTouched = 0, insideRed = 0;
+        for (int y = 0; y < canvas.height(); ++y)
+            for (int x = 0; x < canvas.width(); ++x) {
+                outsideTouched += !box.contains(x, y) && canvas.pixelColor(x, y) != outside;
+                insideRed += box.contains(x, y) && Near(canvas.pixelColor(x, y), Red);
+            }
+        EXPECT_EQ(outsideTouched, 0);
+        EXPECT_GT(insideRed, box.width() * box.height() / 2);
+    }
 }

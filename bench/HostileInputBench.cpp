@@ -1,0 +1,213 @@
+// Crafted pictures of every class of hostile input the readers and players are bounded against,
+// each loaded and drawn twice (as a repaint does) into a view-sized canvas, in a process of its own
+// so that its peak memory is its own. Prints, per input: its size, whether it loaded, the time and
+// the peak memory. Budgets: 3 s each; 700 MB for JPEGs and inputs up to 2 MB, 1.3 GB for any.
+#include <QBuffer>
+#include <QGuiApplication>
+#include <QImageWriter>
+#include <chrono>
+#include <cstdio>
+#include <functional>
+#include <random>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "PictureFiles.h"
+
+namespace {
+
+TFile Jpeg(int ASide, bool AProgressive)
+{
+    QImage image(ASide, ASide, QImage::Format_RGB32);
+    image.fill(Qt::darkCyan);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "jpeg");
+    writer.setProgressiveScanWrite(AProgressive);
+    writer.write(image);
+    return TFile(bytes.begin(), bytes.end());
+}
+
+// The JPEG with its frame saying AWidth x AHeight; the data stays that of the small picture.
+TFile Resized(TFile AJpeg, int AWidth, int AHeight)
+{
+    for (size_t i = 0; i + 9 < AJpeg.size(); ++i)
+        if (AJpeg[i] == 0xFF && (AJpeg[i + 1] == 0xC0 || AJpeg[i + 1] == 0xC2)) {
+            AJpeg[i + 5] = static_cast<unsigned char>(AHeight >> 8);
+            AJpeg[i + 6] = static_cast<unsigned char>(AHeight);
+            AJpeg[i + 7] = static_cast<unsigned char>(AWidth >> 8);
+            AJpeg[i + 8] = static_cast<unsigned char>(AWidth);
+            break;
+        }
+    return AJpeg;
+}
+
+// The JPEG with ABytes of comment segments after its start, so that the data is large enough for
+// the picture's size to be taken as real.
+TFile Padded(TFile AJpeg, size_t ABytes)
+{
+    constexpr size_t Segment = 65000;
+    TFile comments;
+    for (size_t done = 0; done < ABytes; done += Segment) {
+        PutBytes(comments, {0xFF, 0xFE, (Segment + 2) >> 8, (Segment + 2) & 0xFF});
+        comments.resize(comments.size() + Segment, ' ');
+    }
+    AJpeg.insert(AJpeg.begin() + 2, comments.begin(), comments.end());
+    return AJpeg;
+}
+
+// A progressive JPEG whose last scan is repeated ACount times before the end of the image.
+TFile RepeatedScans(TFile AJpeg, int ACount)
+{
+    size_t lastScan = 0;
+    for (size_t i = 0; i + 1 < AJpeg.size(); ++i)
+        if (AJpeg[i] == 0xFF && AJpeg[i + 1] == 0xDA)
+            lastScan = i;
+    const TFile scan(AJpeg.begin() + static_cast<std::ptrdiff_t>(lastScan), AJpeg.end() - 2);
+    AJpeg.resize(AJpeg.size() - 2);
+    for (int i = 0; i < ACount; ++i)
+        AJpeg.insert(AJpeg.end(), scan.begin(), scan.end());
+    PutBytes(AJpeg, {0xFF, 0xD9});
+    return AJpeg;
+}
+
+TFile Rle(int AWidth, int AHeight, size_t ARepeats, std::initializer_list<int> ARecord)
+{
+    TFile dib;
+    PutInfoHeader(dib, AWidth, AHeight, 8, 1, 2);
+    PutBytes(dib, {0, 0, 255, 0, 255, 255, 255, 0});
+    for (size_t i = 0; i < ARepeats; ++i)
+        PutBytes(dib, ARecord);
+    PutBytes(dib, {0, 1});
+    return BitmapFile(dib);
+}
+
+TFile OneBit(int ASide)
+{
+    TFile dib;
+    PutInfoHeader(dib, ASide, ASide, 1, 0, 2);
+    PutBytes(dib, {0, 0, 0, 0, 255, 255, 255, 0});
+    dib.resize(dib.size() + size_t(ASide + 31) / 32 * 4 * size_t(ASide), 0x5A);
+    return BitmapFile(dib);
+}
+
+// An enhanced metafile 100 pixels square: ACount random excluded rectangles, then a filled one.
+TFile ExcludedClips(int ACount)
+{
+    TFile file;
+    PutDWord(file, 1);
+    PutDWord(file, 108);
+    for (int v : {0, 0, 99, 99, 0, 0, 2646, 2646, 0x464D4520, 0x10000, 0, 0, 0, 0, 0, 0, 960, 960, 254, 254})
+        PutDWord(file, static_cast<uint32_t>(v));
+    file.resize(108, 0);
+    auto record = [&](uint32_t AType, std::initializer_list<int> AValues) {
+        PutDWord(file, AType);
+        PutDWord(file, static_cast<uint32_t>(8 + 4 * AValues.size()));
+        for (int v : AValues)
+            PutDWord(file, static_cast<uint32_t>(v));
+    };
+    std::mt19937 random(3);
+    for (int i = 0; i < ACount; ++i) {
+        const int x = static_cast<int>(random() % 100), y = static_cast<int>(random() % 100);
+        record(29, {x, y, x + static_cast<int>(random() % 7), y + static_cast<int>(random() % 7)});
+    }
+    record(39, {1, 0, 0xFF, 0});
+    record(37, {1});
+    record(43, {0, 0, 100, 100});
+    record(14, {0, 16, 20});
+    return file;
+}
+
+// A placeable metafile whose object table is filled, then used by ACycles deletions, creations
+// and selections.
+TFile FullObjectTable(int ACycles)
+{
+    TFile file = PlaceableHeader(1440, 1440, 1440);
+    for (int v : {1, 9, 0x300, 0, 0, 0, 0, 0, 0})
+        PutWord(file, static_cast<unsigned>(v));
+    auto record = [&](unsigned AFunction, std::initializer_list<int> AParameters) {
+        PutDWord(file, static_cast<uint32_t>(3 + AParameters.size()));
+        PutWord(file, AFunction);
+        for (int p : AParameters)
+            PutWord(file, static_cast<unsigned>(p));
+    };
+    for (int i = 0; i < 65536; ++i)
+        record(0x02FC, {0, 0x00FF, 0, 0});
+    for (int i = 0; i < ACycles; ++i) {
+        record(0x01F0, {i % 65536});
+        record(0x02FC, {0, 0x00FF, 0, 0});
+        record(0x012D, {i % 65536});
+    }
+    record(0x041B, {1440, 1440, 0, 0});
+    record(0x0000, {});
+    return file;
+}
+
+struct TCase {
+    const char* Name;
+    std::function<TFile()> Make;
+};
+
+void Run(const TCase& ACase)
+{
+    const TFile file = ACase.Make();
+    const auto start = std::chrono::steady_clock::now();
+    TPicture picture;
+    const String error = LoadInto(picture, file);
+    if (error.empty()) {
+        TGraphic& graphic = *picture.Graphic();
+        for (int pass = 0; pass < 2; ++pass) {
+            QImage canvas(529, 149, QImage::Format_ARGB32_Premultiplied);
+            canvas.fill(Qt::white);
+            QPainter painter(&canvas);
+            graphic.Draw(painter, QPoint((529 - graphic.Width()) / 2, (149 - graphic.Height()) / 2));
+        }
+    }
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    rusage usage {};
+    getrusage(RUSAGE_SELF, &usage);
+    std::printf("%-34s %9.2f MB  %-28s %6.2f s  %7.0f MB peak\n", ACase.Name, file.size() / 1e6,
+        error.empty() ? "loaded and drawn twice" : StringToUtf8(error).c_str(), seconds, usage.ru_maxrss / 1024.0);
+}
+
+} // namespace
+
+int main(int AArgc, char** AArgv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication application(AArgc, AArgv);
+    const size_t wraps = (size_t(1) << 31) / 255 + 1000; // records enough to carry a column past INT_MAX
+    const TCase cases[] = {
+        {"RLE runs past INT_MAX", [&] { return Rle(16, 16, wraps, {255, 1}); }},
+        {"RLE deltas past INT_MAX", [&] { return Rle(16, 16, wraps, {0, 2, 255, 0}); }},
+        {"RLE 16384 x 16384 from 1 MB", [] { return Rle(16384, 16384, 500000, {255, 1}); }},
+        {"RLE 11000 x 11000 from 1 MB", [] { return Rle(11000, 11000, 500000, {255, 1}); }},
+        {"1-bit 16384 x 16384", [] { return OneBit(16384); }},
+        {"1-bit 11000 x 11000", [] { return OneBit(11000); }},
+        {"EMF 2600 excluded rectangles", [] { return ExcludedClips(2600); }},
+        {"EMF 50000 excluded rectangles", [] { return ExcludedClips(50000); }},
+        {"WMF full object table, 1.2 MB", [] { return FullObjectTable(20000); }},
+        {"JPEG progressive 16384 x 16384", [] { return Resized(Jpeg(16, true), 16384, 16384); }},
+        {"JPEG progressive 10000 x 10000", [] { return Resized(Jpeg(16, true), 10000, 10000); }},
+        {"JPEG progressive 8000 x 8000", [] { return Padded(Resized(Jpeg(16, true), 8000, 8000), 16000); }},
+        {"JPEG progressive, 1000 empty scans", [] { return RepeatedScans(Resized(Jpeg(16, true), 8192, 4096), 1000); }},
+        {"JPEG baseline 16384 x 16384", [] { return Resized(Jpeg(16, false), 16384, 16384); }},
+        {"JPEG baseline 11000 x 11000", [] { return Padded(Resized(Jpeg(16, false), 11000, 11000), 30000); }},
+    };
+    for (const TCase& c : cases) {
+        std::fflush(stdout);
+        const pid_t child = fork();
+        if (child == 0) {
+            Run(c);
+            std::fflush(stdout);
+            _exit(0);
+        }
+        int status = 0;
+        waitpid(child, &status, 0);
+        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+            std::printf("%-34s ended abnormally (status %d)\n", c.Name, status);
+    }
+    return 0;
+}

@@ -6,6 +6,7 @@
 #include <QGuiApplication>
 #include <QImageWriter>
 #include <chrono>
+#include <cstring>
 #include <cstdio>
 #include <functional>
 #include <random>
@@ -93,8 +94,8 @@ TFile OneBit(int ASide)
     return BitmapFile(dib);
 }
 
-// An enhanced metafile 100 pixels square: ACount random excluded rectangles, then a filled one.
-TFile ExcludedClips(int ACount)
+// The header of an enhanced metafile 100 pixels square.
+TFile EnhancedHeader()
 {
     TFile file;
     PutDWord(file, 1);
@@ -102,12 +103,45 @@ TFile ExcludedClips(int ACount)
     for (int v : {0, 0, 99, 99, 0, 0, 2646, 2646, 0x464D4520, 0x10000, 0, 0, 0, 0, 0, 0, 960, 960, 254, 254})
         PutDWord(file, static_cast<uint32_t>(v));
     file.resize(108, 0);
-    auto record = [&](uint32_t AType, std::initializer_list<int> AValues) {
-        PutDWord(file, AType);
-        PutDWord(file, static_cast<uint32_t>(8 + 4 * AValues.size()));
-        for (int v : AValues)
+    return file;
+}
+
+void PutRecord(TFile& AFile, uint32_t AType, std::initializer_list<int> AValues)
+{
+    PutDWord(AFile, AType);
+    PutDWord(AFile, static_cast<uint32_t>(8 + 4 * AValues.size()));
+    for (int v : AValues)
+        PutDWord(AFile, static_cast<uint32_t>(v));
+}
+
+// An enhanced metafile of ACount stretched run-length bitmaps of ASide x ASide from ARuns runs each.
+TFile StretchedBitmaps(int ACount, int ASide, size_t ARuns)
+{
+    TFile file = EnhancedHeader();
+    const TFile bitmap = Rle(ASide, ASide, ARuns, {255, 1});
+    const TFile dib(bitmap.begin() + 14, bitmap.end()); // without the file header
+    constexpr uint32_t InfoSize = 40 + 8;
+    for (int i = 0; i < ACount; ++i) {
+        const size_t start = file.size();
+        PutDWord(file, 81);
+        PutDWord(file, static_cast<uint32_t>(80 + dib.size()));
+        for (int v : {0, 0, 99, 99, 0, 0, 0, 0, ASide, ASide, 80, static_cast<int>(InfoSize), 80 + static_cast<int>(InfoSize),
+                 static_cast<int>(dib.size() - InfoSize), 0, 0x00CC0020, 100, 100})
             PutDWord(file, static_cast<uint32_t>(v));
-    };
+        file.insert(file.end(), dib.begin(), dib.end());
+        file.resize(start + (file.size() - start + 3) / 4 * 4, 0);
+        const uint32_t size = static_cast<uint32_t>(file.size() - start);
+        std::memcpy(file.data() + start + 4, &size, 4);
+    }
+    PutRecord(file, 14, {0, 16, 20});
+    return file;
+}
+
+// An enhanced metafile 100 pixels square: ACount random excluded rectangles, then a filled one.
+TFile ExcludedClips(int ACount)
+{
+    TFile file = EnhancedHeader();
+    auto record = [&](uint32_t AType, std::initializer_list<int> AValues) { PutRecord(file, AType, AValues); };
     std::mt19937 random(3);
     for (int i = 0; i < ACount; ++i) {
         const int x = static_cast<int>(random() % 100), y = static_cast<int>(random() % 100);
@@ -186,6 +220,8 @@ int main(int AArgc, char** AArgv)
         {"RLE 11000 x 11000 from 1 MB", [] { return Rle(11000, 11000, 500000, {255, 1}); }},
         {"1-bit 16384 x 16384", [] { return OneBit(16384); }},
         {"1-bit 11000 x 11000", [] { return OneBit(11000); }},
+        {"EMF 2 bitmaps of 5000 x 5000, 2 MB", [] { return StretchedBitmaps(2, 5000, 500000); }},
+        {"EMF 8 bitmaps of 5000 x 5000, 8 MB", [] { return StretchedBitmaps(8, 5000, 500000); }},
         {"EMF 2600 excluded rectangles", [] { return ExcludedClips(2600); }},
         {"EMF 50000 excluded rectangles", [] { return ExcludedClips(50000); }},
         {"WMF full object table, 1.2 MB", [] { return FullObjectTable(20000); }},

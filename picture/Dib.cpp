@@ -152,10 +152,11 @@ public:
         , FLayout(ALayout)
         , FHeader(ALayout.Header)
     {
+        // Indices past the colour table are black.
+        FPalette.fill(qRgb(0, 0, 0));
         const unsigned char* p = ASource.Data + ALayout.PaletteOffset;
         for (size_t i = 0; i < ALayout.PaletteCount && i < 256; ++i, p += ALayout.PaletteEntrySize)
             FPalette[i] = qRgb(p[2], p[1], p[0]);
-        FPaletteSize = std::min<size_t>(ALayout.PaletteCount, 256);
     }
 
     QImage Decode()
@@ -176,7 +177,7 @@ public:
         if (image.isNull())
             return {};
         if (rle) {
-            image.fill(Colour(0));
+            image.fill(FPalette[0]);
             if (!DecodeRle(pixels, available, image))
                 return {};
         } else {
@@ -189,7 +190,6 @@ public:
     }
 
 private:
-    QRgb Colour(unsigned AIndex) const { return AIndex < FPaletteSize ? FPalette[AIndex] : qRgb(0, 0, 0); }
 
     // The image line that stored row ARow lands on.
     QRgb* Line(QImage& AImage, int ARow) const
@@ -204,12 +204,13 @@ private:
         case 1:
         case 2:
         case 4:
-        case 8: {
+        case 8: { // the pixels of each byte from its top bits down
             const int bits = FHeader.BitCount;
-            const unsigned mask = (1u << bits) - 1;
-            for (int x = 0; x < width; ++x) {
-                const size_t bit = size_t(x) * bits;
-                AOut[x] = Colour((ARow[bit / 8] >> (8 - bits - bit % 8)) & mask);
+            const int perByte = 8 / bits;
+            for (int x = 0; x < width; ++ARow) {
+                unsigned byte = *ARow;
+                for (int k = 0; k < perByte && x < width; ++k, ++x, byte <<= bits)
+                    AOut[x] = FPalette[(byte & 0xFF) >> (8 - bits)];
             }
             break;
         }
@@ -241,7 +242,7 @@ private:
             const unsigned shown = std::min<unsigned>(ACount, static_cast<unsigned>(width - x));
             QRgb* line = Line(AImage, y) + x;
             for (unsigned k = 0; k < shown; ++k)
-                line[k] = Colour(AIndex(k));
+                line[k] = FPalette[AIndex(k)];
             x += static_cast<int>(shown);
         };
         while (y < height) {
@@ -307,8 +308,7 @@ private:
     const TDibSource& FSource;
     const TLayout& FLayout;
     const TDibHeader& FHeader;
-    std::array<QRgb, 256> FPalette {};
-    size_t FPaletteSize = 0;
+    std::array<QRgb, 256> FPalette;
 };
 
 } // namespace

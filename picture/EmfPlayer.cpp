@@ -1,6 +1,5 @@
 #include "picture/EmfPlayer.h"
 
-#include "picture/Dib.h"
 #include "picture/MetafileCanvas.h"
 
 namespace {
@@ -74,7 +73,8 @@ QPen MakePen(uint32_t AStyle, double AWidth, QColor AColour)
 }
 
 // A DIB held in a record: its header at AHeaderOffset, its pixels at ABitsOffset.
-QImage RecordDib(const TRecord& ARecord, uint32_t AHeaderOffset, uint32_t AHeaderSize, uint32_t ABitsOffset, uint32_t ABitsSize)
+QImage RecordDib(TMetafileCanvas& ACanvas, const TRecord& ARecord, uint32_t AHeaderOffset, uint32_t AHeaderSize, uint32_t ABitsOffset,
+    uint32_t ABitsSize)
 {
     if (AHeaderSize == 0 || !ARecord.Has(AHeaderOffset, AHeaderSize) || !ARecord.Has(ABitsOffset, ABitsSize))
         return {};
@@ -84,7 +84,7 @@ QImage RecordDib(const TRecord& ARecord, uint32_t AHeaderOffset, uint32_t AHeade
     const size_t size = std::max<size_t>(AHeaderSize, size_t(ABitsOffset - AHeaderOffset) + ABitsSize);
     if (!ARecord.Has(AHeaderOffset, size))
         return {};
-    return DecodeDib({ARecord.At(AHeaderOffset), size, size_t(ABitsOffset - AHeaderOffset)});
+    return ACanvas.Bitmap({ARecord.At(AHeaderOffset), size, size_t(ABitsOffset - AHeaderOffset)});
 }
 
 QString Utf16Text(const TRecord& ARecord, size_t AOffset, uint32_t ACount)
@@ -265,7 +265,7 @@ void PlayEnhancedMetafile(const TBytes& AData, QPainter& APainter, const QRectF&
         }
         case 39: canvas.SetObject(r.U32(8), GdiBrush(r.U32(12), ColourRef(r.U32(16)), r.U32(20))); break;
         case 93: case 94: { // pattern brushes: the pattern's bitmap tiles the area
-            const QImage pattern = RecordDib(r, r.U32(16), r.U32(20), r.U32(24), r.U32(28));
+            const QImage pattern = RecordDib(canvas, r, r.U32(16), r.U32(20), r.U32(24), r.U32(28));
             canvas.SetObject(r.U32(8), pattern.isNull() ? QBrush(Qt::gray) : QBrush(pattern));
             break;
         }
@@ -297,7 +297,7 @@ void PlayEnhancedMetafile(const TBytes& AData, QPainter& APainter, const QRectF&
             const QRectF dest(r.Point(24), QSizeF(r.I32(32), r.I32(36)));
             const uint32_t rop = r.U32(40);
             const QPointF sourceAt = r.Point(44);
-            const QImage image = RecordDib(r, r.U32(84), r.U32(88), r.U32(92), r.U32(96));
+            const QImage image = RecordDib(canvas, r, r.U32(84), r.U32(88), r.U32(92), r.U32(96));
             const QSizeF sourceSize = type == 77 ? QSizeF(r.I32(100), r.I32(104)) : dest.size();
             Blit(canvas, APainter, dest, image, QRectF(sourceAt, sourceSize), rop, canvas.CurrentBrush());
             break;
@@ -305,7 +305,7 @@ void PlayEnhancedMetafile(const TBytes& AData, QPainter& APainter, const QRectF&
         case 81: { // stretched DIB: destination, source, operation and the DIB
             const QRectF dest(r.Point(24), QSizeF(r.I32(72), r.I32(76)));
             const QRectF source(r.Point(32), QSizeF(r.I32(40), r.I32(44)));
-            const QImage image = RecordDib(r, r.U32(48), r.U32(52), r.U32(56), r.U32(60));
+            const QImage image = RecordDib(canvas, r, r.U32(48), r.U32(52), r.U32(56), r.U32(60));
             // The source rectangle counts rows from the bottom of a bottom-up DIB.
             const QRectF flipped(source.left(), image.height() - source.top() - source.height(), source.width(), source.height());
             Blit(canvas, APainter, dest, image, image.isNull() ? source : flipped, r.U32(68), canvas.CurrentBrush());
@@ -313,7 +313,7 @@ void PlayEnhancedMetafile(const TBytes& AData, QPainter& APainter, const QRectF&
         }
         case 80: { // DIB bits to the device, unscaled
             const QRectF dest(r.Point(24), QSizeF(r.I32(40), r.I32(44)));
-            const QImage image = RecordDib(r, r.U32(48), r.U32(52), r.U32(56), r.U32(60));
+            const QImage image = RecordDib(canvas, r, r.U32(48), r.U32(52), r.U32(56), r.U32(60));
             canvas.DrawImage(dest, image, QRectF(QPointF(r.I32(32), double(image.height()) - r.I32(36) - r.I32(44)), dest.size()));
             break;
         }

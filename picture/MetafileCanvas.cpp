@@ -4,10 +4,15 @@
 #include <QLineF>
 #include <cmath>
 
+#include "picture/PixelBudget.h"
+
 namespace {
 
 // Pens wider than this many output pixels are drawn this wide: wider is never seen and slow.
 constexpr double MaxPenWidth = 4096;
+// A metafile's bitmaps are decoded again on every play: together they get a quarter of what one
+// picture's pixels may take, so that a play costs a fraction of loading the largest picture.
+constexpr int64_t MaxPlayBitmapBytes = MaxPixelBytes / 4;
 
 QPointF Centre(const QRectF& ABox)
 {
@@ -437,6 +442,18 @@ void TMetafileCanvas::DrawImage(QRectF ADest, const QImage& AImage, QRectF ASour
     if (AImage.isNull() || !Apply())
         return;
     FPainter.drawImage(ADest, AImage, ASource);
+}
+
+QImage TMetafileCanvas::Bitmap(const TDibSource& ASource)
+{
+    const std::optional<TDibHeader> header = ReadDibHeader(ASource);
+    if (!header)
+        return {};
+    const int64_t bytes = int64_t(header->Width) * header->Height * int64_t(sizeof(QRgb));
+    if (bytes > MaxPlayBitmapBytes - FBitmapBytes)
+        return {};
+    FBitmapBytes += bytes;
+    return DecodeDib(ASource);
 }
 
 void TMetafileCanvas::TextOut(QPointF AReference, const QString& AText, const std::vector<double>& ADx, std::optional<QRectF> AClipBox,

@@ -16,6 +16,8 @@
 #include <variant>
 #include <vector>
 
+#include "picture/Dib.h"
+
 struct TLogFont {
     int Height = -12;
     int Width = 0;      // the average character width, 0 for the font's own
@@ -92,6 +94,9 @@ public:
         std::optional<QRectF> AOpaqueBox);
     // A picture stretched into ADest (logical), with the raster operation's meaning: copy, or fill.
     void DrawImage(QRectF ADest, const QImage& AImage, QRectF ASource);
+    // A bitmap held in a record, decoded within what is left of the play's budget for bitmaps; a
+    // null image beyond it.
+    QImage Bitmap(const TDibSource& ASource);
     void FillRect(QRectF ABox, const QBrush& ABrush);
 
     // ---- paths and clipping
@@ -153,6 +158,7 @@ private:
     QSizeF FDeviceDpi;
     QRegion FLimit;            // the target within what the painter may show, in output pixels
     bool FClipApplied = false; // whether the painter holds the state's clip
+    int64_t FBitmapBytes = 0;  // the pixel memory of the bitmaps decoded so far
     TState FState;
     std::vector<TState> FSaved;
     std::vector<TGdiObject> FObjects;

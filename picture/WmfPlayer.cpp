@@ -1,7 +1,5 @@
 #include "picture/WmfPlayer.h"
 
-
-#include "picture/Dib.h"
 #include "picture/MetafileCanvas.h"
 
 namespace {
@@ -62,11 +60,11 @@ TLogFont Font(const TParameters& AP)
 }
 
 // A DIB that fills the rest of a record from parameter AIndex on.
-QImage RecordDib(const TParameters& AP, size_t AIndex)
+QImage RecordDib(TMetafileCanvas& ACanvas, const TParameters& AP, size_t AIndex)
 {
     if (2 * AIndex >= AP.Bytes())
         return {};
-    return DecodeDib({AP.At(2 * AIndex), AP.Bytes() - 2 * AIndex, std::nullopt});
+    return ACanvas.Bitmap({AP.At(2 * AIndex), AP.Bytes() - 2 * AIndex, std::nullopt});
 }
 
 void Blit(TMetafileCanvas& ACanvas, QRectF ADest, const QImage& AImage, QRectF ASource, uint32_t ARop)
@@ -161,7 +159,7 @@ void PlayPlaceableMetafile(const TBytes& AData, QPainter& APainter, const QRectF
         case 0x02FC: canvas.SetObject(canvas.FreeIndex(), GdiBrush(p.U(0), p.Colour(1), p.U(3))); break;
         case 0x02FB: canvas.SetObject(canvas.FreeIndex(), Font(p)); break;
         case 0x0142: { // a pattern brush from a DIB
-            const QImage pattern = RecordDib(p, 2);
+            const QImage pattern = RecordDib(canvas, p, 2);
             canvas.SetObject(canvas.FreeIndex(), pattern.isNull() ? QBrush(Qt::gray) : QBrush(pattern));
             break;
         }
@@ -202,19 +200,19 @@ void PlayPlaceableMetafile(const TBytes& AData, QPainter& APainter, const QRectF
         case 0x0B41: { // stretched DIB: operation, source box, destination box, DIB
             const QRectF source(p.I(5), p.I(4), p.I(3), p.I(2));
             const QRectF dest(p.I(9), p.I(8), p.I(7), p.I(6));
-            Blit(canvas, dest, RecordDib(p, 10), source, p.U32(0));
+            Blit(canvas, dest, RecordDib(canvas, p, 10), source, p.U32(0));
             break;
         }
         case 0x0F43: { // stretched DIB with its colour usage
             const QRectF source(p.I(6), p.I(5), p.I(4), p.I(3));
             const QRectF dest(p.I(10), p.I(9), p.I(8), p.I(7));
-            Blit(canvas, dest, RecordDib(p, 11), source, p.U32(0));
+            Blit(canvas, dest, RecordDib(canvas, p, 11), source, p.U32(0));
             break;
         }
         case 0x0940: { // DIB block at its own size
             const QRectF dest(p.I(7), p.I(6), p.I(5), p.I(4));
             const QRectF source(p.I(3), p.I(2), p.I(5), p.I(4));
-            Blit(canvas, dest, RecordDib(p, 8), source, p.U32(0));
+            Blit(canvas, dest, RecordDib(canvas, p, 8), source, p.U32(0));
             break;
         }
         default: // records we do not draw: escapes, palettes, mapper flags, ...

@@ -94,13 +94,14 @@ TFile OneBit(int ASide)
     return BitmapFile(dib);
 }
 
-// The header of an enhanced metafile 100 pixels square.
-TFile EnhancedHeader()
+// The header of an enhanced metafile ASide pixels square.
+TFile EnhancedHeader(int ASide = 100)
 {
     TFile file;
     PutDWord(file, 1);
     PutDWord(file, 108);
-    for (int v : {0, 0, 99, 99, 0, 0, 2646, 2646, 0x464D4520, 0x10000, 0, 0, 0, 0, 0, 0, 960, 960, 254, 254})
+    const int frame = ASide * 2646 / 100;
+    for (int v : {0, 0, ASide - 1, ASide - 1, 0, 0, frame, frame, 0x464D4520, 0x10000, 0, 0, 0, 0, 0, 0, 960, 960, 254, 254})
         PutDWord(file, static_cast<uint32_t>(v));
     file.resize(108, 0);
     return file;
@@ -179,6 +180,61 @@ TFile FullObjectTable(int ACycles)
     return file;
 }
 
+// A placeable metafile of ACount records of one small text each.
+TFile ManyTexts(int ACount)
+{
+    TFile file = PlaceableHeader(1440, 1440, 1440);
+    for (int v : {1, 9, 0x300, 0, 0, 0, 0, 0, 0})
+        PutWord(file, static_cast<unsigned>(v));
+    for (int i = 0; i < ACount; ++i) {
+        PutDWord(file, 7);
+        PutWord(file, 0x0521);
+        for (int v : {1, int('A'), (i * 7) % 1440, (i * 13) % 1440})
+            PutWord(file, static_cast<unsigned>(v));
+    }
+    PutDWord(file, 3);
+    PutWord(file, 0);
+    return file;
+}
+
+// An enhanced metafile of ACount ellipses and lines far larger than the picture, drawn with a
+// dashed geometric pen.
+TFile HugeDashedShapes(int ACount)
+{
+    TFile file = EnhancedHeader();
+    PutRecord(file, 38, {1, 0x00010001, 3, 0, 0}); // a dashed geometric pen 3 wide
+    PutRecord(file, 37, {1});
+    for (int i = 0; i < ACount; ++i) {
+        PutRecord(file, 42, {-1000000000, -1000000000, 1000000000, 1000000000 - i});
+        PutRecord(file, 27, {-1000000000, i});
+        PutRecord(file, 54, {1000000000, 50 + i});
+    }
+    PutRecord(file, 14, {0, 16, 20});
+    return file;
+}
+
+// An enhanced metafile larger than the view whose clip is made as complex as the view allows by
+// AExcludes excluded pixels, and then drawn through AFills times, each after one more exclusion.
+TFile ComplexClipDrawnThrough(int AExcludes, int AFills)
+{
+    TFile file = EnhancedHeader(600);
+    std::mt19937 random(9);
+    auto excludePixel = [&] {
+        const int x = 36 + static_cast<int>(random() % 529), y = 225 + static_cast<int>(random() % 149);
+        PutRecord(file, 29, {x, y, x + 1, y + 1});
+    };
+    for (int i = 0; i < AExcludes; ++i)
+        excludePixel();
+    PutRecord(file, 39, {1, 0, 0xFF, 0});
+    PutRecord(file, 37, {1});
+    for (int i = 0; i < AFills; ++i) {
+        excludePixel();
+        PutRecord(file, 43, {0, 0, 600, 600});
+    }
+    PutRecord(file, 14, {0, 16, 20});
+    return file;
+}
+
 struct TCase {
     const char* Name;
     std::function<TFile()> Make;
@@ -222,6 +278,9 @@ int main(int AArgc, char** AArgv)
         {"1-bit 11000 x 11000", [] { return OneBit(11000); }},
         {"EMF 2 bitmaps of 5000 x 5000, 2 MB", [] { return StretchedBitmaps(2, 5000, 500000); }},
         {"EMF 8 bitmaps of 5000 x 5000, 8 MB", [] { return StretchedBitmaps(8, 5000, 500000); }},
+        {"WMF 150000 texts, 2 MB", [] { return ManyTexts(150000); }},
+        {"EMF huge dashed shapes", [] { return HugeDashedShapes(1000); }},
+        {"EMF complex clip drawn through, 2 MB", [] { return ComplexClipDrawnThrough(40000, 30000); }},
         {"EMF 2600 excluded rectangles", [] { return ExcludedClips(2600); }},
         {"EMF 50000 excluded rectangles", [] { return ExcludedClips(50000); }},
         {"WMF full object table, 1.2 MB", [] { return FullObjectTable(20000); }},

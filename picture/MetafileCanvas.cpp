@@ -13,6 +13,11 @@ constexpr double MaxPenWidth = 4096;
 // A metafile's bitmaps are decoded again on every play: together they get a quarter of what one
 // picture's pixels may take, so that a play costs a fraction of loading the largest picture.
 constexpr int64_t MaxPlayBitmapBytes = MaxPixelBytes / 4;
+// Clip work, in rectangles handled, one play may spend: thousands of changes of clips thousands of
+// rectangles complex, well over a second; real pictures use a tiny part of it.
+constexpr int64_t MaxClipWork = int64_t(1) << 24;
+// Rasterising an area costs about as much per this many pixels as handling one rectangle.
+constexpr int64_t PixelsPerRectangle = 64;
 
 QPointF Centre(const QRectF& ABox)
 {
@@ -249,13 +254,19 @@ std::optional<QTransform> TMetafileCanvas::LogicalToOutput() const
     return m;
 }
 
+bool TMetafileCanvas::ClipWorkExhausted() const
+{
+    return FClipWork > MaxClipWork;
+}
+
 bool TMetafileCanvas::Apply()
 {
     const std::optional<QTransform> m = LogicalToOutput();
-    if (!m)
+    if (!m || ClipWorkExhausted())
         return false;
     // The clip changes far less often than drawing happens: set it only when it did.
     if (!FClipApplied) {
+        FClipWork += ClipRegion().rectCount();
         FPainter.resetTransform();
         FPainter.setClipRegion(ClipRegion());
         FClipApplied = true;
@@ -564,11 +575,12 @@ void TMetafileCanvas::DrawPath(bool AStroke, bool AFill)
     DrawShape(path, AStroke, AFill);
 }
 
-QRegion TMetafileCanvas::RegionOf(const QPainterPath& AOutputArea) const
+QRegion TMetafileCanvas::RegionOf(const QPainterPath& AOutputArea)
 {
     const QRect bounds = (AOutputArea.controlPointRect() & QRectF(FLimit.boundingRect())).toAlignedRect() & FLimit.boundingRect();
     if (bounds.isEmpty())
         return {};
+    FClipWork += int64_t(bounds.width()) * bounds.height() / PixelsPerRectangle;
     QImage mask(bounds.size(), QImage::Format_Alpha8);
     mask.fill(0);
     {
@@ -611,7 +623,7 @@ QRegion TMetafileCanvas::RegionOf(const QPainterPath& AOutputArea) const
 }
 
 // A rectangle that stays one under the mapping is taken as it is; any other goes through its area.
-QRegion TMetafileCanvas::RegionOfRect(const QRectF& ABox, const QTransform& AToOutput) const
+QRegion TMetafileCanvas::RegionOfRect(const QRectF& ABox, const QTransform& AToOutput)
 {
     if (AToOutput.type() > QTransform::TxScale) {
         QPainterPath area;
@@ -627,6 +639,9 @@ QRegion TMetafileCanvas::RegionOfRect(const QRectF& ABox, const QTransform& AToO
 void TMetafileCanvas::Combine(const QRegion& AArea, int AMode)
 {
     const QRegion current = ClipRegion();
+    FClipWork += current.rectCount() + AArea.rectCount();
+    if (ClipWorkExhausted())
+        return;
     switch (AMode) {
     case 1: FState.Clip = current.intersected(AArea); break;
     case 2: FState.Clip = current.united(AArea); break;

@@ -145,9 +145,10 @@ private:
     // drawn for the mapping.
     bool Apply();
     // The pixels whose centres lie in the area (output units), within FLimit.
-    QRegion RegionOf(const QPainterPath& AOutputArea) const;
-    QRegion RegionOfRect(const QRectF& ABox, const QTransform& AToOutput) const;
+    QRegion RegionOf(const QPainterPath& AOutputArea);
+    QRegion RegionOfRect(const QRectF& ABox, const QTransform& AToOutput);
     void Combine(const QRegion& AArea, int AMode);
+    bool ClipWorkExhausted() const;
     void DrawShape(const QPainterPath& APath, bool AStroke, bool AFill);
     void DrawPath(bool AStroke, bool AFill);
     QPen EffectivePen() const;
@@ -158,6 +159,9 @@ private:
     QSizeF FDeviceDpi;
     QRegion FLimit;            // the target within what the painter may show, in output pixels
     bool FClipApplied = false; // whether the painter holds the state's clip
+    // The work spent on clip regions, counted in the rectangles handled; beyond a bound the play
+    // draws nothing more, so that no record sequence costs more than real pictures ever need.
+    int64_t FClipWork = 0;
     int64_t FBitmapBytes = 0;  // the pixel memory of the bitmaps decoded so far
     TState FState;
     std::vector<TState> FSaved;

@@ -14,7 +14,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "PictureFiles.h"
+#include "JpegFiles.h"
 
 namespace {
 
@@ -29,20 +29,6 @@ TFile Jpeg(int ASide, bool AProgressive)
     writer.setProgressiveScanWrite(AProgressive);
     writer.write(image);
     return TFile(bytes.begin(), bytes.end());
-}
-
-// The JPEG with its frame saying AWidth x AHeight; the data stays that of the small picture.
-TFile Resized(TFile AJpeg, int AWidth, int AHeight)
-{
-    for (size_t i = 0; i + 9 < AJpeg.size(); ++i)
-        if (AJpeg[i] == 0xFF && (AJpeg[i + 1] == 0xC0 || AJpeg[i + 1] == 0xC2)) {
-            AJpeg[i + 5] = static_cast<unsigned char>(AHeight >> 8);
-            AJpeg[i + 6] = static_cast<unsigned char>(AHeight);
-            AJpeg[i + 7] = static_cast<unsigned char>(AWidth >> 8);
-            AJpeg[i + 8] = static_cast<unsigned char>(AWidth);
-            break;
-        }
-    return AJpeg;
 }
 
 // The JPEG with ABytes of comment segments after its start, so that the data is large enough for
@@ -197,6 +183,25 @@ TFile ManyTexts(int ACount)
     return file;
 }
 
+// An enhanced metafile of one text of ACount characters, each with its own advance.
+TFile LongSpacedText(int ACount)
+{
+    TFile file = EnhancedHeader();
+    const int textAt = 76, dxAt = textAt + 2 * ACount;
+    TFile body;
+    for (int v : {0, 0, 99, 99, 1, 0, 0, 10, 10, ACount, textAt, 0, 0, 0, 99, 99, dxAt})
+        PutDWord(body, static_cast<uint32_t>(v));
+    for (int i = 0; i < ACount; ++i)
+        PutWord(body, 'A' + i % 26);
+    for (int i = 0; i < ACount; ++i)
+        PutDWord(body, 1);
+    PutDWord(file, 84);
+    PutDWord(file, static_cast<uint32_t>(8 + body.size()));
+    file.insert(file.end(), body.begin(), body.end());
+    PutRecord(file, 14, {0, 16, 20});
+    return file;
+}
+
 // An enhanced metafile of ACount ellipses and lines far larger than the picture, drawn with a
 // dashed geometric pen.
 TFile HugeDashedShapes(int ACount)
@@ -278,6 +283,7 @@ int main(int AArgc, char** AArgv)
         {"1-bit 11000 x 11000", [] { return OneBit(11000); }},
         {"EMF 2 bitmaps of 5000 x 5000, 2 MB", [] { return StretchedBitmaps(2, 5000, 500000); }},
         {"EMF 8 bitmaps of 5000 x 5000, 8 MB", [] { return StretchedBitmaps(8, 5000, 500000); }},
+        {"EMF text of 330000 characters, 2 MB", [] { return LongSpacedText(330000); }},
         {"WMF 150000 texts, 2 MB", [] { return ManyTexts(150000); }},
         {"EMF huge dashed shapes", [] { return HugeDashedShapes(1000); }},
         {"EMF complex clip drawn through, 2 MB", [] { return ComplexClipDrawnThrough(40000, 30000); }},

@@ -2,11 +2,9 @@
 
 #include <QBuffer>
 #include <QImageWriter>
-#include <cstdio>
-#include <jpeglib.h>
 #include <jerror.h>
 
-#include "PictureFiles.h"
+#include "JpegFiles.h"
 #include "picture/JpegImage.h"
 
 namespace {
@@ -27,40 +25,16 @@ TFile QtJpeg(const QImage& AImage, bool AProgressive)
 // inverted behind the Adobe marker, the way photo editors do.
 TFile CmykJpeg(int AC, int AM, int AY, int AK, bool AAdobeInverted)
 {
-    jpeg_compress_struct info {};
-    jpeg_error_mgr errors {};
-    info.err = jpeg_std_error(&errors);
-    jpeg_create_compress(&info);
-    unsigned char* out = nullptr;
-    unsigned long size = 0;
-    jpeg_mem_dest(&info, &out, &size);
-    info.image_width = 16;
-    info.image_height = 16;
-    info.input_components = 4;
-    info.in_color_space = JCS_CMYK;
-    jpeg_set_defaults(&info);
-    jpeg_set_quality(&info, 100, TRUE);
-    info.write_Adobe_marker = AAdobeInverted ? TRUE : FALSE;
-    jpeg_start_compress(&info, TRUE);
-    if (!AAdobeInverted) { // an application marker of its own, so that the picture test accepts it
-        const unsigned char exif[] = {'E', 'x', 'i', 'f', 0, 0};
-        jpeg_write_marker(&info, JPEG_APP0 + 1, exif, sizeof exif);
-    }
-    unsigned char row[16 * 4];
-    for (int x = 0; x < 16; ++x) {
+    TJpegSpec spec;
+    spec.Components = 4;
+    spec.Space = JCS_CMYK;
+    spec.Quality = 100;
+    spec.AdobeMarker = AAdobeInverted;
+    spec.Sample = [=](int, int AIndex) {
         const int ink[4] = {AC, AM, AY, AK};
-        for (int k = 0; k < 4; ++k)
-            row[4 * x + k] = static_cast<unsigned char>(AAdobeInverted ? 255 - ink[k] : ink[k]);
-    }
-    while (info.next_scanline < 16) {
-        JSAMPROW rows[1] = {row};
-        jpeg_write_scanlines(&info, rows, 1);
-    }
-    jpeg_finish_compress(&info);
-    TFile file(out, out + size);
-    jpeg_destroy_compress(&info);
-    std::free(out);
-    return file;
+        return static_cast<unsigned char>(AAdobeInverted ? 255 - ink[AIndex % 4] : ink[AIndex % 4]);
+    };
+    return LibraryJpeg(spec);
 }
 
 bool Near(QColor A, QColor B)
@@ -137,26 +111,6 @@ TEST(JpegImageTest, DataBrokenOffAfterTheHeaderStillLoadsAndDrawsWhatArrived)
     ASSERT_EQ(LoadInto(picture, file), u"");
     EXPECT_TRUE(Near(Drawn(*picture.Graphic()).pixelColor(128, 10), QColor(10, 200, 10)));
 }
-
-namespace {
-
-// The picture with its frame header saying AWidth x AHeight; its data stays that of the small one.
-TFile Resized(TFile AJpeg, int AWidth, int AHeight)
-{
-    for (size_t i = 0; i + 9 < AJpeg.size(); ++i) {
-        if (AJpeg[i] == 0xFF && (AJpeg[i + 1] == 0xC0 || AJpeg[i + 1] == 0xC2)) { // baseline or progressive frame
-            AJpeg[i + 5] = static_cast<unsigned char>(AHeight >> 8);
-            AJpeg[i + 6] = static_cast<unsigned char>(AHeight);
-            AJpeg[i + 7] = static_cast<unsigned char>(AWidth >> 8);
-            AJpeg[i + 8] = static_cast<unsigned char>(AWidth);
-            return AJpeg;
-        }
-    }
-    ADD_FAILURE() << "no frame header";
-    return AJpeg;
-}
-
-} // namespace
 
 // 9000 x 9000 pixels take 324 MB; a progressive picture needs the library's coefficients of every
 // block besides, which no longer fit within the 512 MB budget: refused at once, as libjpeg refuses

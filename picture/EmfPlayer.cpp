@@ -1,5 +1,7 @@
 #include "picture/EmfPlayer.h"
 
+#include <limits>
+
 #include "picture/MetafileCanvas.h"
 
 namespace {
@@ -54,7 +56,7 @@ QPen MakePen(uint32_t AStyle, double AWidth, QColor AColour)
     QPen pen(AColour);
     pen.setStyle(GdiPenStyle(AStyle));
     const bool geometric = AStyle & 0x00010000;
-    AWidth = std::max(0.0, AWidth);
+    AWidth = std::clamp(AWidth, 0.0, double(std::numeric_limits<int>::max())); // the widths a pen can take
     pen.setWidthF(AWidth);
     pen.setCosmetic(AWidth <= 1 && !geometric);
     if (AWidth <= 1 && !geometric)

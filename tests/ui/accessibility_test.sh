@@ -13,6 +13,8 @@ exec dbus-run-session -- bash -c '
   xvfb=$!
   for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
   export DISPLAY=:$(cat "$work/display")
+  # The server may name its display before it takes connections.
+  for _ in $(seq 50); do xdotool getdisplaygeometry >/dev/null 2>&1 && break; sleep 0.1; done
   unset QT_QPA_PLATFORM
   /usr/libexec/at-spi-bus-launcher --launch-immediately &
   bus=$!

@@ -1,10 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <unistd.h>
 
 #include "FakeView.h"
+#include "common/TempFolder.h"
 #include "commands/PictureFileToText.h"
 #include "platform/Exception.h"
 
@@ -16,21 +15,14 @@ const String Introduction = u" #\r\n # intro\r\n";
 
 class PictureFileToTextTest : public testing::Test {
 protected:
-    void SetUp() override
-    {
-        FFolder = fs::temp_directory_path() / ("tessaly-commands-" + std::to_string(::getpid()));
-        fs::create_directories(FFolder);
-        FView.Memo1.Text = Introduction;
-    }
-    void TearDown() override { fs::remove_all(FFolder); }
+    void SetUp() override { FView.Memo1.Text = Introduction; }
 
     String WriteFile(const std::string& AName, const std::string& ABytes)
     {
-        std::ofstream(FFolder / AName, std::ios::binary) << ABytes;
-        return Utf8ToString((FFolder / AName).string());
+        return Utf8ToString(FFolder.Write(AName, ABytes).string());
     }
 
-    fs::path FFolder;
+    TTempFolder FFolder;
     TFakeView FView;
 };
 

@@ -6,9 +6,10 @@
 #include <random>
 #include <sstream>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include "FakeView.h"
+#include "common/Files.h"
+#include "common/TempFolder.h"
 #include "commands/PictureFileToText.h"
 #include "commands/TextToFile.h"
 #include "platform/Exception.h"
@@ -19,24 +20,12 @@ namespace fs = std::filesystem;
 
 class TextToFileTest : public testing::Test {
 protected:
-    void SetUp() override
-    {
-        FFolder = fs::temp_directory_path() / ("tessaly-program-" + std::to_string(::getpid()));
-        fs::create_directories(FFolder);
-        FView.Folder = Utf8ToString(FFolder.string());
-    }
-    void TearDown() override { fs::remove_all(FFolder); }
+    void SetUp() override { FView.Folder = Utf8ToString(FFolder.Path().string()); }
 
-    std::string TempPng() const
-    {
-        std::ifstream file(FFolder / "temp.png", std::ios::binary);
-        std::stringstream bytes;
-        bytes << file.rdbuf();
-        return bytes.str();
-    }
+    std::string TempPng() const { return ReadBytes(FFolder / "temp.png"); }
     std::vector<TRecordingShell::TRequest> FolderOpened() const { return {{TRecordingShell::TRequest::Folder, FView.Folder}}; }
 
-    fs::path FFolder;
+    TTempFolder FFolder;
     TFakeView FView;
 };
 

@@ -2,10 +2,11 @@
 
 #include <filesystem>
 #include <fstream>
-#include <sstream>
-#include <unistd.h>
 
 #include "FakeView.h"
+#include "JpegFiles.h"
+#include "common/Files.h"
+#include "common/TempFolder.h"
 #include "coding/MimeEncoder.h"
 #include "commands/TextToPicture.h"
 #include "picture/Bitmap.h"
@@ -17,14 +18,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string ReadBytes(const fs::path& APath)
-{
-    std::ifstream file(APath, std::ios::binary);
-    std::stringstream bytes;
-    bytes << file.rdbuf();
-    return bytes.str();
-}
-
 String Base64Of(const std::string& ABytes)
 {
     TMemoryStream source;
@@ -35,15 +28,7 @@ String Base64Of(const std::string& ABytes)
 
 class TextToPictureTest : public testing::Test {
 protected:
-    void SetUp() override
-    {
-        FFolder = fs::temp_directory_path() / ("tessaly-picture-program-" + std::to_string(::getpid()));
-        fs::create_directories(FFolder);
-        FView.Folder = Utf8ToString(FFolder.string());
-        FJpeg = ReadBytes(fs::path(TESSALY_CORPUS_DIR) / "jpeg" / "testorig.jpg");
-        ASSERT_FALSE(FJpeg.empty()) << "the picture corpus is missing";
-    }
-    void TearDown() override { fs::remove_all(FFolder); }
+    void SetUp() override { FView.Folder = Utf8ToString(FFolder.Path().string()); }
 
     String Run()
     {
@@ -55,9 +40,12 @@ protected:
         return String();
     }
 
-    fs::path FFolder;
+    TTempFolder FFolder;
     TFakeView FView;
-    std::string FJpeg;
+    const std::string FJpeg = [] {
+        const TFile jpeg = LibraryJpeg({});
+        return std::string(jpeg.begin(), jpeg.end());
+    }();
 };
 
 } // namespace

@@ -5,22 +5,26 @@
 #include <set>
 
 #include "PictureFiles.h"
+#include "common/Files.h"
 #include "picture/Bitmap.h"
 #include "picture/JpegImage.h"
 #include "picture/Metafile.h"
 
-// Real files written by other programs, from the shared corpus beside the project.
+// Real files written by other programs, from the shared picture corpus.
 namespace {
 
 namespace fs = std::filesystem;
 
 fs::path Corpus(const char* AFolder)
 {
-    const fs::path folder = fs::path(TESSALY_CORPUS_DIR) / AFolder;
-    if (!fs::is_directory(folder))
-        ADD_FAILURE() << "the picture corpus is missing: " << folder;
-    return folder;
+    return CorpusFolder() / AFolder;
 }
+
+// Every test here reads the corpus.
+class CorpusTest : public testing::Test {
+protected:
+    void SetUp() override { TESSALY_NEEDS_CORPUS(); }
+};
 
 std::vector<fs::path> Files(const char* AFolder, const char* AExtension)
 {
@@ -66,7 +70,7 @@ std::vector<QImage> References(const fs::path& AFile)
 
 } // namespace
 
-TEST(CorpusTest, GoodBitmapsLoadAndDrawLikeTheirReferences)
+TEST_F(CorpusTest, GoodBitmapsLoadAndDrawLikeTheirReferences)
 {
     const auto files = Files("bmp-suite/g", ".bmp");
     ASSERT_EQ(files.size(), 27u);
@@ -87,7 +91,7 @@ TEST(CorpusTest, GoodBitmapsLoadAndDrawLikeTheirReferences)
     }
 }
 
-TEST(CorpusTest, QuestionableAndBadBitmapsLoadOrFailWithTheBitmapError)
+TEST_F(CorpusTest, QuestionableAndBadBitmapsLoadOrFailWithTheBitmapError)
 {
     int loaded = 0, refused = 0;
     for (const char* folder : {"bmp-suite/q", "bmp-suite/b"}) {
@@ -108,7 +112,7 @@ TEST(CorpusTest, QuestionableAndBadBitmapsLoadOrFailWithTheBitmapError)
     EXPECT_GT(refused, 5);
 }
 
-TEST(CorpusTest, JpegFilesLoadAndDrawAndTwelveBitOnesAreRefusedWithTheLibrarysNumber)
+TEST_F(CorpusTest, JpegFilesLoadAndDrawAndTwelveBitOnesAreRefusedWithTheLibrarysNumber)
 {
     for (const char* name : {"testorig.jpg", "testimgint.jpg", "testimgari.jpg"}) {
         SCOPED_TRACE(name);
@@ -125,7 +129,7 @@ TEST(CorpusTest, JpegFilesLoadAndDrawAndTwelveBitOnesAreRefusedWithTheLibrarysNu
     EXPECT_EQ(message.substr(0, 12), u"JPEG error #");
 }
 
-TEST(CorpusTest, IconFileDrawsItsLargestPicture)
+TEST_F(CorpusTest, IconFileDrawsItsLargestPicture)
 {
     TPicture picture;
     ASSERT_EQ(LoadInto(picture, ReadFile((Corpus("ico") / "idle.ico").string())), u"");
@@ -133,7 +137,7 @@ TEST(CorpusTest, IconFileDrawsItsLargestPicture)
     EXPECT_EQ(picture.Graphic()->Width(), picture.Graphic()->Height());
 }
 
-TEST(CorpusTest, MetafilesLoadAndStandardOnesAreRefused)
+TEST_F(CorpusTest, MetafilesLoadAndStandardOnesAreRefused)
 {
     const std::set<std::string> standard = {"p0000001.wmf", "p0000016.wmf", "text.wmf"};
     int placeable = 0;

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <unistd.h>
 
 #include "PictureFiles.h"
+#include "common/TempFolder.h"
 #include "picture/Bitmap.h"
 #include "picture/Icon.h"
 #include "picture/JpegImage.h"
@@ -21,10 +21,6 @@ TFile SmallBitmap()
     return BitmapFile(dib);
 }
 
-fs::path TemporaryPath(const char* AName)
-{
-    return fs::temp_directory_path() / ("tessaly-picture-" + std::to_string(::getpid()) + "-" + AName);
-}
 
 } // namespace
 
@@ -38,11 +34,11 @@ TEST(PictureTest, EmptyRestGivesAnEmptyBitmapSavedAsAnEmptyFile)
     EXPECT_EQ(picture.Graphic()->Width(), 0);
     EXPECT_EQ(changes, 1);
 
-    const fs::path file = TemporaryPath("empty.png");
+    const TTempFolder folder;
+    const fs::path file = folder / "empty.png";
     picture.SaveToFile(Utf8ToString(file.string()));
     EXPECT_TRUE(fs::exists(file));
     EXPECT_EQ(fs::file_size(file), 0u);
-    fs::remove(file);
 }
 
 TEST(PictureTest, RefusedAndFailedLoadsKeepThePictureHeldBefore)
@@ -79,8 +75,8 @@ TEST(PictureTest, RefusedAndFailedLoadsKeepThePictureHeldBefore)
 TEST(PictureTest, SavingWritesTheOwnEncodingWhateverTheNameAndNothingWhenEmpty)
 {
     TPicture picture;
-    const fs::path file = TemporaryPath("saved.png");
-    fs::remove(file);
+    const TTempFolder folder;
+    const fs::path file = folder / "saved.png";
     picture.SaveToFile(Utf8ToString(file.string()));
     EXPECT_FALSE(fs::exists(file)); // no picture, no file
 
@@ -88,9 +84,8 @@ TEST(PictureTest, SavingWritesTheOwnEncodingWhateverTheNameAndNothingWhenEmpty)
     ASSERT_EQ(LoadInto(picture, bitmap), u"");
     picture.SaveToFile(Utf8ToString(file.string()));
     EXPECT_EQ(ReadFile(file.string()), bitmap);
-    fs::remove(file);
 
-    const String unwritable = Utf8ToString((TemporaryPath("no-folder") / "temp.png").string());
+    const String unwritable = Utf8ToString((folder / "no-folder" / "temp.png").string());
     try {
         picture.SaveToFile(unwritable);
         FAIL() << "no error";

@@ -2,10 +2,10 @@
 
 #include <cerrno>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <unistd.h>
 
+#include "common/Files.h"
+#include "common/TempFolder.h"
 #include "platform/Exception.h"
 #include "platform/FileReplacement.h"
 
@@ -15,23 +15,14 @@ namespace fs = std::filesystem;
 
 class FileReplacementTest : public testing::Test {
 protected:
-    void SetUp() override
-    {
-        FFolder = fs::temp_directory_path() / ("tessaly-replace-" + std::to_string(::getpid()));
-        fs::create_directories(FFolder);
-        std::ofstream(FFolder / "temp.png", std::ios::binary) << "old content";
-    }
-    void TearDown() override { fs::remove_all(FFolder); }
+    void SetUp() override { FFolder.Write("temp.png", "old content"); }
 
     String Target() const { return Utf8ToString((FFolder / "temp.png").string()); }
-    std::string Content() const
+    std::string Content() const { return ReadBytes(FFolder / "temp.png"); }
+    size_t Entries() const
     {
-        std::ifstream file(FFolder / "temp.png", std::ios::binary);
-        std::stringstream bytes;
-        bytes << file.rdbuf();
-        return bytes.str();
+        return static_cast<size_t>(std::distance(fs::directory_iterator(FFolder.Path()), fs::directory_iterator()));
     }
-    size_t Entries() const { return static_cast<size_t>(std::distance(fs::directory_iterator(FFolder), fs::directory_iterator())); }
 
     // Writes the text through a replacement made with ACalls; the error's message, or empty.
     String Replace(const std::string& AText, const TFileCalls& ACalls)
@@ -46,7 +37,7 @@ protected:
         return String();
     }
 
-    fs::path FFolder;
+    TTempFolder FFolder;
 };
 
 // The system's calls, but for one that fails with the given reason.

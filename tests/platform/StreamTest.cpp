@@ -2,8 +2,8 @@
 
 #include <filesystem>
 #include <fstream>
-#include <unistd.h>
 
+#include "common/TempFolder.h"
 #include "platform/Exception.h"
 #include "platform/FileStream.h"
 #include "platform/MemoryStream.h"
@@ -14,19 +14,9 @@ namespace fs = std::filesystem;
 
 class StreamTest : public testing::Test {
 protected:
-    void SetUp() override
-    {
-        FFolder = fs::temp_directory_path() / ("tessaly-stream-" + std::to_string(::getpid()));
-        fs::create_directories(FFolder);
-    }
-    void TearDown() override
-    {
-        fs::permissions(FFolder, fs::perms::owner_all);
-        fs::remove_all(FFolder);
-    }
     String PathOf(const std::string& AName) const { return Utf8ToString((FFolder / AName).string()); }
 
-    fs::path FFolder;
+    TTempFolder FFolder;
 };
 
 String MessageOf(const std::function<void()>& AAction)
@@ -52,8 +42,8 @@ TEST_F(StreamTest, FileLayerErrorsNameTheFullPathAndTheReason)
 
     EXPECT_EQ(MessageOf([&] { TFileStream(PathOf("no/such/folder/temp.png"), TFileMode::fmCreate); }),
         u"Cannot create file \"" + PathOf("no/such/folder/temp.png") + u"\". No such file or directory");
-    EXPECT_EQ(MessageOf([&] { TFileStream(Utf8ToString(FFolder.string()), TFileMode::fmOpenRead); }),
-        u"Cannot open file \"" + Utf8ToString(FFolder.string()) + u"\". Is a directory");
+    EXPECT_EQ(MessageOf([&] { TFileStream(Utf8ToString(FFolder.Path().string()), TFileMode::fmOpenRead); }),
+        u"Cannot open file \"" + Utf8ToString(FFolder.Path().string()) + u"\". Is a directory");
 
     if (::geteuid() != 0) { // root may write anywhere
         fs::permissions(FFolder, fs::perms::owner_read | fs::perms::owner_exec);

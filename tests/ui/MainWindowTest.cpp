@@ -13,8 +13,8 @@
 #include <QTimer>
 #include <filesystem>
 #include <fstream>
-#include <unistd.h>
 
+#include "common/TempFolder.h"
 #include "platform/RecordingShell.h"
 #include "ui/OpenPictureDialog.h"
 #include "ui/PageControl.h"
@@ -41,6 +41,7 @@ protected:
     TRecordingShell FShell;
     std::unique_ptr<TForm1> FForm;
     std::vector<String> FReports;
+    TTempFolder FFiles;
 };
 
 // The name of the control of the window that holds the focus, skipping unnamed inner widgets.
@@ -209,28 +210,21 @@ void ChooseInDialog(TForm1& AForm, const QString& APath)
     });
 }
 
-fs::path TemporaryFile(const std::string& AName, const std::string& ABytes)
-{
-    const fs::path path = fs::temp_directory_path() / ("tessaly-ui-" + std::to_string(::getpid()) + "-" + AName);
-    std::ofstream(path, std::ios::binary) << ABytes;
-    return path;
-}
 
 } // namespace
 
 TEST_F(MainWindowTest, Button3PutsTheChosenFilesBase64IntoMemo1)
 {
-    const fs::path file = TemporaryFile("picture.png", "ABCD");
+    const fs::path file = FFiles.Write("picture.png", "ABCD");
     ChooseInDialog(*FForm, QString::fromStdString(file.string()));
     QTest::mouseClick(FForm->Button3, Qt::LeftButton);
-    fs::remove(file);
     EXPECT_TRUE(FReports.empty());
     EXPECT_EQ(FForm->Memo1->Text(), u"QUJDRA==\r\n");
 }
 
 TEST_F(MainWindowTest, AFileThatCannotBeOpenedIsReportedAndTheWindowStaysUsable)
 {
-    const fs::path file = TemporaryFile("vanishing.png", "ABC");
+    const fs::path file = FFiles.Write("vanishing.png", "ABC");
     // The file disappears between the dialog's answer and the opening.
     QObject::connect(&FForm->FOpenPictureDialog1->Dialog(), &QFileDialog::fileSelected, [file] { fs::remove(file); });
     ChooseInDialog(*FForm, QString::fromStdString(file.string()));
@@ -263,8 +257,8 @@ bool Drop(TForm1& AForm, const QList<QUrl>& AUrls)
 
 TEST_F(MainWindowTest, ADroppedFileIsEncodedAsIfTheDialogHadChosenIt)
 {
-    const fs::path file = TemporaryFile("dropped.bin", "AB");
-    const fs::path other = TemporaryFile("other.bin", "C");
+    const fs::path file = FFiles.Write("dropped.bin", "AB");
+    const fs::path other = FFiles.Write("other.bin", "C");
     EXPECT_FALSE(Drop(*FForm, {QUrl::fromLocalFile(QString::fromStdString(file.string())), QUrl::fromLocalFile(QString::fromStdString(other.string()))}));
     EXPECT_FALSE(Drop(*FForm, {QUrl(QStringLiteral("http://tessaly.example/a.png"))}));
     EXPECT_NE(FForm->Memo1->Text(), u"QUI=\r\n");
@@ -277,8 +271,6 @@ TEST_F(MainWindowTest, ADroppedFileIsEncodedAsIfTheDialogHadChosenIt)
     ASSERT_EQ(FReports.size(), 1u);
     EXPECT_EQ(FReports[0], u"Cannot open file \"" + Utf8ToString(gone.string()) + u"\". No such file or directory");
     EXPECT_EQ(FForm->Memo1->Text(), u"");
-    fs::remove(file);
-    fs::remove(other);
 }
 
 TEST_F(MainWindowTest, Button4WritesTheDecodedTextNextToTheProgram)

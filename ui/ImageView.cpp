@@ -1,12 +1,28 @@
 #include "ui/ImageView.h"
 
 #include <QAccessible>
+#include <QAccessibleWidget>
 #include <QPainter>
 #include <new>
+
+namespace {
+
+// Assistive tools announce the view as the picture it shows.
+QAccessibleInterface* ImageViewAccessibility(const QString& AClassName, QObject* AObject)
+{
+    if (AClassName == QLatin1String("TImage"))
+        if (auto* view = qobject_cast<TImage*>(AObject))
+            return new QAccessibleWidget(view, QAccessible::Graphic);
+    return nullptr;
+}
+
+} // namespace
 
 TImage::TImage(QWidget* AParent)
     : QWidget(AParent)
 {
+    static const bool installed = (QAccessible::installFactory(ImageViewAccessibility), true);
+    (void)installed;
     FPicture.OnChange = [this] { PictureChanged(); };
     setAccessibleDescription(Description());
 }

@@ -165,7 +165,9 @@ void TMemo::DeleteText(int64_t AStart, int64_t AEnd)
 
 void TMemo::TLines::Clear()
 {
-    FMemo.Replace(0, static_cast<int64_t>(FMemo.FRows.Text().size()), String(), TEditKind::Lines);
+    // Undoable, so that the text a command cleared before it failed can be brought back; the
+    // lines the program adds next end that undo as they end any other.
+    FMemo.Replace(0, static_cast<int64_t>(FMemo.FRows.Text().size()), String(), TEditKind::Edit);
     FMemo.FRows.Compact(); // gives back the memory of a large text before the next one comes
     FMemo.verticalScrollBar()->setValue(0);
     FMemo.horizontalScrollBar()->setValue(0);

@@ -43,6 +43,7 @@ TEST(ImageViewTest, DrawsItsPictureCentredAtItsOwnSizeAndKeepsItAfterARefusal)
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     EXPECT_EQ(view->Description(), QStringLiteral("No picture"));
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(view)->role(), QAccessible::Graphic);
 
     Load(*view, BitmapFile(10, 6, Qt::red));
     QImage shown = view->grab().toImage();

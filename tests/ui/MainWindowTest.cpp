@@ -224,6 +224,8 @@ TEST_F(MainWindowTest, Button3PutsTheChosenFilesBase64IntoMemo1)
 
 TEST_F(MainWindowTest, AFileThatCannotBeOpenedIsReportedAndTheWindowStaysUsable)
 {
+    const String before = FForm->Memo1->Text();
+    ASSERT_FALSE(before.empty());
     const fs::path file = FFiles.Write("vanishing.png", "ABC");
     // The file disappears between the dialog's answer and the opening.
     QObject::connect(&FForm->FOpenPictureDialog1->Dialog(), &QFileDialog::fileSelected, [file] { fs::remove(file); });
@@ -232,6 +234,8 @@ TEST_F(MainWindowTest, AFileThatCannotBeOpenedIsReportedAndTheWindowStaysUsable)
     ASSERT_EQ(FReports.size(), 1u);
     EXPECT_EQ(FReports[0], u"Cannot open file \"" + Utf8ToString(file.string()) + u"\". No such file or directory");
     EXPECT_EQ(FForm->Memo1->Text(), u"");
+    QTest::keyClick(FForm->Memo1, Qt::Key_Z, Qt::ControlModifier); // the cleared text comes back
+    EXPECT_EQ(FForm->Memo1->Text(), before);
 
     QTest::mouseClick(FForm->Button2, Qt::LeftButton);
     EXPECT_EQ(FShell.Requests.size(), 1u);

@@ -64,6 +64,7 @@ image = find(app, "Image1")
 if image is None:
     sys.exit("Image1 is not on the accessibility bus")
 expect("Image1 description", image.get_description(), "No picture")
+expect("Image1 role", image.get_role(), Atspi.Role.IMAGE)
 
 exit_button = find(app, "退出")
 if exit_button is None or "Action" not in exit_button.get_interfaces():

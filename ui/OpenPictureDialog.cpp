@@ -2,13 +2,17 @@
 
 #include <QFileDialog>
 #include <QGridLayout>
+#include <QHeaderView>
 #include <QImageReader>
 #include <QLabel>
+#include <QTreeView>
 
 #include "ui/QtString.h"
 
 namespace {
 constexpr QSize PreviewSize(160, 160);
+// Room for the list with its names, sizes, types and dates, and the preview beside it.
+constexpr QSize DialogSize(900, 520);
 }
 
 QStringList ConvertFilter(const String& AFilter)
@@ -49,6 +53,16 @@ TOpenPictureDialog::TOpenPictureDialog(QWidget* AOwner, const String& AFilter)
     if (auto* grid = qobject_cast<QGridLayout*>(FDialog->layout()))
         grid->addWidget(FPreview, 1, grid->columnCount(), 2, 1);
     QObject::connect(FDialog, &QFileDialog::currentChanged, FDialog, [this](const QString& path) { ShowPreview(path); });
+
+    FDialog->resize(DialogSize);
+    // In the detailed list the name takes what the other columns leave, which show whole.
+    if (auto* details = FDialog->findChild<QTreeView*>()) {
+        QHeaderView* header = details->header();
+        header->setStretchLastSection(false);
+        header->setSectionResizeMode(0, QHeaderView::Stretch);
+        for (int column = 1; column < header->count(); ++column)
+            header->setSectionResizeMode(column, QHeaderView::ResizeToContents);
+    }
 }
 
 TOpenPictureDialog::~TOpenPictureDialog() = default; // the dialog belongs to its owner window

@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <QFileDialog>
+#include <QHeaderView>
 #include <QImage>
 #include <QLabel>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
+#include <QTreeView>
 
 #include "ui/OpenPictureDialog.h"
 #include "ui/Unit1.h"
@@ -64,4 +67,35 @@ TEST(OpenPictureDialogTest, SelectedPictureIsPreviewedBesideTheList)
 
     emit dialog.Dialog().currentChanged(folder.path()); // a folder, no picture
     EXPECT_TRUE(preview.pixmap().isNull());
+}
+
+// The list's sizes and types read whole, not cut to "32....KiB" and "JPE...".
+TEST(OpenPictureDialogTest, SizesAndTypesOfTheListShowWhole)
+{
+    QTemporaryDir folder;
+    QImage picture(300, 300, QImage::Format_RGB32);
+    picture.fill(Qt::darkGreen);
+    ASSERT_TRUE(picture.save(folder.filePath(QStringLiteral("a picture with a long name.bmp"))));
+    ASSERT_TRUE(picture.save(folder.filePath(QStringLiteral("photo.jpeg"))));
+
+    TOpenPictureDialog dialog(nullptr, OpenPictureDialog1Filter);
+    QFileDialog& files = dialog.Dialog();
+    files.setDirectory(folder.path());
+    files.setViewMode(QFileDialog::Detail);
+    files.show();
+    auto* details = files.findChild<QTreeView*>();
+    ASSERT_NE(details, nullptr);
+    QTRY_COMPARE(details->model()->rowCount(details->rootIndex()), 2);
+    const QFontMetrics metrics(details->font());
+    for (int row = 0; row < 2; ++row) {
+        for (int column : {1, 2}) {
+            const QModelIndex index = details->model()->index(row, column, details->rootIndex());
+            const QString text = index.data().toString();
+            SCOPED_TRACE(text.toStdString());
+            EXPECT_LE(metrics.horizontalAdvance(text), details->header()->sectionSize(column));
+        }
+    }
+    EXPECT_GE(files.width(), 800);
+    EXPECT_TRUE(files.isAncestorOf(&dialog.Preview()));
+    files.reject();
 }

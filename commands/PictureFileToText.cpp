@@ -1,5 +1,8 @@
 #include "commands/PictureFileToText.h"
 
+#include <limits>
+
+#include "coding/ByteCount.h"
 #include "coding/MimeEncoder.h"
 #include "platform/FileStream.h"
 
@@ -16,6 +19,9 @@ void FileToText(TMainView& AView, const String& AFileName)
     lines.Clear();
     auto* encoder = new TIdEncoderMIME(&AView.Owner()); // the window owns it from here on
     TFileStream file(AFileName, TFileMode::fmOpenRead);
+    // Coding counts are 32-bit: a file of 2 GiB or more is refused before a byte of it is read.
+    if (file.Size() > std::numeric_limits<int32_t>::max())
+        throw EInputTooLarge(Format(u"文件“%s”有 2 GiB 或更大，Base64 编码一次只能处理小于 2 GiB 的数据", {AFileName}));
     const String text = encoder->Encode(file, -1);
     struct TUpdate {
         TMemoLines& Lines;

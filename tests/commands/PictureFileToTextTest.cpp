@@ -86,3 +86,19 @@ TEST_F(PictureFileToTextTest, MissingFileFailsWithPathAndReasonAfterClearing)
     EXPECT_EQ(FView.Memo1.Text, u"");
     EXPECT_EQ(FView.Memo1.UpdateDepth, 0);
 }
+
+// A sparse file of 2 GiB takes no disk, and would take seconds to read: it is refused at once,
+// in the program's own words, naming the file.
+TEST_F(PictureFileToTextTest, AFileOf2GiBOrMoreIsRefusedNamingItBeforeItIsRead)
+{
+    const fs::path huge = FFolder.Write("huge.bin", "");
+    fs::resize_file(huge, uint64_t(1) << 31);
+    FView.Dialog.Chosen = Utf8ToString(huge.string());
+    try {
+        PictureFileToText(FView);
+        FAIL() << "no error";
+    } catch (const Exception& error) {
+        EXPECT_EQ(error.Message(), u"文件“" + FView.Dialog.Chosen + u"”有 2 GiB 或更大，Base64 编码一次只能处理小于 2 GiB 的数据");
+    }
+    EXPECT_EQ(FView.Memo1.Text, u"");
+}

@@ -737,6 +737,8 @@ void TMemo::contextMenuEvent(QContextMenuEvent* AEvent)
     menu.addAction(tr("&Delete"), this, [this] { DeleteText(SelectionStart(), SelectionEnd()); })->setEnabled(selected);
     menu.addSeparator();
     menu.addAction(tr("Select &All"), QKeySequence::SelectAll, this, &TMemo::SelectAll)->setEnabled(!FRows.Text().empty());
+    if (OnContextMenu)
+        OnContextMenu(menu);
     menu.exec(AEvent->globalPos());
 }
 

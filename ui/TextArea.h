@@ -3,10 +3,13 @@
 // CR LF line breaks, and only the rows in view are laid out and painted.
 #include <QAbstractScrollArea>
 #include <QBasicTimer>
+#include <functional>
 #include <optional>
 
 #include "commands/MainView.h"
 #include "ui/TextRows.h"
+
+class QMenu;
 
 class TMemo : public QAbstractScrollArea {
     Q_OBJECT
@@ -40,6 +43,9 @@ public:
     QRect CharacterRect(int64_t APosition) const;
     // The position nearest to a point of the viewport.
     int64_t PositionAt(QPoint APoint, bool* AAtRowEnd = nullptr) const;
+
+    // Called as the context menu is built, for the owner's own commands after the edit commands.
+    std::function<void(QMenu&)> OnContextMenu;
 
 protected:
     void paintEvent(QPaintEvent* AEvent) override;

@@ -7,7 +7,9 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QApplication>
+#include <QClipboard>
 #include <QDropEvent>
+#include <QMenu>
 #include <QMimeData>
 #include <QPushButton>
 #include <QScreen>
@@ -15,6 +17,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "commands/DataAddress.h"
 #include "commands/PictureFileToText.h"
 #include "commands/TextToFile.h"
 #include "commands/TextToPicture.h"
@@ -132,6 +135,7 @@ void TForm1::CreateControls()
     GroupBox1 = NewGroupBox(TabSheet1, "GroupBox1", {0, 0, 533, 201});
     Memo1 = Place(new TMemo(GroupBox1, TMemo::TWrap::Wrap), "Memo1", 2, 15, 529, 178);
     AddLines(Memo1, Memo1Introduction);
+    Memo1->OnContextMenu = [this](QMenu& AMenu) { AddCopyAsDataAddress(AMenu); };
     GroupBox3 = NewGroupBox(TabSheet1, "GroupBox3", {0, 251, 533, 166});
     Image1 = Place(new TImage(GroupBox3), "Image1", 2, 15, 529, 149);
     Image1->setAccessibleName(QStringLiteral("Image1"));
@@ -235,6 +239,18 @@ std::optional<QString> DroppedFile(const QMimeData* AData)
 }
 
 } // namespace
+
+void TForm1::AddCopyAsDataAddress(QMenu& AMenu)
+{
+    std::optional<String> address = DataAddress(Memo1->Text());
+    AMenu.addSeparator();
+    QAction* copy = AMenu.addAction(QStringLiteral("复制为 data: 地址"));
+    copy->setEnabled(address.has_value());
+    QObject::connect(copy, &QAction::triggered, this, [address = std::move(address)] {
+        if (address)
+            QGuiApplication::clipboard()->setText(ToQString(*address));
+    });
+}
 
 void TForm1::dragEnterEvent(QDragEnterEvent* AEvent)
 {

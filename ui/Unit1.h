@@ -11,6 +11,7 @@
 class QGroupBox;
 class QLabel;
 class QLineEdit;
+class QMenu;
 class QPushButton;
 class QStatusBar;
 class TImage;
@@ -85,6 +86,8 @@ private:
     void CreateControls();
     void SetTabOrder();
     void BindHandlers();
+    // Memo1's "copy as data address": its Base64 text with the type of what it holds, one line.
+    void AddCopyAsDataAddress(QMenu& AMenu);
     void Bind(QPushButton* AButton, void (TForm1::*AHandler)());
 
     TShell& FShell;

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QClipboard>
 #include <QFileDialog>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMimeData>
 #include <QPushButton>
 #include <QStatusBar>
@@ -312,4 +314,44 @@ TEST_F(MainWindowTest, Button6ShowsThePictureOrReportsWhyNot)
     EXPECT_EQ(FReports, std::vector<String> {u"Unsupported stream format"});
     EXPECT_FALSE(fs::exists(tempPng));
     EXPECT_EQ(FShell.Requests.size(), 1u);
+}
+
+namespace {
+
+// Memo1's context menu as it opens: whether "复制为 data: 地址" is enabled, after triggering it when it is.
+bool CopyAsDataAddress(TMemo& AMemo)
+{
+    bool enabled = false;
+    QTimer::singleShot(0, [&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        ASSERT_NE(menu, nullptr);
+        for (QAction* action : menu->actions())
+            if (action->text() == QStringLiteral("复制为 data: 地址")) {
+                enabled = action->isEnabled();
+                if (enabled)
+                    action->trigger();
+            }
+        menu->close();
+    });
+    QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(10, 10), AMemo.viewport()->mapToGlobal(QPoint(10, 10)));
+    QApplication::sendEvent(AMemo.viewport(), &event);
+    return enabled;
+}
+
+} // namespace
+
+TEST_F(MainWindowTest, Memo1CopiesItsBase64TextAsADataAddressAndChangesNothing)
+{
+    QGuiApplication::clipboard()->setText(QStringLiteral("before"));
+    EXPECT_FALSE(CopyAsDataAddress(*FForm->Memo1)); // the introduction is no Base64 text
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("before"));
+
+    FForm->Memo1->Lines().Clear();
+    FForm->Memo1->Lines().Add(u"R0lGODlhAQABAIAAAP///wAAACH5BAEAAAAALAAAAAABAAEAAAICRAEAOw");
+    FForm->Memo1->Lines().Add(u"==");
+    const String text = FForm->Memo1->Text();
+    EXPECT_TRUE(CopyAsDataAddress(*FForm->Memo1));
+    EXPECT_EQ(QGuiApplication::clipboard()->text(),
+        QStringLiteral("data:image/gif;base64,R0lGODlhAQABAIAAAP///wAAACH5BAEAAAAALAAAAAABAAEAAAICRAEAOw=="));
+    EXPECT_EQ(FForm->Memo1->Text(), text);
 }

@@ -1,0 +1,110 @@
+#include "commands/DataAddress.h"
+
+#include <algorithm>
+#include <array>
+
+namespace {
+
+// Enough of the data for every signature below; SVG text may open with a long prolog.
+constexpr size_t LookedAtBytes = 256;
+
+constexpr std::string_view Alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+
+bool Blank(char16_t ACharacter)
+{
+    return ACharacter == u' ' || ACharacter == u'\t' || ACharacter == u'\r' || ACharacter == u'\n';
+}
+
+int ValueOf(char16_t ACharacter)
+{
+    const size_t at = ACharacter < 128 ? Alphabet.find(static_cast<char>(ACharacter)) : std::string_view::npos;
+    return at == std::string_view::npos ? -1 : static_cast<int>(at);
+}
+
+// The text's characters without blanks, if they are Base64 text.
+std::optional<std::u16string> Base64Characters(const String& AText)
+{
+    std::u16string characters;
+    characters.reserve(AText.size());
+    for (const char16_t c : AText)
+        if (!Blank(c))
+            characters.push_back(c);
+    size_t data = characters.size();
+    while (data > 0 && characters.size() - data < 2 && characters[data - 1] == u'=')
+        --data;
+    const bool padded = data < characters.size();
+    if (data == 0 || data % 4 == 1 || (padded && characters.size() % 4 != 0))
+        return std::nullopt;
+    if (!std::all_of(characters.begin(), characters.begin() + static_cast<std::ptrdiff_t>(data), [](char16_t c) { return ValueOf(c) >= 0; }))
+        return std::nullopt;
+    return characters;
+}
+
+// The first bytes the characters decode to.
+std::string FirstBytes(const std::u16string& ACharacters)
+{
+    std::string bytes;
+    unsigned bits = 0, count = 0;
+    for (const char16_t c : ACharacters) {
+        const int value = ValueOf(c);
+        if (value < 0 || bytes.size() >= LookedAtBytes)
+            break;
+        bits = bits << 6 | static_cast<unsigned>(value);
+        count += 6;
+        if (count >= 8) {
+            count -= 8;
+            bytes.push_back(static_cast<char>((bits >> count) & 0xFF));
+        }
+    }
+    return bytes;
+}
+
+bool StartsWith(std::string_view AData, std::string_view APrefix, size_t AAt = 0)
+{
+    return AData.size() >= AAt + APrefix.size() && AData.substr(AAt, APrefix.size()) == APrefix;
+}
+
+} // namespace
+
+const char* MediaTypeOf(std::string_view AStart)
+{
+    using namespace std::string_view_literals;
+    if (StartsWith(AStart, "\x89PNG\r\n\x1A\n"sv))
+        return "image/png";
+    if (StartsWith(AStart, "\xFF\xD8\xFF"sv))
+        return "image/jpeg";
+    if (StartsWith(AStart, "GIF87a"sv) || StartsWith(AStart, "GIF89a"sv))
+        return "image/gif";
+    if (StartsWith(AStart, "RIFF"sv) && StartsWith(AStart, "WEBP"sv, 8))
+        return "image/webp";
+    if (StartsWith(AStart, "ftypavif"sv, 4) || StartsWith(AStart, "ftypavis"sv, 4))
+        return "image/avif";
+    if (StartsWith(AStart, "II*\0"sv) || StartsWith(AStart, "MM\0*"sv))
+        return "image/tiff";
+    if (StartsWith(AStart, "\x01\0\0\0"sv) && StartsWith(AStart, " EMF"sv, 40))
+        return "image/emf";
+    if (StartsWith(AStart, "\xD7\xCD\xC6\x9A"sv) || StartsWith(AStart, "\x01\0\x09\0"sv) || StartsWith(AStart, "\x02\0\x09\0"sv))
+        return "image/wmf";
+    if (StartsWith(AStart, "\0\0\x01\0"sv))
+        return "image/x-icon";
+    if (StartsWith(AStart, "BM"sv))
+        return "image/bmp";
+    // SVG is text: a byte order mark, blanks, an XML declaration or comments may come first.
+    const size_t tag = AStart.find("<svg");
+    if (tag != std::string_view::npos && AStart.find_first_not_of(" \t\r\n\xEF\xBB\xBF") == AStart.find('<'))
+        return "image/svg+xml";
+    return "application/octet-stream";
+}
+
+std::optional<String> DataAddress(const String& AText)
+{
+    const std::optional<std::u16string> characters = Base64Characters(AText);
+    if (!characters)
+        return std::nullopt;
+    const char* type = MediaTypeOf(FirstBytes(*characters));
+    String address = u"data:";
+    address.append(type, type + std::char_traits<char>::length(type));
+    address += u";base64,";
+    address += *characters;
+    return address;
+}

@@ -15,11 +15,14 @@ install_missing() {
 }
 
 # What building and running the program needs.
-BUILD_PACKAGES=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-qpa-plugins libgl-dev libjpeg62-turbo-dev
+# (Qt's SVG module renders the icon's sizes at build time.)
+BUILD_PACKAGES=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-qpa-plugins qt6-svg-dev libgl-dev libjpeg62-turbo-dev
   libgtest-dev libgmock-dev libbenchmark-dev fonts-wqy-microhei xdg-utils)
-# What the tests need besides: the sanitizer build, the virtual display of the smoke test, and the
-# session and accessibility buses that assistive tools read the window through.
-TEST_PACKAGES=(clang libclang-rt-14-dev xvfb xdotool dbus-daemon at-spi2-core python3-gi gir1.2-atspi-2.0)
+# What the tests need besides: the sanitizer build, the virtual display of the smoke test, the
+# session and accessibility buses that assistive tools read the window through, and the desktop's
+# validators of the installed menu entry and metadata.
+TEST_PACKAGES=(clang libclang-rt-14-dev xvfb xdotool dbus-daemon at-spi2-core python3-gi gir1.2-atspi-2.0
+  desktop-file-utils appstream)
 
 # Configures a build folder once and then only rebuilds what changed.
 build() {

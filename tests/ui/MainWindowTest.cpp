@@ -14,8 +14,8 @@
 #include <QTest>
 #include <QTimer>
 #include <filesystem>
-#include <fstream>
 
+#include "common/Files.h"
 #include "common/TempFolder.h"
 #include "platform/RecordingShell.h"
 #include "ui/OpenPictureDialog.h"
@@ -286,8 +286,7 @@ TEST_F(MainWindowTest, Button4WritesTheDecodedTextNextToTheProgram)
     FForm->Memo1->Lines().Clear();
     FForm->Memo1->Lines().Add(u"QUI=");
     QTest::mouseClick(FForm->Button4, Qt::LeftButton);
-    std::ifstream file(tempPng, std::ios::binary);
-    const std::string written((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    const std::string written = ReadBytes(tempPng);
     fs::remove(tempPng);
     EXPECT_EQ(written, "AB");
     using R = TRecordingShell::TRequest;

@@ -105,7 +105,10 @@ TEST(MimeDecoderTest, MatchesTheRulesOnRandomText)
         std::string text(random() % 64, '\0');
         for (char& c : text)
             c = alphabet[random() % alphabet.size()];
-        ASSERT_EQ(DecodeText(String(text.begin(), text.end())), ReferenceStrictDecode(text)) << text;
+        String characters; // each byte the character of its code, U+0080 to U+00FF included
+        for (const unsigned char c : text)
+            characters.push_back(c);
+        ASSERT_EQ(DecodeText(characters), ReferenceStrictDecode(text)) << text;
     }
 }
 

@@ -147,8 +147,20 @@ TEST(MimeEncoderTest, CountJustBelow2GiBIsAccepted)
 
 TEST(MimeEncoderTest, OwnerReleasesTheEncoder)
 {
-    TComponent owner(nullptr);
-    auto* encoder = new TIdEncoderMIME(&owner);
-    EXPECT_EQ(owner.ComponentCount(), 1);
-    EXPECT_EQ(owner.Components(0), encoder);
+    // A component the encoder owns in turn tells when the encoder is released.
+    struct TWatch : TComponent {
+        TWatch(TComponent* AOwner, bool& AReleased) : TComponent(AOwner), Released(AReleased) {}
+        ~TWatch() override { Released = true; }
+        bool& Released;
+    };
+    bool released = false;
+    {
+        TComponent owner(nullptr);
+        auto* encoder = new TIdEncoderMIME(&owner);
+        new TWatch(encoder, released);
+        EXPECT_EQ(owner.ComponentCount(), 1);
+        EXPECT_EQ(owner.Components(0), encoder);
+        EXPECT_FALSE(released);
+    }
+    EXPECT_TRUE(released);
 }

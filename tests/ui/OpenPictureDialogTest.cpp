@@ -85,7 +85,7 @@ TEST(OpenPictureDialogTest, SizesAndTypesOfTheListShowWhole)
     files.show();
     auto* details = files.findChild<QTreeView*>();
     ASSERT_NE(details, nullptr);
-    QTRY_COMPARE(details->model()->rowCount(details->rootIndex()), 2);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return details->model()->rowCount(details->rootIndex()) == 2; }));
     const QFontMetrics metrics(details->font());
     for (int row = 0; row < 2; ++row) {
         for (int column : {1, 2}) {

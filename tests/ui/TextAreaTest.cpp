@@ -292,9 +292,8 @@ TEST_F(TextAreaTest, DraggingBelowTheViewScrollsAndExtendsTheSelection)
     const QPoint below(10, FMemo->viewport()->height() + 20);
     QMouseEvent move(QEvent::MouseMove, below, FMemo->viewport()->mapToGlobal(below), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(FMemo->viewport(), &move);
-    QTest::qWait(400);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return FMemo->verticalScrollBar()->value() > 0; })); // the auto-scroll timer fired
     QTest::mouseRelease(FMemo->viewport(), Qt::LeftButton, {}, below);
-    EXPECT_GT(FMemo->verticalScrollBar()->value(), 0);
     EXPECT_GT(FMemo->SelectionEnd(), 6 * FMemo->viewport()->height() / 13);
 }
 

@@ -4,6 +4,8 @@
 #include <sys/types.h>
 
 struct TFileCalls {
+    // Whether the file at the path may be written, as access(2) answers with W_OK.
+    int (*Writable)(const char* APath);
     int (*Open)(const char* APath, int AFlags, mode_t AMode);
     ssize_t (*Write)(int AHandle, const void* ABuffer, size_t ACount);
     int (*Close)(int AHandle);

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <random>
+#include <sys/stat.h>
 
 #include "platform/Exception.h"
 
@@ -32,7 +33,12 @@ int CreateBeside(const std::string& APath, const TFileCalls& ACalls, std::string
 TFileReplacement::TFileReplacement(const String& AFileName, const TFileCalls& ACalls)
     : TFileStream(AFileName, ACalls)
 {
-    FHandle = CreateBeside(StringToUtf8(FFileName), FCalls, FTemporary);
+    // A file protected against writing stays protected, as it would were it written in place.
+    const std::string path = StringToUtf8(FFileName);
+    struct stat status {};
+    if (::lstat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode) && FCalls.Writable(path.c_str()) != 0)
+        throw EFCreateError(Format(u"Cannot create file \"%s\". %s", {FFileName, SystemErrorText(errno)}));
+    FHandle = CreateBeside(path, FCalls, FTemporary);
     if (FHandle < 0)
         throw EFCreateError(Format(u"Cannot create file \"%s\". %s", {FFileName, SystemErrorText(errno)}));
 }

@@ -6,7 +6,8 @@
 
 class TFileReplacement : public TFileStream {
 public:
-    // Fails with "Cannot create file" naming AFileName when no temporary file can be made beside it.
+    // Fails with "Cannot create file" naming AFileName when it is a file that may not be written, or
+    // no temporary file can be made beside it.
     explicit TFileReplacement(const String& AFileName, const TFileCalls& ACalls = SystemFileCalls());
     // Without a commit, the temporary file is removed and the file keeps its old content.
     ~TFileReplacement() override;

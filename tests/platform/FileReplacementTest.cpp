@@ -55,6 +55,12 @@ int FailingClose(int AHandle)
     return -1;
 }
 template <int Errno>
+int NotWritable(const char*)
+{
+    errno = Errno;
+    return -1;
+}
+template <int Errno>
 int FailingRename(const char*, const char*)
 {
     errno = Errno;
@@ -73,7 +79,8 @@ TEST_F(FileReplacementTest, NewContentReplacesTheFileWholeAndLeavesNothingElse)
 TEST_F(FileReplacementTest, AFailureAtAnyStepKeepsTheOldFileAndRemovesTheTemporaryOne)
 {
     const TFileCalls& system = SystemFileCalls();
-    TFileCalls failingWrite = system, failingClose = system, failingRename = system;
+    TFileCalls protectedFile = system, failingWrite = system, failingClose = system, failingRename = system;
+    protectedFile.Writable = NotWritable<EACCES>;
     failingWrite.Write = FailingWrite<ENOSPC>;
     failingClose.Close = FailingClose<EIO>;
     failingRename.Rename = FailingRename<EACCES>;
@@ -82,6 +89,7 @@ TEST_F(FileReplacementTest, AFailureAtAnyStepKeepsTheOldFileAndRemovesTheTempora
         const TFileCalls& Calls;
         String Message;
     } cases[] = {
+        {"a protected file", protectedFile, Format(u"Cannot create file \"%s\". %s", {Target(), SystemErrorText(EACCES)})},
         {"write", failingWrite, Format(u"Cannot write file \"%s\". %s", {Target(), SystemErrorText(ENOSPC)})},
         {"close", failingClose, Format(u"Cannot write file \"%s\". %s", {Target(), SystemErrorText(EIO)})},
         {"rename", failingRename, Format(u"Cannot create file \"%s\". %s", {Target(), SystemErrorText(EACCES)})},

@@ -2,9 +2,7 @@
 // each loaded and drawn twice (as a repaint does) into a view-sized canvas, in a process of its own
 // so that its peak memory is its own. Prints, per input: its size, whether it loaded, the time and
 // the peak memory. Budgets: 3 s each; 700 MB for JPEGs and inputs up to 2 MB, 1.3 GB for any.
-#include <QBuffer>
 #include <QGuiApplication>
-#include <QImageWriter>
 #include <chrono>
 #include <cstring>
 #include <cstdio>
@@ -15,19 +13,13 @@
 #include <unistd.h>
 
 #include "JpegFiles.h"
+#include "common/PictureBytes.h"
 
 namespace {
 
 TFile Jpeg(int ASide, bool AProgressive)
 {
-    QImage image(ASide, ASide, QImage::Format_RGB32);
-    image.fill(Qt::darkCyan);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter writer(&buffer, "jpeg");
-    writer.setProgressiveScanWrite(AProgressive);
-    writer.write(image);
+    const QByteArray bytes = PictureBytes(Filled(QSize(ASide, ASide), Qt::darkCyan), "jpeg", AProgressive);
     return TFile(bytes.begin(), bytes.end());
 }
 

@@ -1,8 +1,7 @@
 #include <gtest/gtest.h>
 
-#include <QBuffer>
-
 #include "PictureFiles.h"
+#include "common/PictureBytes.h"
 #include "picture/Icon.h"
 
 namespace {
@@ -25,12 +24,7 @@ TFile DibEntry(int ASize, QColor AColour)
 
 TFile PngEntry(int ASize, QColor AColour)
 {
-    QImage image(ASize, ASize, QImage::Format_ARGB32);
-    image.fill(AColour);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
+    const QByteArray bytes = PictureBytes(Filled(QSize(ASize, ASize), AColour, QImage::Format_ARGB32), "PNG");
     return TFile(bytes.begin(), bytes.end());
 }
 

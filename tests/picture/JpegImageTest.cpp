@@ -1,23 +1,17 @@
 #include <gtest/gtest.h>
 
-#include <QBuffer>
-#include <QImageWriter>
 #include <jerror.h>
 
 #include "JpegFiles.h"
+#include "common/PictureBytes.h"
 #include "picture/JpegImage.h"
 
 namespace {
 
 TFile QtJpeg(const QImage& AImage, bool AProgressive)
 {
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter writer(&buffer, "jpeg");
-    writer.setProgressiveScanWrite(AProgressive);
-    writer.setQuality(95);
-    EXPECT_TRUE(writer.write(AImage));
+    const QByteArray bytes = PictureBytes(AImage, "jpeg", AProgressive, 95);
+    EXPECT_FALSE(bytes.isEmpty());
     return TFile(bytes.begin(), bytes.end());
 }
 

@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <QAccessible>
-#include <QBuffer>
 #include <QTest>
 #include <cstring>
 #include <new>
 
+#include "common/PictureBytes.h"
 #include "picture/FileFormats.h"
 #include "platform/Exception.h"
 #include "platform/MemoryStream.h"
@@ -15,13 +15,7 @@ namespace {
 
 QByteArray BitmapFile(int AWidth, int AHeight, QColor AColour)
 {
-    QImage image(AWidth, AHeight, QImage::Format_RGB32);
-    image.fill(AColour);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "BMP");
-    return bytes;
+    return PictureBytes(Filled(QSize(AWidth, AHeight), AColour), "BMP");
 }
 
 void Load(TImage& AImage, const QByteArray& ABytes)

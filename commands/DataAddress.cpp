@@ -3,17 +3,14 @@
 #include <algorithm>
 #include <array>
 
+#include "platform/Characters.h"
+
 namespace {
 
 // Enough of the data for every signature below; SVG text may open with a long prolog.
 constexpr size_t LookedAtBytes = 256;
 
 constexpr std::string_view Alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-
-bool Blank(char16_t ACharacter)
-{
-    return ACharacter == u' ' || ACharacter == u'\t' || ACharacter == u'\r' || ACharacter == u'\n';
-}
 
 int ValueOf(char16_t ACharacter)
 {
@@ -27,7 +24,7 @@ std::optional<std::u16string> Base64Characters(const String& AText)
     std::u16string characters;
     characters.reserve(AText.size());
     for (const char16_t c : AText)
-        if (!Blank(c))
+        if (!IsBlank(c) && !IsLineBreak(c))
             characters.push_back(c);
     size_t data = characters.size();
     while (data > 0 && characters.size() - data < 2 && characters[data - 1] == u'=')

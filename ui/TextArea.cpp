@@ -11,6 +11,7 @@
 #include <QScrollBar>
 #include <QStyleHints>
 
+#include "platform/Characters.h"
 #include "ui/QtString.h"
 #include "ui/TextAreaAccessible.h"
 
@@ -18,16 +19,6 @@ namespace {
 
 constexpr int Margin = 2; // between the frame and the text, left, right and top
 constexpr int64_t Unit = 64;
-
-bool IsBlank(char16_t ACharacter)
-{
-    return ACharacter == u' ' || ACharacter == u'\t';
-}
-
-bool IsLineBreak(char16_t ACharacter)
-{
-    return ACharacter == u'\r' || ACharacter == u'\n';
-}
 
 QString WithLf(const String& AText)
 {
@@ -42,7 +33,7 @@ bool HasLineBreak(const String& AText)
     // memory speed.
     bool breaks = false;
     for (const char16_t c : AText)
-        breaks |= (c == u'\r') | (c == u'\n');
+        breaks |= IsLineBreak(c);
     return breaks;
 }
 
@@ -55,7 +46,7 @@ String WithCrLf(const String& AText)
     result.reserve(AText.size());
     for (size_t i = 0; i < AText.size(); ++i) {
         const char16_t c = AText[i];
-        if (c == u'\r' || c == u'\n') {
+        if (IsLineBreak(c)) {
             result += u"\r\n";
             if (c == u'\r' && i + 1 < AText.size() && AText[i + 1] == u'\n')
                 ++i;
@@ -260,7 +251,7 @@ int64_t TMemo::Snap(int64_t APosition) const
         const char16_t before = text[static_cast<size_t>(APosition - 1)];
         const char16_t after = text[static_cast<size_t>(APosition)];
         const bool insideLineBreak = before == u'\r' && after == u'\n';
-        const bool insidePair = before >= 0xD800 && before < 0xDC00 && after >= 0xDC00 && after < 0xE000;
+        const bool insidePair = IsHighSurrogate(before) && IsLowSurrogate(after);
         if (insideLineBreak || insidePair)
             --APosition;
     }

@@ -8,21 +8,6 @@ namespace {
 
 constexpr int64_t Unit = 64;
 
-bool IsBlank(char16_t ACharacter)
-{
-    return ACharacter == u' ' || ACharacter == u'\t';
-}
-
-bool IsHighSurrogate(char16_t ACharacter)
-{
-    return ACharacter >= 0xD800 && ACharacter < 0xDC00;
-}
-
-bool IsLowSurrogate(char16_t ACharacter)
-{
-    return ACharacter >= 0xDC00 && ACharacter < 0xE000;
-}
-
 } // namespace
 
 TAdvances::TAdvances(const QFont& AFont)

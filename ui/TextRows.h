@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/Characters.h"
 #include "platform/String.h"
 
 // Advances of the characters of one font, measured once per character.
@@ -21,7 +22,7 @@ public:
     {
         const char16_t c = AText[static_cast<size_t>(AIndex)];
         ALength = 1;
-        if (c != u'\t' && (c < 0xD800 || c >= 0xE000))
+        if (c != u'\t' && !IsSurrogate(c))
             return Basic(c);
         return Special(AText, AIndex, AX, ALength);
     }

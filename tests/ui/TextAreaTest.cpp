@@ -142,10 +142,12 @@ TEST_F(TextAreaTest, RowsCoverTheTextInOrderAndFitTheViewport)
             ASSERT_EQ(shown.find_first_of(u"\r\n"), String::npos);
             const bool endsLine = text.compare(row.End, 2, u"\r\n") == 0;
             const bool wrapped = r + 1 < rows.RowCount() && !endsLine;
-            if (wrapped && c.BreaksAtBlanks && shown.find(u' ') != String::npos)
+            if (wrapped && c.BreaksAtBlanks && shown.find(u' ') != String::npos) {
                 EXPECT_TRUE(shown.back() == u' ' || text[row.End] == u' ') << "row " << r << " breaks inside a word";
-            if (wrapped && !c.BreaksAtBlanks && shown.find(u' ') == String::npos) // full: one more would not fit
+            }
+            if (wrapped && !c.BreaksAtBlanks && shown.find(u' ') == String::npos) { // full: one more would not fit
                 EXPECT_GT(MeasuredWidth(FMemo->font(), text.substr(row.Start, row.End - row.Start + 1)), FMemo->WrapWidth() - 0.5);
+            }
             expectedStart = endsLine ? row.End + 2 : row.End;
         }
         EXPECT_EQ(rows.Row(rows.RowCount() - 1).End, static_cast<int64_t>(text.size()));

@@ -7,19 +7,11 @@
 #include <string>
 
 #include "ReferenceCoders.h"
+#include "StreamBytes.h"
 #include "coding/MimeDecoder.h"
 #include "coding/MimeEncoder.h"
 #include "coding/SimdLevel.h"
 #include "platform/MemoryStream.h"
-
-namespace {
-
-std::string Bytes(TMemoryStream& AStream)
-{
-    return std::string(reinterpret_cast<const char*>(AStream.Memory()), static_cast<size_t>(AStream.Size()));
-}
-
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* AData, size_t ASize)
 {
@@ -33,18 +25,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* AData, size_t ASize)
         source.SetPosition(0);
         TMemoryStream encoded;
         encoder.Encode(source, encoded, -1);
-        if (Bytes(encoded) != expected || source.Position() != source.Size())
+        if (Contents(encoded) != expected || source.Position() != source.Size())
             std::abort();
 
         TMemoryStream decoded;
         TIdDecoderMIME::DecodeStream(String(expected.begin(), expected.end()), decoded);
-        if (Bytes(decoded) != input)
+        if (Contents(decoded) != input)
             std::abort();
 
         if (ASize > 0 && AData[0] % 2 == 1) {
             source.SetPosition(0);
             encoder.Encode(source, source, -1);
-            if (Bytes(source) != input + expected)
+            if (Contents(source) != input + expected)
                 std::abort();
         }
     }

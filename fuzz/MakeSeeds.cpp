@@ -21,14 +21,14 @@ void Write(const std::string& AFolder, const char* AName, const TFile& ABytes)
 
 TFile Jpeg(int AComponents, J_COLOR_SPACE ASpace, bool AProgressive)
 {
-    TJpegSpec spec;
-    spec.Width = 48;
-    spec.Height = 32;
-    spec.Components = AComponents;
-    spec.Space = ASpace;
-    spec.Progressive = AProgressive;
-    spec.AdobeMarker = ASpace == JCS_CMYK;
-    return LibraryJpeg(spec);
+    TJpegSettings settings;
+    settings.Width = 48;
+    settings.Height = 32;
+    settings.Components = AComponents;
+    settings.Space = ASpace;
+    settings.Progressive = AProgressive;
+    settings.AdobeMarker = ASpace == JCS_CMYK;
+    return LibraryJpeg(settings);
 }
 
 // A 16 x 16 RLE8 bitmap whose records run far past its edges: runs of 255, or deltas.

@@ -190,7 +190,6 @@ public:
     }
 
 private:
-
     // The image line that stored row ARow lands on.
     QRgb* Line(QImage& AImage, int ARow) const
     {

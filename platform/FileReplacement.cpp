@@ -37,10 +37,10 @@ TFileReplacement::TFileReplacement(const String& AFileName, const TFileCalls& AC
     const std::string path = StringToUtf8(FFileName);
     struct stat status {};
     if (::lstat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode) && FCalls.Writable(path.c_str()) != 0)
-        throw EFCreateError(Format(u"Cannot create file \"%s\". %s", {FFileName, SystemErrorText(errno)}));
+        throw EFCreateError(Failure(u"Cannot create file \"%s\". %s"));
     FHandle = CreateBeside(path, FCalls, FTemporary);
     if (FHandle < 0)
-        throw EFCreateError(Format(u"Cannot create file \"%s\". %s", {FFileName, SystemErrorText(errno)}));
+        throw EFCreateError(Failure(u"Cannot create file \"%s\". %s"));
 }
 
 TFileReplacement::~TFileReplacement()
@@ -58,8 +58,8 @@ void TFileReplacement::Commit()
     const int handle = FHandle;
     FHandle = -1;
     if (FCalls.Close(handle) != 0)
-        throw EWriteError(Format(u"Cannot write file \"%s\". %s", {FFileName, SystemErrorText(errno)}));
+        throw EWriteError(Failure(u"Cannot write file \"%s\". %s"));
     if (FCalls.Rename(FTemporary.c_str(), StringToUtf8(FFileName).c_str()) != 0)
-        throw EFCreateError(Format(u"Cannot create file \"%s\". %s", {FFileName, SystemErrorText(errno)}));
+        throw EFCreateError(Failure(u"Cannot create file \"%s\". %s"));
     FCommitted = true;
 }

@@ -47,12 +47,17 @@ TFileStream::TFileStream(const String& AFileName, TFileMode AMode)
     if (AMode == TFileMode::fmCreate) {
         FHandle = FCalls.Open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
         if (FHandle < 0)
-            throw EFCreateError(Format(u"Cannot create file \"%s\". %s", {FFileName, SystemErrorText(errno)}));
+            throw EFCreateError(Failure(u"Cannot create file \"%s\". %s"));
     } else {
         FHandle = OpenForReading(path);
         if (FHandle < 0)
-            throw EFOpenError(Format(u"Cannot open file \"%s\". %s", {FFileName, SystemErrorText(errno)}));
+            throw EFOpenError(Failure(u"Cannot open file \"%s\". %s"));
     }
+}
+
+String TFileStream::Failure(const char16_t* AFormat) const
+{
+    return Format(AFormat, {FFileName, SystemErrorText(errno)});
 }
 
 TFileStream::~TFileStream()
@@ -70,7 +75,7 @@ int64_t TFileStream::Read(void* ABuffer, int64_t ACount)
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0)
-            throw EReadError(Format(u"Cannot read file \"%s\". %s", {FFileName, SystemErrorText(errno)}));
+            throw EReadError(Failure(u"Cannot read file \"%s\". %s"));
         if (n == 0)
             break;
         done += n;
@@ -87,7 +92,7 @@ int64_t TFileStream::Write(const void* ABuffer, int64_t ACount)
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0)
-            throw EWriteError(Format(u"Cannot write file \"%s\". %s", {FFileName, SystemErrorText(errno)}));
+            throw EWriteError(Failure(u"Cannot write file \"%s\". %s"));
         done += n;
     }
     return done;
@@ -98,12 +103,12 @@ int64_t TFileStream::Seek(int64_t AOffset, TSeekOrigin AOrigin)
     const int whence = AOrigin == TSeekOrigin::soBeginning ? SEEK_SET : AOrigin == TSeekOrigin::soCurrent ? SEEK_CUR : SEEK_END;
     const off_t result = ::lseek(FHandle, AOffset, whence);
     if (result < 0)
-        throw EStreamError(Format(u"Cannot seek in file \"%s\". %s", {FFileName, SystemErrorText(errno)}));
+        throw EStreamError(Failure(u"Cannot seek in file \"%s\". %s"));
     return result;
 }
 
 void TFileStream::SetSize(int64_t ANewSize)
 {
     if (::ftruncate(FHandle, ANewSize) != 0)
-        throw EWriteError(Format(u"Cannot write file \"%s\". %s", {FFileName, SystemErrorText(errno)}));
+        throw EWriteError(Failure(u"Cannot write file \"%s\". %s"));
 }

@@ -23,6 +23,8 @@ public:
 protected:
     // A stream whose subclass opens the file itself, through ACalls.
     TFileStream(const String& AFileName, const TFileCalls& ACalls);
+    // The message AFormat gives with the file's full path and the system's reason for errno.
+    String Failure(const char16_t* AFormat) const;
 
     String FFileName; // the full path, as messages name it
     const TFileCalls& FCalls;

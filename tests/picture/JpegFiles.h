@@ -8,7 +8,7 @@
 
 #include "PictureFiles.h"
 
-struct TJpegSpec {
+struct TJpegSettings {
     int Width = 16;
     int Height = 16;
     int Components = 3;
@@ -22,7 +22,7 @@ struct TJpegSpec {
     };
 };
 
-inline TFile LibraryJpeg(const TJpegSpec& ASpec)
+inline TFile LibraryJpeg(const TJpegSettings& ASettings)
 {
     jpeg_compress_struct info {};
     jpeg_error_mgr errors {};
@@ -31,24 +31,24 @@ inline TFile LibraryJpeg(const TJpegSpec& ASpec)
     unsigned char* out = nullptr;
     unsigned long size = 0;
     jpeg_mem_dest(&info, &out, &size);
-    info.image_width = static_cast<JDIMENSION>(ASpec.Width);
-    info.image_height = static_cast<JDIMENSION>(ASpec.Height);
-    info.input_components = ASpec.Components;
-    info.in_color_space = ASpec.Space;
+    info.image_width = static_cast<JDIMENSION>(ASettings.Width);
+    info.image_height = static_cast<JDIMENSION>(ASettings.Height);
+    info.input_components = ASettings.Components;
+    info.in_color_space = ASettings.Space;
     jpeg_set_defaults(&info);
-    jpeg_set_quality(&info, ASpec.Quality, TRUE);
-    if (ASpec.Progressive)
+    jpeg_set_quality(&info, ASettings.Quality, TRUE);
+    if (ASettings.Progressive)
         jpeg_simple_progression(&info);
-    info.write_Adobe_marker = ASpec.AdobeMarker ? TRUE : FALSE;
+    info.write_Adobe_marker = ASettings.AdobeMarker ? TRUE : FALSE;
     jpeg_start_compress(&info, TRUE);
     if (!info.write_JFIF_header && !info.write_Adobe_marker) { // an application marker of its own, so that the picture test accepts it
         const unsigned char exif[] = {'E', 'x', 'i', 'f', 0, 0};
         jpeg_write_marker(&info, JPEG_APP0 + 1, exif, sizeof exif);
     }
-    std::vector<unsigned char> row(static_cast<size_t>(ASpec.Width * ASpec.Components));
+    std::vector<unsigned char> row(static_cast<size_t>(ASettings.Width * ASettings.Components));
     while (info.next_scanline < info.image_height) {
         for (size_t i = 0; i < row.size(); ++i)
-            row[i] = ASpec.Sample(static_cast<int>(info.next_scanline), static_cast<int>(i));
+            row[i] = ASettings.Sample(static_cast<int>(info.next_scanline), static_cast<int>(i));
         JSAMPROW rows[1] = {row.data()};
         jpeg_write_scanlines(&info, rows, 1);
     }

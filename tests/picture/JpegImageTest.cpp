@@ -19,16 +19,16 @@ TFile QtJpeg(const QImage& AImage, bool AProgressive)
 // inverted behind the Adobe marker, the way photo editors do.
 TFile CmykJpeg(int AC, int AM, int AY, int AK, bool AAdobeInverted)
 {
-    TJpegSpec spec;
-    spec.Components = 4;
-    spec.Space = JCS_CMYK;
-    spec.Quality = 100;
-    spec.AdobeMarker = AAdobeInverted;
-    spec.Sample = [=](int, int AIndex) {
+    TJpegSettings settings;
+    settings.Components = 4;
+    settings.Space = JCS_CMYK;
+    settings.Quality = 100;
+    settings.AdobeMarker = AAdobeInverted;
+    settings.Sample = [=](int, int AIndex) {
         const int ink[4] = {AC, AM, AY, AK};
         return static_cast<unsigned char>(AAdobeInverted ? 255 - ink[AIndex % 4] : ink[AIndex % 4]);
     };
-    return LibraryJpeg(spec);
+    return LibraryJpeg(settings);
 }
 
 bool Near(QColor A, QColor B)

@@ -6,6 +6,7 @@
 
 #include "coding/Base64Kernels.h"
 #include "coding/InPlace.h"
+#include "platform/MemoryStream.h"
 
 namespace {
 
@@ -110,13 +111,14 @@ int TBase64Encoding::DecodeChunk(const unsigned char* AInput, int ACount, unsign
     TSteps steps {AState.Step, AState.Pending, AOutput};
     // With vector instructions the characters are first gathered out of the blanks, line breaks
     // and other bytes around them, and then decoded a block at a time.
-    unsigned char kept[ChunkSize + 32];
+    const TBase64Kernels& kernels = Base64Kernels();
+    unsigned char kept[ChunkSize + 64];
     size_t keptCount = 0;
-    const size_t looked = ACount <= ChunkSize ? KeepMimeCharacters(AInput, static_cast<size_t>(ACount), kept, keptCount) : 0;
+    const size_t looked = ACount <= ChunkSize ? kernels.KeepCharacters(AInput, static_cast<size_t>(ACount), kept, keptCount) : 0;
     size_t i = 0;
     for (; i < keptCount && steps.Step != 0; ++i)
         steps.Take(Values[kept[i]]);
-    const size_t blocks = DecodeMimeBlocks(kept + i, (keptCount - i) / 4, steps.Out);
+    const size_t blocks = kernels.DecodeBlocks(kept + i, (keptCount - i) / 4, steps.Out);
     steps.Out += 3 * blocks;
     i += 4 * blocks;
     steps.TakeBytes(kept + i, keptCount - i);
@@ -132,23 +134,23 @@ int64_t TBase64Encoding::DoDecode(TStream& AInput, TStream& AOutput) const
         // The rest is read whole before anything is written after it, over what follows.
         const int64_t count = std::max<int64_t>(0, AInput.Size() - AInput.Position());
         TMemoryStream source;
-        AInput.ReadBuffer(source.WriteInPlace(count), count);
+        AInput.ReadBuffer(source.WriteRoom(count), count);
         source.SetPosition(0);
         return DoDecode(source, AOutput);
     }
-    TMemoryStream* memory = PlainMemory(AInput);
     unsigned char buffer[ChunkSize];
     TState state;
     int64_t total = 0;
     for (;;) {
-        // A chunk of up to 1024 bytes: read in place from a memory stream, else into the buffer.
-        const unsigned char* chunk = buffer;
+        // A chunk of up to 1024 bytes: read in place from a stream's view, else into the buffer.
+        int64_t available = 0;
+        const unsigned char* chunk = AInput.ReadView(available);
         int n;
-        if (memory) {
-            n = static_cast<int>(std::clamp<int64_t>(memory->Size() - memory->Position(), 0, ChunkSize));
-            chunk = memory->Memory() + memory->Position();
-            memory->Seek(n, TSeekOrigin::soCurrent);
+        if (chunk) {
+            n = static_cast<int>(std::min<int64_t>(available, ChunkSize));
+            AInput.Seek(n, TSeekOrigin::soCurrent);
         } else {
+            chunk = buffer;
             n = static_cast<int>(AInput.Read(buffer, ChunkSize));
         }
         if (n <= 0)

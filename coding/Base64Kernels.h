@@ -1,23 +1,30 @@
 #pragma once
-// The coders' inner loops for the MIME alphabet, at the vector level in use. Each does what it can
-// of the whole and answers how much; the caller's portable code does the rest.
+// The coders' inner loops for the MIME alphabet, one record per vector level, the record of the
+// level in use chosen once (coding/SimdLevel.h). Each loop does what it can of the whole and
+// answers how much; the caller's portable code does the rest.
 #include <cstddef>
-#include <cstdint>
 
-// Groups of 3 bytes to 4 characters; answers the groups done.
-size_t EncodeMimeGroups(const unsigned char* AIn, size_t AGroups, unsigned char* AOut);
-// Blocks of 4 characters to 3 bytes, a character outside the alphabet giving the bits of "/";
-// answers the blocks done.
-size_t DecodeMimeBlocks(const unsigned char* AIn, size_t ABlocks, unsigned char* AOut);
-// Copies the bytes that are Base64 characters, in order, from whole runs of 16 input bytes;
-// answers the input bytes looked at, AKept the bytes copied. AOut has room for ACount + 32.
-size_t KeepMimeCharacters(const unsigned char* AIn, size_t ACount, unsigned char* AOut, size_t& AKept);
+struct TBase64Kernels {
+    // Groups of 3 bytes to 4 characters; answers the groups done.
+    size_t (*EncodeGroups)(const unsigned char* AIn, size_t AGroups, unsigned char* AOut);
+    // Blocks of 4 characters to 3 bytes, a character outside the alphabet giving the bits of "/";
+    // answers the blocks done.
+    size_t (*DecodeBlocks)(const unsigned char* AIn, size_t ABlocks, unsigned char* AOut);
+    // Copies the bytes that are Base64 characters, in order, from whole runs of input bytes;
+    // answers the input bytes looked at, AKept the bytes copied. AOut has room for ACount + 64.
+    size_t (*KeepCharacters)(const unsigned char* AIn, size_t ACount, unsigned char* AOut, size_t& AKept);
+    // Bytes to the characters of their values; answers the bytes done.
+    size_t (*Widen)(const unsigned char* AIn, size_t ACount, char16_t* AOut);
+    // Characters to bytes, "?" for a character above U+00FF; answers the characters done.
+    size_t (*Narrow)(const char16_t* AIn, size_t ACount, unsigned char* AOut);
+};
+
+// The record of the level in use.
+const TBase64Kernels& Base64Kernels();
 
 namespace simd {
-size_t EncodeSsse3(const unsigned char* AIn, size_t AGroups, unsigned char* AOut);
-size_t DecodeSsse3(const unsigned char* AIn, size_t ABlocks, unsigned char* AOut);
-size_t KeepSsse3(const unsigned char* AIn, size_t ACount, unsigned char* AOut, size_t& AKept);
-size_t EncodeAvx2(const unsigned char* AIn, size_t AGroups, unsigned char* AOut);
-size_t DecodeAvx2(const unsigned char* AIn, size_t ABlocks, unsigned char* AOut);
-size_t KeepAvx2(const unsigned char* AIn, size_t ACount, unsigned char* AOut, size_t& AKept);
+extern const TBase64Kernels PortableKernels; // does nothing: the callers' own loops do it all
+extern const TBase64Kernels Ssse3Kernels;
+extern const TBase64Kernels Avx2Kernels;
+extern const TBase64Kernels Avx512VbmiKernels;
 } // namespace simd

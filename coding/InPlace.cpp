@@ -1,18 +1,12 @@
 #include "coding/InPlace.h"
 
-#include <typeinfo>
-
-TMemoryStream* PlainMemory(TStream& AStream)
-{
-    return typeid(AStream) == typeid(TMemoryStream) ? static_cast<TMemoryStream*>(&AStream) : nullptr;
-}
-
 TInputBytes::TInputBytes(TStream& AStream, int64_t ACount, const TStream* ADestination)
 {
-    TMemoryStream* memory = ADestination == &AStream ? nullptr : PlainMemory(AStream);
-    if (memory && memory->Position() + ACount <= memory->Size()) {
-        FData = memory->Memory() + memory->Position();
-        memory->Seek(ACount, TSeekOrigin::soCurrent);
+    int64_t available = 0;
+    const unsigned char* view = ADestination == &AStream ? nullptr : AStream.ReadView(available);
+    if (view && ACount <= available) {
+        FData = view;
+        AStream.Seek(ACount, TSeekOrigin::soCurrent);
         return;
     }
     FBuffer = std::make_unique_for_overwrite<unsigned char[]>(static_cast<size_t>(ACount));
@@ -22,24 +16,21 @@ TInputBytes::TInputBytes(TStream& AStream, int64_t ACount, const TStream* ADesti
 
 TOutputBytes::TOutputBytes(TStream& AStream, int64_t ACount)
     : FStream(AStream)
-    , FMemory(PlainMemory(AStream))
-    , FStart(AStream.Position())
+    , FCount(ACount)
 {
-    // In place only at the end of a memory stream, so that no byte after the position is touched.
-    if (FMemory && FStart < FMemory->Size())
-        FMemory = nullptr;
-    if (FMemory) {
-        FData = FMemory->WriteInPlace(ACount);
-    } else {
-        FBuffer = std::make_unique_for_overwrite<unsigned char[]>(static_cast<size_t>(ACount));
-        FData = FBuffer.get();
+    FData = AStream.WriteRoom(ACount);
+    if (FData) {
+        FRoomEnd = AStream.Position();
+        return;
     }
+    FBuffer = std::make_unique_for_overwrite<unsigned char[]>(static_cast<size_t>(ACount));
+    FData = FBuffer.get();
 }
 
 void TOutputBytes::Finish(int64_t ACount)
 {
-    if (FMemory) {
-        FMemory->SetSize(FStart + ACount); // what was asked for and not filled goes again
+    if (!FBuffer) {
+        FStream.SetSize(FRoomEnd - FCount + ACount); // what was asked for and not filled goes again
         return;
     }
     FStream.WriteBuffer(FData, ACount);

@@ -1,13 +1,10 @@
 #pragma once
-// The coders' input and output without copies where the streams are in memory: a memory stream's
-// own bytes are read, and its own room written, in place; other streams go through a buffer.
+// The coders' input and output without copies where the streams offer views of their bytes (a
+// memory stream does): the source's own bytes are read, and the destination's own room written,
+// in place; other streams go through a buffer.
 #include <memory>
 
-#include "platform/MemoryStream.h"
-
-// The stream as a memory stream when it is exactly one, not a kind that reads or writes in ways
-// of its own; otherwise null.
-TMemoryStream* PlainMemory(TStream& AStream);
+#include "platform/Stream.h"
 
 // ACount bytes of the source from its position, which moves after them. A source that is also
 // the destination (ADestination) is copied, since writing may move or overwrite its bytes.
@@ -31,8 +28,8 @@ public:
 
 private:
     TStream& FStream;
-    TMemoryStream* FMemory;
-    int64_t FStart;
+    int64_t FRoomEnd = 0; // where the room in the stream ends; 0 when written from the buffer
+    int64_t FCount;
     std::unique_ptr<unsigned char[]> FBuffer;
     unsigned char* FData;
 };

@@ -30,9 +30,8 @@ TIdDecoder::TIdDecoder(TComponent* AOwner)
 
 void TIdDecoder::Decode(const String& AIn)
 {
-    const std::vector<unsigned char> bytes = TId8BitEncoding::GetBytes(AIn);
     TMemoryStream source;
-    source.WriteBuffer(bytes.data(), static_cast<int64_t>(bytes.size()));
+    TId8BitEncoding::GetBytes(AIn.data(), AIn.size(), source.WriteRoom(static_cast<int64_t>(AIn.size())), Base64Kernels());
     source.SetPosition(0);
     Decode(source, -1);
 }
@@ -57,6 +56,24 @@ void TIdDecoder4to3::ConstructDecodeTable(const char* ACodingTable, TIdDecodeTab
     }
 }
 
+const TIdDecoder4to3::TShares& TIdDecoder4to3::Shares()
+{
+    if (FSharesBuilt && FSharesTable == FDecodeTable)
+        return FShares;
+    // A value of 255 contributes all-one bits to every output byte it touches, exactly as 63
+    // does, so each character's share of a block's 24 bits can be looked up ready shifted.
+    for (unsigned code = 0; code < 256; ++code) {
+        const uint32_t value = (code >= 1 && code <= 127 ? FDecodeTable[code - 1] : 255) & 0x3F;
+        FShares[0][code] = value << 18;
+        FShares[1][code] = value << 12;
+        FShares[2][code] = value << 6;
+        FShares[3][code] = value;
+    }
+    FSharesTable = FDecodeTable;
+    FSharesBuilt = true;
+    return FShares;
+}
+
 void TIdDecoder4to3::Decode(TStream& ASrcStream, int32_t ABytes)
 {
     const int32_t count = CountBytes(ASrcStream, ABytes);
@@ -65,16 +82,7 @@ void TIdDecoder4to3::Decode(TStream& ASrcStream, int32_t ABytes)
     const TInputBytes source(ASrcStream, count, FStream);
     const unsigned char* input = source.Data();
 
-    // A value of 255 contributes all-one bits to every output byte it touches, exactly as 63
-    // does, so each character's share of a block's 24 bits can be looked up ready shifted.
-    uint32_t shares[4][256];
-    for (unsigned code = 0; code < 256; ++code) {
-        const uint32_t value = (code >= 1 && code <= 127 ? FDecodeTable[code - 1] : 255) & 0x3F;
-        shares[0][code] = value << 18;
-        shares[1][code] = value << 12;
-        shares[2][code] = value << 6;
-        shares[3][code] = value;
-    }
+    const TShares& shares = Shares();
     const size_t whole = static_cast<size_t>(count) - static_cast<size_t>(count) % 4;
     size_t outputSize = whole / 4 * 3;
     // Without a destination the blocks are decoded all the same, into a buffer of its own.
@@ -84,7 +92,7 @@ void TIdDecoder4to3::Decode(TStream& ASrcStream, int32_t ABytes)
     unsigned char* out = output.Data();
     size_t block = 0;
     if (FDecodeTable == MimeDecodeTable) {
-        const size_t done = DecodeMimeBlocks(in, whole / 4, out);
+        const size_t done = Base64Kernels().DecodeBlocks(in, whole / 4, out);
         block = 4 * done;
         in += 4 * done;
         out += 3 * done;

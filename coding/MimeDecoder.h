@@ -46,6 +46,16 @@ protected:
     std::array<unsigned char, 64> FCodingTable {};
     TIdDecodeTable FDecodeTable {};
     char16_t FFillChar = u'=';
+
+private:
+    // Each character's share of a block's 24 bits, by its place in the block, ready shifted.
+    using TShares = std::array<std::array<uint32_t, 256>, 4>;
+    // Built from FDecodeTable on first use, again only when the table changed.
+    const TShares& Shares();
+
+    TShares FShares {};
+    TIdDecodeTable FSharesTable {};
+    bool FSharesBuilt = false;
 };
 
 class TIdDecoderMIME final : public TIdDecoder4to3 {

@@ -1,5 +1,6 @@
 #include "coding/MimeEncoder.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 #include <memory>
@@ -15,10 +16,27 @@ TIdEncoder::TIdEncoder(TComponent* AOwner)
 {
 }
 
+namespace {
+
+// Input bytes encoded per piece: whole groups, 64 KB of output, so that both stay in cache.
+constexpr size_t PieceBytes = 3 * 16384;
+
+size_t EncodedSize(size_t ACount)
+{
+    return (ACount + 2) / 3 * 4;
+}
+
+} // namespace
+
 String TIdEncoder::Encode(TStream& ASrcStream, int32_t ABytes)
 {
+    return EncodeText(ASrcStream, CountBytes(ASrcStream, ABytes));
+}
+
+String TIdEncoder::EncodeText(TStream& ASrcStream, int32_t ACount)
+{
     TMemoryStream encoded; // released on every way out
-    Encode(ASrcStream, encoded, ABytes);
+    Encode(ASrcStream, encoded, ACount);
     encoded.SetPosition(0);
     return TId8BitEncoding::GetString(encoded.Memory(), static_cast<size_t>(encoded.Size()));
 }
@@ -38,13 +56,43 @@ void TIdEncoder3to4::Encode(TStream& ASrcStream, TStream& ADestStream, int32_t A
     if (count <= 0)
         return;
     const TInputBytes input(ASrcStream, count, &ADestStream);
-    const size_t outputSize = (static_cast<size_t>(count) + 2) / 3 * 4;
+    const size_t outputSize = EncodedSize(static_cast<size_t>(count));
     TOutputBytes output(ADestStream, static_cast<int64_t>(outputSize));
-    const unsigned char* in = input.Data();
-    unsigned char* out = output.Data();
-    size_t wholeGroups = static_cast<size_t>(count) / 3;
+    EncodeBytes(input.Data(), static_cast<size_t>(count), output.Data());
+    output.Finish(static_cast<int64_t>(outputSize));
+}
+
+String TIdEncoder3to4::EncodeText(TStream& ASrcStream, int32_t ACount)
+{
+    String text;
+    if (ACount <= 0)
+        return text;
+    const size_t size = EncodedSize(static_cast<size_t>(ACount));
+    // Two characters of room, so that a text area taking the text over can end its line in place.
+    text.reserve(size + 2);
+    text.resize(size);
+    const auto piece = std::make_unique_for_overwrite<unsigned char[]>(EncodedSize(PieceBytes));
+    const TBase64Kernels& kernels = Base64Kernels();
+    char16_t* out = text.data();
+    for (size_t left = static_cast<size_t>(ACount); left > 0;) {
+        const size_t n = std::min(left, PieceBytes);
+        const TInputBytes input(ASrcStream, static_cast<int64_t>(n), nullptr);
+        const size_t encoded = EncodedSize(n);
+        EncodeBytes(input.Data(), n, piece.get());
+        TId8BitEncoding::GetString(piece.get(), encoded, out, kernels);
+        out += encoded;
+        left -= n;
+    }
+    return text;
+}
+
+void TIdEncoder3to4::EncodeBytes(const unsigned char* AIn, size_t ACount, unsigned char* AOut) const
+{
+    const unsigned char* in = AIn;
+    unsigned char* out = AOut;
+    size_t wholeGroups = ACount / 3;
     if (std::memcmp(FCodingTable.data(), MimeAlphabet, 64) == 0) {
-        const size_t done = EncodeMimeGroups(in, wholeGroups, out);
+        const size_t done = Base64Kernels().EncodeGroups(in, wholeGroups, out);
         in += 3 * done;
         out += 4 * done;
         wholeGroups -= done;
@@ -64,7 +112,7 @@ void TIdEncoder3to4::Encode(TStream& ASrcStream, TStream& ADestStream, int32_t A
         std::memcpy(out, &FPairTable[bits >> 12], 2);
         std::memcpy(out + 2, &FPairTable[bits & 0xFFF], 2);
     }
-    const size_t rest = static_cast<size_t>(count) % 3;
+    const size_t rest = ACount % 3;
     if (rest > 0) {
         const uint32_t b0 = in[0];
         const uint32_t b1 = rest == 2 ? in[1] : 0;
@@ -74,7 +122,6 @@ void TIdEncoder3to4::Encode(TStream& ASrcStream, TStream& ADestStream, int32_t A
         out[2] = rest == 2 ? FCodingTable[(b1 & 0x0F) << 2] : fill;
         out[3] = fill;
     }
-    output.Finish(static_cast<int64_t>(outputSize));
 }
 
 TIdEncoderMIME::TIdEncoderMIME(TComponent* AOwner)

@@ -19,6 +19,9 @@ public:
 protected:
     // Sets the concrete encoder's tables; its constructor calls it once.
     virtual void InitComponent() {}
+    // The text of the next ACount bytes of the source: their encoded bytes through a temporary
+    // memory stream, each byte as the character of its value.
+    virtual String EncodeText(TStream& ASrcStream, int32_t ACount);
 };
 
 class TIdEncoder3to4 : public TIdEncoder {
@@ -33,10 +36,18 @@ public:
     void SetFillChar(char16_t AFillChar) { FFillChar = AFillChar; }
 
 protected:
+    // Straight into the characters, a piece at a time: the same text without the temporary
+    // stream, the input read in pieces that stay in cache (the source is read no further than
+    // ACount, and only this call sees the output).
+    String EncodeText(TStream& ASrcStream, int32_t ACount) override;
+
     std::array<unsigned char, 64> FCodingTable {};
     char16_t FFillChar = u'=';
 
 private:
+    // Encodes ACount bytes to (ACount + 2) / 3 * 4 characters' bytes.
+    void EncodeBytes(const unsigned char* AIn, size_t ACount, unsigned char* AOut) const;
+
     // Two output characters for every 12-bit value, derived from FCodingTable, so that the
     // main loop makes two lookups per three bytes.
     std::array<uint16_t, 4096> FPairTable {};

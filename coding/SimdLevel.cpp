@@ -2,29 +2,67 @@
 
 #include <atomic>
 
+#include "coding/Base64Kernels.h"
+
 namespace {
+
+struct TLevel {
+    TSimdLevel Level;
+    const char* Name;
+    bool (*Supported)();
+    const TBase64Kernels* Kernels;
+};
+
+// In order: each level needs what the ones before it need.
+const TLevel Levels[] = {
+    {TSimdLevel::Portable, "portable", [] { return true; }, &simd::PortableKernels},
+    {TSimdLevel::Ssse3, "SSSE3", [] { return __builtin_cpu_supports("ssse3") != 0; }, &simd::Ssse3Kernels},
+    {TSimdLevel::Avx2, "AVX2", [] { return __builtin_cpu_supports("avx2") != 0; }, &simd::Avx2Kernels},
+    {TSimdLevel::Avx512Vbmi, "AVX-512 VBMI",
+        [] {
+            return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vl")
+                && __builtin_cpu_supports("avx512vbmi") && __builtin_cpu_supports("bmi")
+                && __builtin_cpu_supports("popcnt");
+        },
+        &simd::Avx512VbmiKernels},
+};
+
+const TLevel& LevelOf(TSimdLevel ALevel)
+{
+    return Levels[static_cast<int>(ALevel)];
+}
 
 TSimdLevel Best()
 {
-    __builtin_cpu_init();
-    if (__builtin_cpu_supports("avx2"))
-        return TSimdLevel::Avx2;
-    if (__builtin_cpu_supports("ssse3"))
-        return TSimdLevel::Ssse3;
-    return TSimdLevel::Portable;
+    static const TSimdLevel best = [] {
+        __builtin_cpu_init();
+        TSimdLevel found = TSimdLevel::Portable;
+        for (const TLevel& level : Levels) {
+            if (!level.Supported())
+                break;
+            found = level.Level;
+        }
+        return found;
+    }();
+    return best;
 }
 
-std::atomic<TSimdLevel>& Current()
+std::atomic<const TLevel*>& Current()
 {
-    static std::atomic<TSimdLevel> level {Best()};
+    static std::atomic<const TLevel*> level {&LevelOf(Best())};
     return level;
 }
 
 } // namespace
 
+const TBase64Kernels& Base64Kernels()
+{
+    return *Current().load(std::memory_order_relaxed)->Kernels;
+}
+
 TSimdLevel SimdLevel()
 {
-    return Current().load(std::memory_order_relaxed);
+    return Current().load(std::memory_order_relaxed)->Level;
 }
 
 std::vector<TSimdLevel> AvailableSimdLevels()
@@ -39,15 +77,11 @@ bool SetSimdLevel(TSimdLevel ALevel)
 {
     if (ALevel > Best())
         return false;
-    Current().store(ALevel, std::memory_order_relaxed);
+    Current().store(&LevelOf(ALevel), std::memory_order_relaxed);
     return true;
 }
 
 const char* SimdLevelName(TSimdLevel ALevel)
 {
-    switch (ALevel) {
-    case TSimdLevel::Ssse3: return "SSSE3";
-    case TSimdLevel::Avx2: return "AVX2";
-    default: return "portable";
-    }
+    return LevelOf(ALevel).Name;
 }

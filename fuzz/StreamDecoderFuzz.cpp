@@ -21,6 +21,7 @@ public:
         FSeed = static_cast<uint8_t>(FSeed * 29 + 7);
         return TMemoryStream::Read(ABuffer, std::min<int64_t>(ACount, 1 + FSeed * 5));
     }
+    const unsigned char* ReadView(int64_t& ACount) override { return TStream::ReadView(ACount); } // reads go through Read
 
 private:
     uint8_t FSeed;

@@ -30,7 +30,18 @@ int64_t TMemoryStream::Read(void* ABuffer, int64_t ACount)
     return n;
 }
 
-unsigned char* TMemoryStream::WriteInPlace(int64_t ACount)
+const unsigned char* TMemoryStream::ReadView(int64_t& ACount)
+{
+    ACount = std::max<int64_t>(0, FSize - FPosition);
+    return FData.get() + std::min(FPosition, FSize);
+}
+
+unsigned char* TMemoryStream::WriteRoom(int64_t ACount)
+{
+    return FPosition >= FSize ? Room(ACount) : nullptr;
+}
+
+unsigned char* TMemoryStream::Room(int64_t ACount)
 {
     const int64_t end = FPosition + std::max<int64_t>(0, ACount);
     if (end > FSize) {
@@ -48,7 +59,7 @@ int64_t TMemoryStream::Write(const void* ABuffer, int64_t ACount)
 {
     if (ACount <= 0)
         return 0;
-    std::memcpy(WriteInPlace(ACount), ABuffer, static_cast<size_t>(ACount));
+    std::memcpy(Room(ACount), ABuffer, static_cast<size_t>(ACount));
     return ACount;
 }
 

@@ -17,15 +17,17 @@ public:
     int64_t Size() override { return FSize; }
     void SetSize(int64_t ANewSize) override;
 
+    const unsigned char* ReadView(int64_t& ACount) override;
+    unsigned char* WriteRoom(int64_t ACount) override;
+
     const unsigned char* Memory() const { return FData.get(); }
-    // Room for ACount bytes at the position, which moves after them, for a writer that fills them
-    // in place instead of writing from a buffer of its own. The bytes are undefined until filled.
-    unsigned char* WriteInPlace(int64_t ACount);
     // Replaces the file's content by the whole stream whatever its position; after a failure the
     // file is as it was.
     void SaveToFile(const String& AFileName) const;
 
 private:
+    // Room for ACount bytes at the position, wherever it is.
+    unsigned char* Room(int64_t ACount);
     // Bytes are not cleared on growth: every byte below FSize has been written or zero-filled.
     void Reserve(int64_t ACapacity);
 

@@ -21,6 +21,23 @@ public:
     int64_t Position() { return Seek(0, TSeekOrigin::soCurrent); }
     void SetPosition(int64_t APosition) { Seek(APosition, TSeekOrigin::soBeginning); }
 
+    // Optional views for readers and writers that work in place; a stream without them (the
+    // default) answers null. ReadView: the bytes from the position to the end, ACount their
+    // number; the position does not move. WriteRoom: when the position is at or past the end
+    // (so that no byte already there is touched), room for ACount bytes at the position, which
+    // moves after them, the size growing to cover them; the bytes are undefined until filled.
+    // A stream that reads or writes in ways of its own gives no views.
+    virtual const unsigned char* ReadView(int64_t& ACount)
+    {
+        ACount = 0;
+        return nullptr;
+    }
+    virtual unsigned char* WriteRoom(int64_t ACount)
+    {
+        (void)ACount;
+        return nullptr;
+    }
+
     // All or nothing: a short read or write raises EReadError or EWriteError.
     void ReadBuffer(void* ABuffer, int64_t ACount);
     void WriteBuffer(const void* ABuffer, int64_t ACount);

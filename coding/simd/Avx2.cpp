@@ -14,9 +14,36 @@ __m256i InRange(__m256i AIn, char ALow, char AHigh)
         _mm256_cmpgt_epi8(_mm256_set1_epi8(static_cast<char>(AHigh + 1)), AIn));
 }
 
-} // namespace
+size_t Widen(const unsigned char* AIn, size_t ACount, char16_t* AOut)
+{
+    size_t done = 0;
+    for (; done + 32 <= ACount; done += 32) {
+        const __m256i low = _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(AIn + done)));
+        const __m256i high = _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(AIn + done + 16)));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(AOut + done), low);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(AOut + done + 16), high);
+    }
+    return done;
+}
 
-size_t EncodeAvx2(const unsigned char* AIn, size_t AGroups, unsigned char* AOut)
+size_t Narrow(const char16_t* AIn, size_t ACount, unsigned char* AOut)
+{
+    size_t done = 0;
+    for (; done + 32 <= ACount; done += 32) {
+        __m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(AIn + done));
+        __m256i high = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(AIn + done + 16));
+        const __m256i zero = _mm256_setzero_si256();
+        const __m256i question = _mm256_set1_epi16('?');
+        low = _mm256_blendv_epi8(question, low, _mm256_cmpeq_epi16(_mm256_srli_epi16(low, 8), zero));
+        high = _mm256_blendv_epi8(question, high, _mm256_cmpeq_epi16(_mm256_srli_epi16(high, 8), zero));
+        // The pack works within lanes: put the lanes back in order.
+        const __m256i packed = _mm256_permute4x64_epi64(_mm256_packus_epi16(low, high), 0xD8);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(AOut + done), packed);
+    }
+    return done;
+}
+
+size_t Encode(const unsigned char* AIn, size_t AGroups, unsigned char* AOut)
 {
     const __m256i spreadOrder = _mm256_setr_epi8(1, 0, 2, 1, 4, 3, 5, 4, 7, 6, 8, 7, 10, 9, 11, 10, 1, 0, 2, 1, 4, 3, 5, 4, 7, 6, 8, 7, 10, 9, 11, 10);
     const __m256i offsets = _mm256_setr_epi8(71, -4, -4, -4, -4, -4, -4, -4, -4, -4, -4, -19, -16, 65, 0, 0, 71, -4, -4, -4, -4, -4, -4, -4, -4, -4,
@@ -39,7 +66,7 @@ size_t EncodeAvx2(const unsigned char* AIn, size_t AGroups, unsigned char* AOut)
     return done;
 }
 
-size_t DecodeAvx2(const unsigned char* AIn, size_t ABlocks, unsigned char* AOut)
+size_t Decode(const unsigned char* AIn, size_t ABlocks, unsigned char* AOut)
 {
     const __m256i packOrder = _mm256_setr_epi8(2, 1, 0, 6, 5, 4, 10, 9, 8, 14, 13, 12, -1, -1, -1, -1, 2, 1, 0, 6, 5, 4, 10, 9, 8, 14, 13, 12, -1,
         -1, -1, -1);
@@ -61,7 +88,7 @@ size_t DecodeAvx2(const unsigned char* AIn, size_t ABlocks, unsigned char* AOut)
     return done;
 }
 
-size_t KeepAvx2(const unsigned char* AIn, size_t ACount, unsigned char* AOut, size_t& AKept)
+size_t Keep(const unsigned char* AIn, size_t ACount, unsigned char* AOut, size_t& AKept)
 {
     // A byte is outside the alphabet when the classes of its high and low halves share a bit:
     // bit 0 high half 2 and low half not B or F; bit 1 high 3, low 10 or more; bit 2 high 4 or 6,
@@ -97,5 +124,9 @@ size_t KeepAvx2(const unsigned char* AIn, size_t ACount, unsigned char* AOut, si
     AKept = kept;
     return at;
 }
+
+} // namespace
+
+const TBase64Kernels Avx2Kernels {Encode, Decode, Keep, Widen, Narrow};
 
 } // namespace simd

@@ -10,7 +10,9 @@
 
 namespace simd {
 
-size_t EncodeSsse3(const unsigned char* AIn, size_t AGroups, unsigned char* AOut)
+namespace {
+
+size_t Encode(const unsigned char* AIn, size_t AGroups, unsigned char* AOut)
 {
     size_t done = 0;
     // 16 bytes are loaded for the 12 used: stop while 16 remain readable.
@@ -21,7 +23,7 @@ size_t EncodeSsse3(const unsigned char* AIn, size_t AGroups, unsigned char* AOut
     return done;
 }
 
-size_t DecodeSsse3(const unsigned char* AIn, size_t ABlocks, unsigned char* AOut)
+size_t Decode(const unsigned char* AIn, size_t ABlocks, unsigned char* AOut)
 {
     size_t done = 0;
     // 16 bytes are stored for the 12 written: stop while 16 remain writable.
@@ -32,7 +34,7 @@ size_t DecodeSsse3(const unsigned char* AIn, size_t ABlocks, unsigned char* AOut
     return done;
 }
 
-size_t KeepSsse3(const unsigned char* AIn, size_t ACount, unsigned char* AOut, size_t& AKept)
+size_t Keep(const unsigned char* AIn, size_t ACount, unsigned char* AOut, size_t& AKept)
 {
     size_t at = 0;
     size_t kept = 0;
@@ -56,5 +58,9 @@ size_t KeepSsse3(const unsigned char* AIn, size_t ACount, unsigned char* AOut, s
     AKept = kept;
     return at;
 }
+
+} // namespace
+
+const TBase64Kernels Ssse3Kernels {Encode, Decode, Keep, Widen128, NarrowAll128};
 
 } // namespace simd

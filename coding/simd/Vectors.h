@@ -1,6 +1,7 @@
 #pragma once
-// The 128-bit steps both vector levels share. Included only by files compiled for SSSE3 or more.
+// The 128-bit steps the vector levels share. Included only by files compiled for SSSE3 or more.
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <immintrin.h>
 
@@ -65,6 +66,37 @@ inline __m128i Pack128(__m128i AValues)
     const __m128i pairs = _mm_maddubs_epi16(AValues, _mm_set1_epi32(0x01400140));
     const __m128i quads = _mm_madd_epi16(pairs, _mm_set1_epi32(0x00011000));
     return _mm_shuffle_epi8(quads, _mm_setr_epi8(2, 1, 0, 6, 5, 4, 10, 9, 8, 14, 13, 12, -1, -1, -1, -1));
+}
+
+// 16 bytes to 16 characters of their values.
+inline size_t Widen128(const unsigned char* AIn, size_t ACount, char16_t* AOut)
+{
+    size_t done = 0;
+    for (; done + 16 <= ACount; done += 16) {
+        const __m128i in = _mm_loadu_si128(reinterpret_cast<const __m128i*>(AIn + done));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(AOut + done), _mm_unpacklo_epi8(in, _mm_setzero_si128()));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(AOut + done + 8), _mm_unpackhi_epi8(in, _mm_setzero_si128()));
+    }
+    return done;
+}
+
+// 8 characters to bytes, "?" for those above U+00FF, in the low 8 bytes.
+inline __m128i Narrow128(__m128i ACharacters)
+{
+    const __m128i byteSized = _mm_cmpeq_epi16(_mm_srli_epi16(ACharacters, 8), _mm_setzero_si128());
+    const __m128i bytes = Select128(byteSized, ACharacters, _mm_set1_epi16('?'));
+    return _mm_packus_epi16(bytes, bytes);
+}
+
+inline size_t NarrowAll128(const char16_t* AIn, size_t ACount, unsigned char* AOut)
+{
+    size_t done = 0;
+    for (; done + 16 <= ACount; done += 16) {
+        const __m128i low = Narrow128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(AIn + done)));
+        const __m128i high = Narrow128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(AIn + done + 8)));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(AOut + done), _mm_unpacklo_epi64(low, high));
+    }
+    return done;
 }
 
 // For each 8-bit mask, the shuffle that moves the bytes whose bits are set to the front.

@@ -25,6 +25,7 @@ public:
         LargestRequest = std::max(LargestRequest, ACount);
         return TMemoryStream::Read(ABuffer, std::min<int64_t>(ACount, 1 + FRandom() % 700));
     }
+    const unsigned char* ReadView(int64_t& ACount) override { return TStream::ReadView(ACount); } // reads go through Read
     int64_t LargestRequest = 0;
 
 private:

@@ -117,6 +117,7 @@ namespace {
 class TFailingStream : public TMemoryStream {
 public:
     int64_t Write(const void*, int64_t) override { throw EWriteError(u"disk full"); }
+    unsigned char* WriteRoom(int64_t ACount) override { return TStream::WriteRoom(ACount); } // writes go through Write
 };
 
 } // namespace

@@ -42,6 +42,22 @@ std::string Encoded(const std::string& ABytes)
     return Contents(out);
 }
 
+// A source read only through Read, as a file is.
+class TReadOnlyStream : public TMemoryStream {
+public:
+    const unsigned char* ReadView(int64_t& ACount) override { return TStream::ReadView(ACount); }
+};
+
+String EncodedText(const std::string& ABytes, bool AThroughRead = false)
+{
+    TMemoryStream inMemory;
+    TReadOnlyStream throughRead;
+    TMemoryStream& source = AThroughRead ? throughRead : inMemory;
+    Fill(source, ABytes);
+    TIdEncoderMIME encoder(nullptr);
+    return encoder.Encode(source, -1);
+}
+
 std::string StrictlyDecoded(const std::string& AText)
 {
     TMemoryStream out;
@@ -65,18 +81,24 @@ TEST_F(SimdPathsTest, KernelsAgreeWithTheRulesAtEveryLengthAndAlignment)
     const std::string bytes = RandomBytes(random, 1200);
     const std::string text = Text(random, 1600);
     std::vector<unsigned char> out(2000);
+    std::vector<char16_t> wide(2000);
+    // Characters on both sides of U+00FF, where narrowing turns to "?".
+    String wideText(1600, u'A');
+    for (char16_t& c : wideText)
+        c = static_cast<char16_t>(random() % 4 ? random() % 0x100 : 0xF0 + random() % 0x20 + (random() % 2) * 0xFF00);
     for (const TSimdLevel level : AvailableSimdLevels()) {
         SCOPED_TRACE(SimdLevelName(level));
         ASSERT_TRUE(SetSimdLevel(level));
         for (size_t offset = 0; offset < 32; ++offset) {
             for (size_t count = 0; count + offset <= 400; ++count) {
                 const auto* in = reinterpret_cast<const unsigned char*>(bytes.data() + offset);
-                const size_t groups = EncodeMimeGroups(in, count, out.data());
+                const TBase64Kernels& kernels = Base64Kernels();
+                const size_t groups = kernels.EncodeGroups(in, count, out.data());
                 ASSERT_LE(groups, count);
                 ASSERT_EQ(std::string(out.begin(), out.begin() + 4 * groups), ReferenceEncode(bytes.substr(offset, 3 * groups)));
 
                 const auto* chars = reinterpret_cast<const unsigned char*>(text.data() + offset);
-                const size_t blocks = DecodeMimeBlocks(chars, count, out.data());
+                const size_t blocks = kernels.DecodeBlocks(chars, count, out.data());
                 ASSERT_LE(blocks, count);
                 const std::string block = text.substr(offset, 4 * blocks);
                 std::string unpadded = block;
@@ -84,18 +106,46 @@ TEST_F(SimdPathsTest, KernelsAgreeWithTheRulesAtEveryLengthAndAlignment)
                 ASSERT_EQ(std::string(out.begin(), out.begin() + 3 * blocks), ReferenceStrictDecode(unpadded));
 
                 size_t kept = 0;
-                const size_t looked = KeepMimeCharacters(chars, count, out.data(), kept);
+                const size_t looked = kernels.KeepCharacters(chars, count, out.data(), kept);
                 std::string expected;
                 for (char c : text.substr(offset, looked))
                     if (Alphabet.find(c) != std::string::npos && c != '\0')
                         expected += c;
                 ASSERT_EQ(std::string(out.begin(), out.begin() + kept), expected);
+
+                const size_t widened = kernels.Widen(chars, count, wide.data());
+                ASSERT_EQ(String(wide.begin(), wide.begin() + static_cast<std::ptrdiff_t>(widened)),
+                    String(chars, chars + widened));
+                const size_t narrowed = kernels.Narrow(wideText.data() + offset, count, out.data());
+                for (size_t i = 0; i < narrowed; ++i) {
+                    const char16_t c = wideText[offset + i];
+                    ASSERT_EQ(out[i], c < 0x100 ? c : '?') << "character " << i;
+                }
                 if (level != TSimdLevel::Portable) { // the vector code does the bulk, not the caller
-                    ASSERT_GE(groups + 10, count);
-                    ASSERT_GE(blocks + 11, count);
-                    ASSERT_GE(looked + 32, count);
+                    ASSERT_GE(groups + 16, count);
+                    ASSERT_GE(blocks + 16, count);
+                    ASSERT_GE(looked + 64, count);
+                    ASSERT_GE(widened + 64, count);
+                    ASSERT_GE(narrowed + 32, count);
                 }
             }
+        }
+    }
+}
+
+// The text is encoded in pieces: lengths around the pieces' borders, from a file as from memory.
+TEST_F(SimdPathsTest, TextEncodedInPiecesEqualsTheEncodedBytes)
+{
+    std::mt19937 random(11);
+    const std::string bytes = RandomBytes(random, 3 * 16384 * 3 + 2);
+    for (const size_t length : {size_t(3 * 16384 - 1), size_t(3 * 16384), size_t(3 * 16384 + 1), bytes.size()}) {
+        const std::string part = bytes.substr(0, length);
+        const std::string expected = ReferenceEncode(part);
+        for (const TSimdLevel level : AvailableSimdLevels()) {
+            SCOPED_TRACE(SimdLevelName(level));
+            ASSERT_TRUE(SetSimdLevel(level));
+            ASSERT_EQ(EncodedText(part), String(expected.begin(), expected.end())) << "length " << length;
+            ASSERT_EQ(EncodedText(part, true), String(expected.begin(), expected.end())) << "length " << length;
         }
     }
 }
@@ -117,6 +167,7 @@ TEST_F(SimdPathsTest, CodersGiveWhatThePortablePathGives)
             SCOPED_TRACE(SimdLevelName(level));
             ASSERT_TRUE(SetSimdLevel(level));
             ASSERT_EQ(Encoded(bytes), encoded) << "length " << length;
+            ASSERT_EQ(EncodedText(bytes), String(encoded.begin(), encoded.end())) << "length " << length;
             ASSERT_EQ(StrictlyDecoded(text), strict) << "length " << length;
             ASSERT_EQ(StreamDecoded(text), stream) << "length " << length;
             ASSERT_EQ(StreamDecoded(lines), bytes) << "length " << length;

@@ -52,7 +52,7 @@ public:
     TComponent& Owner() override { return FOwner; }
     TPictureDialog& OpenPictureDialog1() override { return FDialog; }
     TMemoLines& Memo1Lines() override { return FLines; }
-    String Memo1Text() override { return FMemo ? FMemo->Text() : String(); }
+    std::u16string_view Memo1Text() override { return FMemo ? std::u16string_view(FMemo->Document().Text()) : std::u16string_view(); }
     String ProgramFolder() override { return Utf8ToString(fs::temp_directory_path().string()); }
     String ProgramId() override { return u"VANTOREL"; }
     String VersionText() override { return u"1.02.20200605"; }

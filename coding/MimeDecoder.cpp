@@ -28,7 +28,7 @@ TIdDecoder::TIdDecoder(TComponent* AOwner)
 {
 }
 
-void TIdDecoder::Decode(const String& AIn)
+void TIdDecoder::Decode(std::u16string_view AIn)
 {
     TMemoryStream source;
     TId8BitEncoding::GetBytes(AIn.data(), AIn.size(), source.WriteRoom(static_cast<int64_t>(AIn.size())), Base64Kernels());
@@ -36,7 +36,7 @@ void TIdDecoder::Decode(const String& AIn)
     Decode(source, -1);
 }
 
-void TIdDecoder::DecodeStreamWith(TIdDecoder& ADecoder, const String& AIn, TStream& ADestStream)
+void TIdDecoder::DecodeStreamWith(TIdDecoder& ADecoder, std::u16string_view AIn, TStream& ADestStream)
 {
     ADecoder.DecodeBegin(ADestStream);
     struct TEnd {
@@ -122,7 +122,7 @@ void TIdDecoderMIME::InitComponent()
     FFillChar = u'=';
 }
 
-void TIdDecoderMIME::DecodeStream(const String& AIn, TStream& ADestStream)
+void TIdDecoderMIME::DecodeStream(std::u16string_view AIn, TStream& ADestStream)
 {
     TIdDecoderMIME decoder(nullptr); // released however the decoding ends
     DecodeStreamWith(decoder, AIn, ADestStream);

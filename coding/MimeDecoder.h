@@ -3,6 +3,7 @@
 // padding is looked at only in the last whole block. Malformed text gives bytes, never an error.
 #include <array>
 #include <cstdint>
+#include <string_view>
 
 #include "platform/Component.h"
 #include "platform/Stream.h"
@@ -18,7 +19,7 @@ public:
     virtual void DecodeBegin(TStream& ADestStream) { FStream = &ADestStream; }
     virtual void DecodeEnd() { FStream = nullptr; }
     // Decodes the text's characters as bytes of the 8-bit mapping.
-    void Decode(const String& AIn);
+    void Decode(std::u16string_view AIn);
     // Decodes the rest of the source (ABytes < 0) or ABytes of it, appending to the destination
     // given to DecodeBegin.
     virtual void Decode(TStream& ASrcStream, int32_t ABytes) = 0;
@@ -26,7 +27,7 @@ public:
 protected:
     virtual void InitComponent() {}
     // Begins, decodes and ends with ADecoder, ending also when decoding fails.
-    static void DecodeStreamWith(TIdDecoder& ADecoder, const String& AIn, TStream& ADestStream);
+    static void DecodeStreamWith(TIdDecoder& ADecoder, std::u16string_view AIn, TStream& ADestStream);
 
     TStream* FStream = nullptr;
 };
@@ -63,7 +64,7 @@ public:
     explicit TIdDecoderMIME(TComponent* AOwner);
 
     // A fresh MIME decoder, without owner, decodes AIn and appends the bytes to ADestStream.
-    static void DecodeStream(const String& AIn, TStream& ADestStream);
+    static void DecodeStream(std::u16string_view AIn, TStream& ADestStream);
 
 protected:
     void InitComponent() override;

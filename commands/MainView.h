@@ -12,6 +12,8 @@ public:
     virtual void Clear() = 0;
     // Appends AText as a line of its own, followed by the area's line break.
     virtual void Add(const String& AText) = 0;
+    // The same for a text the caller gives up, which the lines may take over without a copy.
+    virtual void Add(String&& AText) { Add(static_cast<const String&>(AText)); }
     // A run of changes between these repaints once, at the last EndUpdate.
     virtual void BeginUpdate() = 0;
     virtual void EndUpdate() = 0;
@@ -33,8 +35,8 @@ public:
     virtual TComponent& Owner() = 0;
     virtual TPictureDialog& OpenPictureDialog1() = 0;
     virtual TMemoLines& Memo1Lines() = 0;
-    // Memo1's whole text, lines separated by CR LF.
-    virtual String Memo1Text() = 0;
+    // Memo1's whole text, lines separated by CR LF, as it is until Memo1 next changes.
+    virtual std::u16string_view Memo1Text() = 0;
     // The folder of the program's executable, where temp.png is written.
     virtual String ProgramFolder() = 0;
     virtual String ProgramId() = 0;

@@ -22,11 +22,11 @@ void FileToText(TMainView& AView, const String& AFileName)
     // Coding counts are 32-bit: a file of 2 GiB or more is refused before a byte of it is read.
     if (file.Size() > std::numeric_limits<int32_t>::max())
         throw EInputTooLarge(Format(u"文件“%s”有 2 GiB 或更大，Base64 编码一次只能处理小于 2 GiB 的数据", {AFileName}));
-    const String text = encoder->Encode(file, -1);
+    String text = encoder->Encode(file, -1);
     struct TUpdate {
         TMemoLines& Lines;
         explicit TUpdate(TMemoLines& ALines) : Lines(ALines) { Lines.BeginUpdate(); }
         ~TUpdate() { Lines.EndUpdate(); } // also when Add runs out of memory
     } update(lines);
-    lines.Add(text);
+    lines.Add(std::move(text));
 }

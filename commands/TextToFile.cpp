@@ -6,7 +6,7 @@
 namespace {
 
 // Without the characters of code 32 or below at either end.
-String Trimmed(const String& AText)
+std::u16string_view Trimmed(std::u16string_view AText)
 {
     size_t start = 0;
     size_t end = AText.size();

@@ -5,11 +5,10 @@
 #include "platform/MemoryStream.h"
 #include "platform/TextConversion.h"
 
-bool Base64ToPicture(const String& AString, TPicture& APicture)
+bool Base64ToPicture(std::u16string_view AString, TPicture& APicture)
 {
-    const std::vector<unsigned char> bytes = ToUsAscii(AString);
     TMemoryStream input;
-    input.WriteBuffer(bytes.data(), static_cast<int64_t>(bytes.size()));
+    ToUsAscii(AString, input.WriteRoom(static_cast<int64_t>(AString.size())));
     input.SetPosition(0);
     TMemoryStream output;
     DecodeBase64Stream(input, output);

@@ -1,9 +1,7 @@
 #include "platform/TextConversion.h"
 
-std::vector<unsigned char> ToUsAscii(const String& AText)
+void ToUsAscii(std::u16string_view AText, unsigned char* AOut)
 {
-    std::vector<unsigned char> bytes(AText.size());
     for (size_t i = 0; i < AText.size(); ++i)
-        bytes[i] = AText[i] < 0x80 ? static_cast<unsigned char>(AText[i]) : '?';
-    return bytes;
+        AOut[i] = AText[i] < 0x80 ? static_cast<unsigned char>(AText[i]) : '?';
 }

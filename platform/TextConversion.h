@@ -1,8 +1,7 @@
 #pragma once
 // Text to bytes of a code page.
-#include <vector>
+#include <string_view>
 
-#include "platform/String.h"
-
-// US-ASCII: a character up to U+007F is its own byte, any other is "?".
-std::vector<unsigned char> ToUsAscii(const String& AText);
+// US-ASCII: a character up to U+007F is its own byte, any other is "?"; AOut has room for one
+// byte per character.
+void ToUsAscii(std::u16string_view AText, unsigned char* AOut);

@@ -1,6 +1,5 @@
 #include "ui/TextArea.h"
 
-#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
@@ -27,43 +26,16 @@ QString WithLf(const String& AText)
     return text;
 }
 
-bool HasLineBreak(const String& AText)
-{
-    // A Base64 line is megabytes long: check without stopping early, so that the check runs at
-    // memory speed.
-    bool breaks = false;
-    for (const char16_t c : AText)
-        breaks |= IsLineBreak(c);
-    return breaks;
-}
-
-// Every line break, CR LF, a lone CR or a lone LF, as CR LF.
-String WithCrLf(const String& AText)
-{
-    if (!HasLineBreak(AText))
-        return AText;
-    String result;
-    result.reserve(AText.size());
-    for (size_t i = 0; i < AText.size(); ++i) {
-        const char16_t c = AText[i];
-        if (IsLineBreak(c)) {
-            result += u"\r\n";
-            if (c == u'\r' && i + 1 < AText.size() && AText[i + 1] == u'\n')
-                ++i;
-        } else {
-            result.push_back(c);
-        }
-    }
-    return result;
-}
-
 } // namespace
 
 TMemo::TMemo(QWidget* AParent, TWrap AWrap)
     : QAbstractScrollArea(AParent)
     , FWrap(AWrap)
-    , FRows(font())
+    , FRows(FDocument, font())
+    , FAnnouncer(this, FDocument)
 {
+    FDocument.Subscribe(*this);
+    FDocument.Subscribe(FAnnouncer);
     InstallTextAreaAccessibility();
     setAttribute(Qt::WA_InputMethodEnabled);
     setFocusPolicy(Qt::StrongFocus);
@@ -85,39 +57,10 @@ int TMemo::WrapWidth() const
 
 // ---- changing the text
 
-void TMemo::Replace(int64_t AStart, int64_t AEnd, std::u16string_view AWith, TEditKind AKind)
+void TMemo::TextChanged(const TTextChange& AChange)
 {
-    const String& text = FRows.Text();
-    if (AKind == TEditKind::Lines) {
-        FUndo.reset();
-    } else if (AKind == TEditKind::Typing && FUndoMergesTyping && FUndo && AStart == AEnd
-               && FUndo->Start + static_cast<int64_t>(FUndo->Inserted.size()) == AStart) {
-        FUndo->Inserted += AWith;
-    } else {
-        FUndo = TUndo {AStart, text.substr(static_cast<size_t>(AStart), static_cast<size_t>(AEnd - AStart)), String(AWith)};
-    }
-    FUndoMergesTyping = AKind == TEditKind::Typing;
-
-    if (QAccessible::isActive() && AEnd > AStart) {
-        QAccessibleTextRemoveEvent removed(this, static_cast<int>(AStart),
-            ToQString(text.substr(static_cast<size_t>(AStart), static_cast<size_t>(AEnd - AStart))));
-        QAccessible::updateAccessibility(&removed);
-    }
-    FRows.Replace(AStart, AEnd, AWith);
-    if (QAccessible::isActive() && !AWith.empty()) {
-        QAccessibleTextInsertEvent inserted(this, static_cast<int>(AStart), ToQString(String(AWith)));
-        QAccessible::updateAccessibility(&inserted);
-    }
-
-    // Positions after the change move with the text; one where text is only inserted stays.
-    const int64_t delta = static_cast<int64_t>(AWith.size()) - (AEnd - AStart);
-    auto follow = [&](int64_t APosition) {
-        if (APosition > AEnd || (APosition == AEnd && AEnd > AStart))
-            return APosition + delta;
-        return std::min(APosition, AStart);
-    };
-    FAnchor = follow(FAnchor);
-    FCaret = follow(FCaret);
+    FAnchor = AChange.Follow(FAnchor);
+    FCaret = AChange.Follow(FCaret);
     Changed();
 }
 
@@ -132,25 +75,25 @@ void TMemo::Changed()
 void TMemo::InsertText(const String& AText)
 {
     const int64_t start = SelectionStart();
-    const String text = WithCrLf(AText);
-    Replace(start, SelectionEnd(), text, TEditKind::Edit);
+    const String text = TTextDocument::WithCrLf(AText);
+    FDocument.Replace(start, SelectionEnd(), text, TEditKind::Edit);
     MoveCaret(start + static_cast<int64_t>(text.size()), false);
 }
 
 void TMemo::Type(const String& AText)
 {
     const int64_t start = SelectionStart();
-    Replace(start, SelectionEnd(), AText, TEditKind::Typing);
+    FDocument.Replace(start, SelectionEnd(), AText, TEditKind::Typing);
     MoveCaret(start + static_cast<int64_t>(AText.size()), false);
 }
 
 void TMemo::DeleteText(int64_t AStart, int64_t AEnd)
 {
-    AStart = Snap(std::clamp<int64_t>(AStart, 0, static_cast<int64_t>(FRows.Text().size())));
-    AEnd = Snap(std::clamp<int64_t>(AEnd, AStart, static_cast<int64_t>(FRows.Text().size())));
+    AStart = FDocument.Snap(AStart);
+    AEnd = FDocument.Snap(std::max(AEnd, AStart));
     if (AEnd == AStart)
         return;
-    Replace(AStart, AEnd, String(), TEditKind::Edit);
+    FDocument.Replace(AStart, AEnd, String(), TEditKind::Edit);
     MoveCaret(AStart, false);
 }
 
@@ -158,29 +101,19 @@ void TMemo::TLines::Clear()
 {
     // Undoable, so that the text a command cleared before it failed can be brought back; the
     // lines the program adds next end that undo as they end any other.
-    FMemo.Replace(0, static_cast<int64_t>(FMemo.FRows.Text().size()), String(), TEditKind::Edit);
-    FMemo.FRows.Compact(); // gives back the memory of a large text before the next one comes
+    FMemo.FDocument.Clear();
     FMemo.verticalScrollBar()->setValue(0);
     FMemo.horizontalScrollBar()->setValue(0);
 }
 
 void TMemo::TLines::Add(const String& AText)
 {
-    // In pieces, so that a megabyte line is not copied once more on its way in: the rows after
-    // the first piece re-wrap only at the end.
-    auto append = [this](std::u16string_view APiece) {
-        const auto end = static_cast<int64_t>(FMemo.FRows.Text().size());
-        FMemo.Replace(end, end, APiece, TEditKind::Lines);
-    };
-    const String& text = FMemo.FRows.Text();
-    FMemo.FRows.Reserve(text.size() + AText.size() + 4);
-    if (!text.empty() && !text.ends_with(u"\r\n"))
-        append(u"\r\n");
-    if (!HasLineBreak(AText))
-        append(AText);
-    else
-        append(WithCrLf(AText));
-    append(u"\r\n");
+    Add(String(AText));
+}
+
+void TMemo::TLines::Add(String&& AText)
+{
+    FMemo.FDocument.AddLine(std::move(AText));
 }
 
 void TMemo::TLines::BeginUpdate()
@@ -197,12 +130,12 @@ void TMemo::TLines::EndUpdate()
 void TMemo::SelectAll()
 {
     FAnchor = 0;
-    MoveCaret(static_cast<int64_t>(FRows.Text().size()), true);
+    MoveCaret(static_cast<int64_t>(FDocument.Text().size()), true);
 }
 
 String TMemo::SelectedText() const
 {
-    return FRows.Text().substr(static_cast<size_t>(SelectionStart()), static_cast<size_t>(SelectionEnd() - SelectionStart()));
+    return FDocument.Text().substr(static_cast<size_t>(SelectionStart()), static_cast<size_t>(SelectionEnd() - SelectionStart()));
 }
 
 void TMemo::Copy() const
@@ -228,90 +161,22 @@ void TMemo::Paste()
 
 void TMemo::Undo()
 {
-    if (!FUndo)
+    const auto restored = FDocument.Undo();
+    if (!restored)
         return;
-    const TUndo undo = *FUndo;
-    const int64_t end = undo.Start + static_cast<int64_t>(undo.Inserted.size());
-    Replace(undo.Start, end, undo.Removed, TEditKind::Edit);
-    // A second undo takes the undo back, as edit boxes do.
-    FUndo = TUndo {undo.Start, undo.Inserted, undo.Removed};
-    FUndoMergesTyping = false;
-    FAnchor = undo.Start;
-    MoveCaret(undo.Start + static_cast<int64_t>(undo.Removed.size()), true);
-}
-
-// ---- positions
-
-int64_t TMemo::Snap(int64_t APosition) const
-{
-    const String& text = FRows.Text();
-    const auto size = static_cast<int64_t>(text.size());
-    APosition = std::clamp<int64_t>(APosition, 0, size);
-    if (APosition > 0 && APosition < size) {
-        const char16_t before = text[static_cast<size_t>(APosition - 1)];
-        const char16_t after = text[static_cast<size_t>(APosition)];
-        const bool insideLineBreak = before == u'\r' && after == u'\n';
-        const bool insidePair = IsHighSurrogate(before) && IsLowSurrogate(after);
-        if (insideLineBreak || insidePair)
-            --APosition;
-    }
-    return APosition;
-}
-
-int64_t TMemo::NextBoundary(int64_t APosition) const
-{
-    const auto size = static_cast<int64_t>(FRows.Text().size());
-    if (APosition >= size)
-        return size;
-    // Snap moves a position inside a CR LF or a surrogate pair back to its start.
-    return APosition + 2 <= size && Snap(APosition + 1) == APosition ? APosition + 2 : APosition + 1;
-}
-
-int64_t TMemo::PreviousBoundary(int64_t APosition) const
-{
-    return APosition <= 0 ? 0 : Snap(APosition - 1);
-}
-
-int64_t TMemo::WordStart(int64_t APosition) const
-{
-    const String& text = FRows.Text();
-    if (APosition >= static_cast<int64_t>(text.size()) && APosition > 0)
-        --APosition;
-    const bool blank = IsBlank(text[static_cast<size_t>(APosition)]);
-    while (APosition > 0) {
-        const char16_t c = text[static_cast<size_t>(APosition - 1)];
-        if (IsLineBreak(c) || IsBlank(c) != blank)
-            break;
-        --APosition;
-    }
-    return APosition;
-}
-
-int64_t TMemo::WordEnd(int64_t APosition) const
-{
-    const String& text = FRows.Text();
-    const auto size = static_cast<int64_t>(text.size());
-    if (APosition >= size)
-        return size;
-    const bool blank = IsBlank(text[static_cast<size_t>(APosition)]);
-    while (APosition < size) {
-        const char16_t c = text[static_cast<size_t>(APosition)];
-        if (IsLineBreak(c) || IsBlank(c) != blank)
-            break;
-        ++APosition;
-    }
-    return APosition;
+    FAnchor = restored->first;
+    MoveCaret(restored->second, true);
 }
 
 void TMemo::SetSelection(int64_t AAnchor, int64_t ACaret)
 {
-    FAnchor = Snap(AAnchor);
-    MoveCaret(Snap(ACaret), true);
+    FAnchor = FDocument.Snap(AAnchor);
+    MoveCaret(ACaret, true);
 }
 
 void TMemo::MoveCaret(int64_t APosition, bool AExtend)
 {
-    FCaret = Snap(APosition);
+    FCaret = FDocument.Snap(APosition);
     if (!AExtend)
         FAnchor = FCaret;
     FCaretAtRowEnd = false;
@@ -319,12 +184,7 @@ void TMemo::MoveCaret(int64_t APosition, bool AExtend)
     EnsureCaretVisible();
     RestartBlink();
     viewport()->update();
-    if (QAccessible::isActive()) {
-        QAccessibleTextCursorEvent cursor(this, static_cast<int>(FCaret));
-        QAccessible::updateAccessibility(&cursor);
-        QAccessibleTextSelectionEvent selection(this, static_cast<int>(SelectionStart()), static_cast<int>(SelectionEnd()));
-        QAccessible::updateAccessibility(&selection);
-    }
+    FAnnouncer.CaretMoved(FCaret, SelectionStart(), SelectionEnd());
 }
 
 int64_t TMemo::CaretRow() const
@@ -342,13 +202,13 @@ int TMemo::VisibleRows() const
 
 QRect TMemo::CharacterRect(int64_t APosition) const
 {
-    APosition = Snap(APosition);
+    APosition = FDocument.Snap(APosition);
     const int64_t row = APosition == FCaret ? CaretRow() : FRows.RowOf(APosition);
     const int64_t x = FRows.XOf(row, APosition) / Unit;
     int64_t width = 0;
     if (APosition < FRows.Row(row).End) {
         int length = 1;
-        width = FRows.Advances().At(FRows.Text(), APosition, FRows.XOf(row, APosition), length) / Unit;
+        width = FRows.Advances().At(FDocument.Text(), APosition, FRows.XOf(row, APosition), length) / Unit;
     }
     const int lineHeight = FRows.Advances().LineHeight();
     const int left = static_cast<int>(Margin + x - horizontalScrollBar()->value());
@@ -452,7 +312,7 @@ void TMemo::paintEvent(QPaintEvent*)
     painter.fillRect(viewport()->rect(), colours.base());
     painter.setFont(font());
     TAdvances& advances = FRows.Advances();
-    const String& text = FRows.Text();
+    const String& text = FDocument.Text();
     const int lineHeight = advances.LineHeight();
     const int width = viewport()->width();
     const int64_t scrolledX = horizontalScrollBar()->value();
@@ -541,7 +401,7 @@ void TMemo::keyPressEvent(QKeyEvent* AEvent)
 {
     const bool shift = AEvent->modifiers() & Qt::ShiftModifier;
     const bool control = AEvent->modifiers() & Qt::ControlModifier;
-    const auto size = static_cast<int64_t>(FRows.Text().size());
+    const auto size = static_cast<int64_t>(FDocument.Text().size());
     auto moveToRow = [&](int64_t ARow) {
         const int64_t x = FDesiredX >= 0 ? FDesiredX : FRows.XOf(CaretRow(), FCaret);
         const int64_t row = std::clamp<int64_t>(ARow, 0, FRows.RowCount() - 1);
@@ -565,13 +425,13 @@ void TMemo::keyPressEvent(QKeyEvent* AEvent)
             if (!shift && SelectionEnd() > SelectionStart())
                 MoveCaret(SelectionStart(), false);
             else
-                MoveCaret(control ? WordStart(PreviousBoundary(FCaret)) : PreviousBoundary(FCaret), shift);
+                MoveCaret(control ? FDocument.WordStart(FDocument.PreviousBoundary(FCaret)) : FDocument.PreviousBoundary(FCaret), shift);
             break;
         case Qt::Key_Right:
             if (!shift && SelectionEnd() > SelectionStart())
                 MoveCaret(SelectionEnd(), false);
             else
-                MoveCaret(control ? WordEnd(FCaret) : NextBoundary(FCaret), shift);
+                MoveCaret(control ? FDocument.WordEnd(FCaret) : FDocument.NextBoundary(FCaret), shift);
             break;
         case Qt::Key_Up:
             moveToRow(CaretRow() - 1);
@@ -604,13 +464,13 @@ void TMemo::keyPressEvent(QKeyEvent* AEvent)
             if (SelectionEnd() > SelectionStart())
                 DeleteText(SelectionStart(), SelectionEnd());
             else
-                DeleteText(PreviousBoundary(FCaret), FCaret);
+                DeleteText(FDocument.PreviousBoundary(FCaret), FCaret);
             break;
         case Qt::Key_Delete:
             if (SelectionEnd() > SelectionStart())
                 DeleteText(SelectionStart(), SelectionEnd());
             else
-                DeleteText(FCaret, NextBoundary(FCaret));
+                DeleteText(FCaret, FDocument.NextBoundary(FCaret));
             break;
         case Qt::Key_Return:
         case Qt::Key_Enter:
@@ -634,9 +494,9 @@ void TMemo::inputMethodEvent(QInputMethodEvent* AEvent)
 {
     if (!AEvent->commitString().isEmpty() || AEvent->replacementLength() > 0) {
         if (AEvent->replacementLength() > 0) {
-            const int64_t start = Snap(FCaret + AEvent->replacementStart());
+            const int64_t start = FDocument.Snap(FCaret + AEvent->replacementStart());
             FAnchor = start;
-            FCaret = Snap(start + AEvent->replacementLength());
+            FCaret = FDocument.Snap(start + AEvent->replacementLength());
         }
         InsertText(FromQString(AEvent->commitString()));
     }
@@ -657,7 +517,7 @@ QVariant TMemo::inputMethodQuery(Qt::InputMethodQuery AQuery) const
     case Qt::ImFont:
         return font();
     case Qt::ImSurroundingText:
-        return ToQString(FRows.Text().substr(static_cast<size_t>(row.Start), static_cast<size_t>(row.End - row.Start)));
+        return ToQString(FDocument.Text().substr(static_cast<size_t>(row.Start), static_cast<size_t>(row.End - row.Start)));
     case Qt::ImCursorPosition:
         return static_cast<int>(FCaret - row.Start);
     case Qt::ImAnchorPosition:
@@ -712,22 +572,22 @@ void TMemo::mouseDoubleClickEvent(QMouseEvent* AEvent)
     if (AEvent->button() != Qt::LeftButton)
         return;
     const int64_t position = PositionAt(AEvent->position().toPoint());
-    FAnchor = WordStart(position);
-    MoveCaret(WordEnd(position), true);
+    FAnchor = FDocument.WordStart(position);
+    MoveCaret(FDocument.WordEnd(position), true);
 }
 
 void TMemo::contextMenuEvent(QContextMenuEvent* AEvent)
 {
     const bool selected = SelectionEnd() > SelectionStart();
     QMenu menu(this);
-    menu.addAction(tr("&Undo"), QKeySequence::Undo, this, &TMemo::Undo)->setEnabled(FUndo.has_value());
+    menu.addAction(tr("&Undo"), QKeySequence::Undo, this, &TMemo::Undo)->setEnabled(FDocument.CanUndo());
     menu.addSeparator();
     menu.addAction(tr("Cu&t"), QKeySequence::Cut, this, &TMemo::Cut)->setEnabled(selected);
     menu.addAction(tr("&Copy"), QKeySequence::Copy, this, &TMemo::Copy)->setEnabled(selected);
     menu.addAction(tr("&Paste"), QKeySequence::Paste, this, &TMemo::Paste)->setEnabled(!QGuiApplication::clipboard()->text().isEmpty());
     menu.addAction(tr("&Delete"), this, [this] { DeleteText(SelectionStart(), SelectionEnd()); })->setEnabled(selected);
     menu.addSeparator();
-    menu.addAction(tr("Select &All"), QKeySequence::SelectAll, this, &TMemo::SelectAll)->setEnabled(!FRows.Text().empty());
+    menu.addAction(tr("Select &All"), QKeySequence::SelectAll, this, &TMemo::SelectAll)->setEnabled(!FDocument.Text().empty());
     if (OnContextMenu)
         OnContextMenu(menu);
     menu.exec(AEvent->globalPos());

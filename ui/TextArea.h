@@ -7,18 +7,24 @@
 #include <optional>
 
 #include "commands/MainView.h"
+#include "text/TextDocument.h"
+#include "ui/TextAreaAccessible.h"
 #include "ui/TextRows.h"
 
 class QMenu;
 
-class TMemo : public QAbstractScrollArea {
+// The widget: keys, mouse, input methods, dropping, the caret, scrolling and painting. The text
+// and its edits are the document's, the rows its layout, the announcements to assistive tools
+// another subscriber's.
+class TMemo : public QAbstractScrollArea, private TTextSubscriber {
     Q_OBJECT
 public:
     enum class TWrap { Wrap, NoWrap };
     TMemo(QWidget* AParent, TWrap AWrap);
 
     TMemoLines& Lines() { return FLines; }
-    String Text() const { return FRows.Text(); }
+    const TTextDocument& Document() const { return FDocument; }
+    String Text() const { return FDocument.Text(); }
     const TTextRows& Rows() const { return FRows; }
     // The width rows are wrapped to, in pixels; negative when wrapping is off.
     int WrapWidth() const;
@@ -73,6 +79,7 @@ private:
         explicit TLines(TMemo& AMemo) : FMemo(AMemo) {}
         void Clear() override;
         void Add(const String& AText) override;
+        void Add(String&& AText) override;
         void BeginUpdate() override;
         void EndUpdate() override;
 
@@ -80,20 +87,8 @@ private:
         TMemo& FMemo;
     };
 
-    enum class TEditKind {
-        Lines,  // by the program: clears what could be undone
-        Typing, // one typed character: runs of them are undone together
-        Edit,   // any other edit by the user
-    };
-
-    struct TUndo {
-        int64_t Start;
-        String Removed;
-        String Inserted;
-    };
-
-    // The one way the text changes.
-    void Replace(int64_t AStart, int64_t AEnd, std::u16string_view AWith, TEditKind AKind);
+    // The caret and the selection follow the text; the view is brought up to date.
+    void TextChanged(const TTextChange& AChange) override;
     void Type(const String& AText);
     void Changed();
     void MoveCaret(int64_t APosition, bool AExtend);
@@ -103,24 +98,19 @@ private:
     // The row the caret is drawn on: at the end of a wrapped row rather than the next row's start
     // when it was put there.
     int64_t CaretRow() const;
-    int64_t Snap(int64_t APosition) const;
-    int64_t NextBoundary(int64_t APosition) const;
-    int64_t PreviousBoundary(int64_t APosition) const;
-    int64_t WordStart(int64_t APosition) const;
-    int64_t WordEnd(int64_t APosition) const;
     int VisibleRows() const;
     void AutoScroll();
 
     TWrap FWrap;
+    TTextDocument FDocument;
     mutable TTextRows FRows; // its advance cache fills as rows are measured
+    TTextAreaAnnouncer FAnnouncer;
     TLines FLines {*this};
     int FUpdateCount = 0;
     int64_t FAnchor = 0;
     int64_t FCaret = 0;
     int64_t FDesiredX = -1; // kept while moving up and down
     bool FCaretAtRowEnd = false;
-    std::optional<TUndo> FUndo;
-    bool FUndoMergesTyping = false;
     bool FCaretShown = false;
     bool FSelecting = false;
     QPoint FLastMouse;

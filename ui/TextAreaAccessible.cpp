@@ -1,5 +1,6 @@
 #include "ui/TextAreaAccessible.h"
 
+#include <QAccessible>
 #include <QAccessibleWidget>
 
 #include "ui/QtString.h"
@@ -64,12 +65,12 @@ public:
     void setCursorPosition(int APosition) override { Memo()->SetSelection(APosition, APosition); }
     QString text(int AStart, int AEnd) const override
     {
-        const String& text = Memo()->Rows().Text();
+        const String& text = Memo()->Document().Text();
         const auto start = std::clamp<size_t>(static_cast<size_t>(std::max(0, AStart)), 0, text.size());
         const auto end = std::clamp<size_t>(static_cast<size_t>(std::max(0, AEnd)), start, text.size());
         return ToQString(text.substr(start, end - start));
     }
-    int characterCount() const override { return static_cast<int>(Memo()->Rows().Text().size()); }
+    int characterCount() const override { return static_cast<int>(Memo()->Document().Text().size()); }
     QRect characterRect(int AOffset) const override
     {
         const QRect box = Memo()->CharacterRect(AOffset);
@@ -121,4 +122,39 @@ void InstallTextAreaAccessibility()
         return true;
     }();
     (void)installed;
+}
+
+namespace {
+
+QString Part(const TTextDocument& ADocument, int64_t AStart, int64_t ACount)
+{
+    return QString(reinterpret_cast<const QChar*>(ADocument.Text().data() + AStart), static_cast<qsizetype>(ACount));
+}
+
+} // namespace
+
+void TTextAreaAnnouncer::TextChanging(const TTextChange& AChange)
+{
+    if (!QAccessible::isActive() || AChange.End == AChange.Start)
+        return;
+    QAccessibleTextRemoveEvent removed(FArea, static_cast<int>(AChange.Start), Part(FDocument, AChange.Start, AChange.End - AChange.Start));
+    QAccessible::updateAccessibility(&removed);
+}
+
+void TTextAreaAnnouncer::TextChanged(const TTextChange& AChange)
+{
+    if (!QAccessible::isActive() || AChange.Inserted == 0)
+        return;
+    QAccessibleTextInsertEvent inserted(FArea, static_cast<int>(AChange.Start), Part(FDocument, AChange.Start, AChange.Inserted));
+    QAccessible::updateAccessibility(&inserted);
+}
+
+void TTextAreaAnnouncer::CaretMoved(int64_t ACaret, int64_t ASelectionStart, int64_t ASelectionEnd)
+{
+    if (!QAccessible::isActive())
+        return;
+    QAccessibleTextCursorEvent cursor(FArea, static_cast<int>(ACaret));
+    QAccessible::updateAccessibility(&cursor);
+    QAccessibleTextSelectionEvent selection(FArea, static_cast<int>(ASelectionStart), static_cast<int>(ASelectionEnd));
+    QAccessible::updateAccessibility(&selection);
 }

@@ -48,16 +48,24 @@ int64_t TAdvances::Special(const String& AText, int64_t AIndex, int64_t AX, int&
     return Measure(QString(QChar(c))); // a lone surrogate
 }
 
-TTextRows::TTextRows(const QFont& AFont)
-    : FAdvances(AFont)
+TTextRows::TTextRows(const TTextDocument& ADocument, const QFont& AFont)
+    : FDocument(ADocument)
+    , FAdvances(AFont)
 {
     WrapAll();
+    FDocument.Subscribe(*this);
+}
+
+TTextRows::~TTextRows()
+{
+    FDocument.Unsubscribe(*this);
 }
 
 TRow TTextRows::NextRow(int64_t AStart, int64_t& ANext)
 {
-    const int64_t size = static_cast<int64_t>(FText.size());
-    const char16_t* text = FText.data();
+    const String& whole = FDocument.Text();
+    const int64_t size = static_cast<int64_t>(whole.size());
+    const char16_t* text = whole.data();
     const int64_t limit = FWrapWidth >= 0 ? FWrapWidth : INT64_MAX;
     int64_t x = 0;
     int64_t lastBlank = -1;   // the last blank of the row so far
@@ -75,7 +83,7 @@ TRow TTextRows::NextRow(int64_t AStart, int64_t& ANext)
                 ANext = i + 1 < size && text[i + 1] == u'\n' ? i + 2 : i + 1;
                 return {AStart, i, x};
             }
-            advance = FAdvances.At(FText, i, x, length);
+            advance = FAdvances.At(whole, i, x, length);
         }
         if (x + advance > limit && i > AStart) {
             if (!IsBlank(c) && lastBlank >= 0) {
@@ -113,19 +121,19 @@ void TTextRows::SetWrapWidth(int64_t AWidth)
     WrapAll();
 }
 
-void TTextRows::Replace(int64_t AStart, int64_t AEnd, std::u16string_view AWith)
+void TTextRows::TextChanged(const TTextChange& AChange)
 {
+    // The rows are still those of the text before the change.
     // Wrapping restarts one row early: a change at a row's start can pull text up into the row above.
-    int64_t first = RowOf(AStart);
+    int64_t first = RowOf(AChange.Start);
     if (first > 0 && FRows[static_cast<size_t>(first - 1)].End == FRows[static_cast<size_t>(first)].Start)
         --first;
-    FText.replace(static_cast<size_t>(AStart), static_cast<size_t>(AEnd - AStart), AWith.data(), AWith.size());
-    const int64_t delta = static_cast<int64_t>(AWith.size()) - (AEnd - AStart);
-    const int64_t changedEnd = AStart + static_cast<int64_t>(AWith.size());
+    const int64_t delta = AChange.Inserted - (AChange.End - AChange.Start);
+    const int64_t changedEnd = AChange.Start + AChange.Inserted;
 
     // Old rows that start after the change wrap the same again once a new row starts where one
     // of them does; from there on the old rows are kept, shifted.
-    auto kept = std::lower_bound(FRows.begin() + first + 1, FRows.end(), AEnd, [](const TRow& ARow, int64_t APosition) {
+    auto kept = std::lower_bound(FRows.begin() + first + 1, FRows.end(), AChange.End, [](const TRow& ARow, int64_t APosition) {
         return ARow.Start < APosition;
     });
     std::vector<TRow> fresh;
@@ -173,7 +181,7 @@ int64_t TTextRows::XOf(int64_t ARow, int64_t APosition)
     int64_t x = 0;
     for (int64_t i = row.Start; i < std::min(APosition, row.End);) {
         int length = 1;
-        x += FAdvances.At(FText, i, x, length);
+        x += FAdvances.At(Text(), i, x, length);
         i += length;
     }
     return x;
@@ -186,7 +194,7 @@ int64_t TTextRows::PositionAt(int64_t ARow, int64_t AX)
     int64_t i = row.Start;
     while (i < row.End) {
         int length = 1;
-        const int64_t advance = FAdvances.At(FText, i, x, length);
+        const int64_t advance = FAdvances.At(Text(), i, x, length);
         if (AX < x + advance / 2)
             return i;
         x += advance;

@@ -1,6 +1,6 @@
 #pragma once
-// The text of a text area and its rows on screen. The text is held once, with CR LF line breaks;
-// a row is the part of a line that fits the wrap width, found from cached per-character advances.
+// The rows on screen of a text area's document: a row is the part of a line that fits the wrap
+// width, found from cached per-character advances, and kept up to date as the document changes.
 // Widths are in 1/64 pixel.
 #include <QFont>
 #include <QFontMetricsF>
@@ -11,6 +11,7 @@
 
 #include "platform/Characters.h"
 #include "platform/String.h"
+#include "text/TextDocument.h"
 
 // Advances of the characters of one font, measured once per character.
 class TAdvances {
@@ -55,21 +56,15 @@ struct TRow {
     int64_t Width;
 };
 
-class TTextRows {
+class TTextRows : public TTextSubscriber {
 public:
-    explicit TTextRows(const QFont& AFont);
+    // Subscribes to ADocument, which outlives the rows.
+    TTextRows(const TTextDocument& ADocument, const QFont& AFont);
+    ~TTextRows() override;
 
-    const String& Text() const { return FText; }
-    // Replaces [AStart, AEnd) by AWith and re-wraps only as far as the rows change.
-    void Replace(int64_t AStart, int64_t AEnd, std::u16string_view AWith);
-    // Room for the text to grow to ASize characters without moving.
-    void Reserve(size_t ASize)
-    {
-        if (ASize > FText.capacity())
-            FText.reserve(std::max(ASize, FText.capacity() + FText.capacity() / 2));
-    }
-    // Gives back the memory the text does not use.
-    void Compact() { FText.shrink_to_fit(); }
+    const String& Text() const { return FDocument.Text(); }
+    // Re-wraps only as far as the rows change.
+    void TextChanged(const TTextChange& AChange) override;
     // A negative width turns wrapping off; each line is then one row.
     void SetWrapWidth(int64_t AWidth);
     int64_t WrapWidth() const { return FWrapWidth; }
@@ -90,7 +85,7 @@ private:
     TRow NextRow(int64_t AStart, int64_t& ANext);
     void WrapAll();
 
-    String FText;
+    const TTextDocument& FDocument;
     std::vector<TRow> FRows;
     int64_t FWrapWidth = -1;
     TAdvances FAdvances;

@@ -297,9 +297,9 @@ TMemoLines& TForm1::Memo1Lines()
     return Memo1->Lines();
 }
 
-String TForm1::Memo1Text()
+std::u16string_view TForm1::Memo1Text()
 {
-    return Memo1->Text();
+    return Memo1->Document().Text();
 }
 
 String TForm1::ProgramFolder()

@@ -47,7 +47,7 @@ public:
     TComponent& Owner() override { return *this; }
     TPictureDialog& OpenPictureDialog1() override;
     TMemoLines& Memo1Lines() override;
-    String Memo1Text() override;
+    std::u16string_view Memo1Text() override;
     String ProgramFolder() override;
     String ProgramId() override;
     String VersionText() override;

@@ -44,7 +44,7 @@ public:
     TComponent& Owner() override { return Window; }
     TPictureDialog& OpenPictureDialog1() override { return Dialog; }
     TMemoLines& Memo1Lines() override { return Memo1; }
-    String Memo1Text() override { return Memo1.Text; }
+    std::u16string_view Memo1Text() override { return Memo1.Text; }
     String ProgramFolder() override { return Folder; }
     String ProgramId() override { return u"VANTOREL"; }
     String VersionText() override { return Version; }

@@ -158,9 +158,10 @@ TEST(TextRowsTest, EditsReWrapExactlyAsAFreshWrapWould)
 {
     std::mt19937 random(11);
     const QFont font = QApplication::font();
-    TTextRows rows(font);
+    TTextDocument document;
+    TTextRows rows(document, font);
     rows.SetWrapWidth(200 * 64);
-    rows.Replace(0, 0, RandomText(random, 4000, u"abcdefgh  ABC\r\n"));
+    document.Replace(0, 0, RandomText(random, 4000, u"abcdefgh  ABC\r\n"), TEditKind::Lines);
     for (int edit = 0; edit < 400; ++edit) {
         const auto size = static_cast<int64_t>(rows.Text().size());
         int64_t start = random() % (size + 1);
@@ -173,11 +174,12 @@ TEST(TextRowsTest, EditsReWrapExactlyAsAFreshWrapWould)
         String with = RandomText(random, random() % 30, u"abc XYZ");
         if (random() % 5 == 0)
             with += u"\r\n";
-        rows.Replace(start, end, with);
+        document.Replace(start, end, with, TEditKind::Edit);
 
-        TTextRows fresh(font);
+        TTextDocument copy;
+        TTextRows fresh(copy, font);
         fresh.SetWrapWidth(200 * 64);
-        fresh.Replace(0, 0, rows.Text());
+        copy.Replace(0, 0, rows.Text(), TEditKind::Lines);
         ASSERT_EQ(rows.RowCount(), fresh.RowCount()) << "edit " << edit;
         for (int64_t r = 0; r < rows.RowCount(); ++r) {
             ASSERT_EQ(rows.Row(r).Start, fresh.Row(r).Start) << "edit " << edit << " row " << r;

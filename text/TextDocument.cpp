@@ -99,8 +99,12 @@ std::optional<std::pair<int64_t, int64_t>> TTextDocument::Undo()
         return std::nullopt;
     TUndo undo = std::move(*FUndo);
     const int64_t end = undo.Start + static_cast<int64_t>(undo.Inserted.size());
-    Replace(undo.Start, end, undo.Removed, TEditKind::Edit);
-    FUndo = TUndo {undo.Start, std::move(undo.Inserted), std::move(undo.Removed)};
+    const TTextChange change {undo.Start, end, static_cast<int64_t>(undo.Removed.size())};
+    if (Size() == 0) // a cleared text comes back itself, not a copy
+        Change(change, String(), TEditKind::Lines, [&] { FText.swap(undo.Removed); });
+    else
+        Change(change, undo.Removed, TEditKind::Lines, [&] { FText.replace(static_cast<size_t>(undo.Start), undo.Inserted.size(), undo.Removed); });
+    FUndo = TUndo {undo.Start, std::move(undo.Inserted), Text().substr(static_cast<size_t>(undo.Start), static_cast<size_t>(change.Inserted))};
     FUndoMergesTyping = false;
     return std::pair {FUndo->Start, FUndo->Start + static_cast<int64_t>(FUndo->Inserted.size())};
 }

@@ -211,7 +211,8 @@ BENCHMARK(TypeInTheMiddleAndPaint)->Unit(benchmark::kMillisecond)->Iterations(3)
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen"); // a display given by the caller is used
     QApplication application(argc, argv);
     AtLevels("PictureFileToTextOurTextArea", PictureFileToTextOurTextArea);
     AtLevels("TextToFileOnThatText", TextToFileOnThatText);

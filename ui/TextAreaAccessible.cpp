@@ -135,7 +135,7 @@ QString Part(const TTextDocument& ADocument, int64_t AStart, int64_t ACount)
 
 void TTextAreaAnnouncer::TextChanging(const TTextChange& AChange)
 {
-    if (!QAccessible::isActive() || AChange.End == AChange.Start)
+    if (!QAccessible::isActive() || AChange.End == AChange.Start || Large(AChange))
         return;
     QAccessibleTextRemoveEvent removed(FArea, static_cast<int>(AChange.Start), Part(FDocument, AChange.Start, AChange.End - AChange.Start));
     QAccessible::updateAccessibility(&removed);
@@ -143,13 +143,27 @@ void TTextAreaAnnouncer::TextChanging(const TTextChange& AChange)
 
 void TTextAreaAnnouncer::TextChanged(const TTextChange& AChange)
 {
-    if (!QAccessible::isActive() || AChange.Inserted == 0)
+    if (!QAccessible::isActive())
+        return;
+    if (Large(AChange)) {
+        // Megabytes are not sent to every listening tool: the caret's event tells them to read
+        // again what they need, through the text interface.
+        QAccessibleTextCursorEvent cursor(FArea, static_cast<int>(FArea->CaretPosition()));
+        QAccessible::updateAccessibility(&cursor);
+        return;
+    }
+    if (AChange.Inserted == 0)
         return;
     QAccessibleTextInsertEvent inserted(FArea, static_cast<int>(AChange.Start), Part(FDocument, AChange.Start, AChange.Inserted));
     QAccessible::updateAccessibility(&inserted);
 }
 
-void TTextAreaAnnouncer::CaretMoved(int64_t ACaret, int64_t ASelectionStart, int64_t ASelectionEnd)
+bool TTextAreaAnnouncer::Large(const TTextChange& AChange)
+{
+    return std::max(AChange.End - AChange.Start, AChange.Inserted) > LargeChange;
+}
+
+void TTextAreaAnnouncer::CaretMoved(int64_t ACaret, int64_t ASelectionStart, int64_t ASelectionEnd) const
 {
     if (!QAccessible::isActive())
         return;

@@ -60,6 +60,18 @@ Text.set_selection(memo, 0, 0, 2)
 selection = Text.get_selection(memo, 0)
 expect("selection", (selection.start_offset, selection.end_offset), (0, 2))
 
+# A 10 MB insert is announced without its text; the tools still read, select and edit around it.
+big = "QUJD" * (10 * 2**20 // 4)
+before = Text.get_character_count(memo)
+Editable.insert_text(memo, 0, big, len(big))
+expect("Memo1 characters after a 10 MB insert", Text.get_character_count(memo), before + len(big))
+expect("Memo1 around the end of the insert", Text.get_text(memo, len(big) - 4, len(big) + 2), "QUJD #")
+Text.set_selection(memo, 0, len(big) - 4, len(big))
+selection = Text.get_selection(memo, 0)
+expect("selection in the inserted text", (selection.start_offset, selection.end_offset), (len(big) - 4, len(big)))
+Editable.delete_text(memo, 0, len(big))
+expect("Memo1 after deleting the insert", Text.get_text(memo, 0, 2), " #")
+
 image = find(app, "Image1")
 if image is None:
     sys.exit("Image1 is not on the accessibility bus")

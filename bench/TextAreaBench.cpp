@@ -1,5 +1,6 @@
 // The picture-file-to-text command on a 10 MB file, from the call until the text is painted, with
-// our text area and with Qt's stock one; then selecting, copying, scrolling and typing on that text.
+// our text area and with Qt's stock one; then selecting, copying, scrolling and typing on that text;
+// the text-to-file and picture commands on such texts.
 // Runs offscreen; the file dialog is answered by a stub.
 #include <benchmark/benchmark.h>
 
@@ -8,15 +9,21 @@
 #include <QScrollBar>
 #include <QTest>
 #include <QTextBlock>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <random>
 #include <unistd.h>
 
+#include "JpegFiles.h"
+#include "coding/MimeEncoder.h"
 #include "coding/SimdLevel.h"
 #include "commands/PictureFileToText.h"
 #include "commands/TextToFile.h"
+#include "commands/TextToPicture.h"
+#include "platform/MemoryStream.h"
 #include "platform/RecordingShell.h"
+#include "ui/ImageView.h"
 #include "ui/QtString.h"
 #include "ui/TextArea.h"
 #include "ui/Unit1.h"
@@ -48,7 +55,12 @@ public:
 // The window's view of the commands, with the dialog stubbed and Memo1's lines chosen by the run.
 class TBenchView : public TMainView {
 public:
-    explicit TBenchView(TMemoLines& ALines, TMemo* AMemo = nullptr) : FLines(ALines), FMemo(AMemo) {}
+    explicit TBenchView(TMemoLines& ALines, TMemo* AMemo = nullptr, TPicture* APicture = nullptr)
+        : FLines(ALines)
+        , FMemo(AMemo)
+        , FShownPicture(APicture ? *APicture : FPicture)
+    {
+    }
     TComponent& Owner() override { return FOwner; }
     TPictureDialog& OpenPictureDialog1() override { return FDialog; }
     TMemoLines& Memo1Lines() override { return FLines; }
@@ -57,7 +69,7 @@ public:
     String ProgramId() override { return u"VANTOREL"; }
     String VersionText() override { return u"1.02.20200605"; }
     TShell& Shell() override { return FShell; }
-    TPicture& Image1Picture() override { return FPicture; }
+    TPicture& Image1Picture() override { return FShownPicture; }
     void ShowMessage(const String&) override {}
 
 private:
@@ -67,6 +79,7 @@ private:
     TStubDialog FDialog;
     TRecordingShell FShell;
     TPicture FPicture;
+    TPicture& FShownPicture;
 };
 
 // Qt's stock text widget behind the same lines, for comparison.
@@ -191,6 +204,72 @@ void TextToFileOnThatText(benchmark::State& AState)
     fs::remove(fs::temp_directory_path() / "temp.png", ignored);
 }
 
+// A 24-megapixel baseline photograph-like JPEG (6000 x 4000), made once.
+const TFile& LargeJpeg()
+{
+    static const TFile file = [] {
+        TJpegSettings settings;
+        settings.Width = 6000;
+        settings.Height = 4000;
+        settings.Quality = 92;
+        std::mt19937 random(24);
+        std::vector<unsigned char> noise(1 << 16);
+        for (unsigned char& n : noise)
+            n = static_cast<unsigned char>(random() % 48);
+        settings.Sample = [&noise](int ARow, int AIndex) {
+            const int x = AIndex / 3, channel = AIndex % 3;
+            const double wave = 60 * std::sin(x * 0.013 + channel) + 50 * std::cos(ARow * 0.009 - channel);
+            return static_cast<unsigned char>(std::clamp(100 + wave + noise[(AIndex * 31 + ARow * 977) & 0xFFFF], 0.0, 255.0));
+        };
+        return LibraryJpeg(settings);
+    }();
+    return file;
+}
+
+// The picture command on the Base64 text of that JPEG, from the call until Image1 is painted.
+void TextToPictureOnALargeJpeg(benchmark::State& AState)
+{
+    TForm1& form = Form();
+    TMemo* memo = form.Memo1;
+    TMemoryStream jpeg;
+    jpeg.WriteBuffer(LargeJpeg().data(), static_cast<int64_t>(LargeJpeg().size()));
+    jpeg.SetPosition(0);
+    TIdEncoderMIME encoder(nullptr);
+    memo->Lines().Clear();
+    memo->Lines().Add(encoder.Encode(jpeg));
+    TBenchView view(memo->Lines(), memo, &form.Image1->Picture());
+    for (auto _ : AState) {
+        TextToPicture(view);
+        form.Image1->repaint();
+    }
+    AState.counters["bytes"] = static_cast<double>(LargeJpeg().size());
+    std::error_code ignored;
+    fs::remove(fs::temp_directory_path() / "temp.png", ignored);
+}
+
+// libjpeg-turbo decoding the whole of that JPEG into 32-bit pixels, as a reference.
+void LibraryDecodesTheWholeJpeg(benchmark::State& AState)
+{
+    std::vector<unsigned char> pixels(6000 * 4000 * 4);
+    for (auto _ : AState) {
+        jpeg_decompress_struct info {};
+        jpeg_error_mgr errors {};
+        info.err = jpeg_std_error(&errors);
+        jpeg_create_decompress(&info);
+        jpeg_mem_src(&info, LargeJpeg().data(), static_cast<unsigned long>(LargeJpeg().size()));
+        jpeg_read_header(&info, TRUE);
+        info.out_color_space = JCS_EXT_BGRA;
+        jpeg_start_decompress(&info);
+        while (info.output_scanline < info.output_height) {
+            JSAMPROW row = pixels.data() + size_t(info.output_scanline) * info.output_width * 4;
+            jpeg_read_scanlines(&info, &row, 1);
+        }
+        jpeg_finish_decompress(&info);
+        jpeg_destroy_decompress(&info);
+        benchmark::DoNotOptimize(pixels.data());
+    }
+}
+
 // The two commands with the coders' portable code and with the best vector level.
 void AtLevels(const char* AName, void (*ABody)(benchmark::State&))
 {
@@ -204,6 +283,8 @@ void AtLevels(const char* AName, void (*ABody)(benchmark::State&))
 
 } // namespace
 
+BENCHMARK(TextToPictureOnALargeJpeg)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(7);
+BENCHMARK(LibraryDecodesTheWholeJpeg)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(7);
 BENCHMARK(PictureFileToTextStockTextArea)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
 BENCHMARK(SelectAllAndCopy)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(5);
 BENCHMARK(ScrollToTheEndAndPaint)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(5);

@@ -7,9 +7,7 @@
 
 bool Base64ToPicture(std::u16string_view AString, TPicture& APicture)
 {
-    TMemoryStream input;
-    ToUsAscii(AString, input.WriteRoom(static_cast<int64_t>(AString.size())));
-    input.SetPosition(0);
+    TUsAsciiStream input(AString); // narrowed a chunk at a time as the decoder reads
     TMemoryStream output;
     DecodeBase64Stream(input, output);
     output.SetPosition(0);

@@ -1,5 +1,7 @@
 #include "picture/JpegImage.h"
 
+#include <QPainter>
+#include <algorithm>
 #include <csetjmp>
 #include <cstdio>
 #include <jpeglib.h>
@@ -121,7 +123,8 @@ void ReadHeader(TDecompressor& ADecompressor, void* ASource)
 }
 
 struct TPixelJob {
-    QImage* Image;
+    QRect Part;       // asked for; receives the part decoded, widened to whole blocks
+    QImage Image;
     JDIMENSION Rows = 0; // how many rows arrived before an error, if one came
 };
 
@@ -132,13 +135,57 @@ void DecodePixels(TDecompressor& ADecompressor, void* AJob)
     const bool cmyk = info.jpeg_color_space == JCS_CMYK || info.jpeg_color_space == JCS_YCCK;
     info.out_color_space = cmyk ? JCS_CMYK : info.num_components == 1 ? JCS_GRAYSCALE : JCS_EXT_BGRA;
     jpeg_start_decompress(&info);
-    QImage& image = *job->Image;
-    while (info.output_scanline < info.output_height) {
-        JSAMPROW row = image.scanLine(static_cast<int>(info.output_scanline));
+    // The library keeps the upsampling context at the part's edges itself, so the part comes out
+    // as in the whole picture; it widens the columns to whole blocks.
+    const int left = job->Part.left(), right = job->Part.right() + 1;
+    const int top = job->Part.top(), bottom = job->Part.bottom() + 1;
+    auto x = static_cast<JDIMENSION>(left);
+    auto width = static_cast<JDIMENSION>(right - left);
+    if (width < info.output_width)
+        jpeg_crop_scanline(&info, &x, &width);
+    const JDIMENSION first = jpeg_skip_scanlines(&info, static_cast<JDIMENSION>(top));
+    job->Part = QRect(static_cast<int>(x), static_cast<int>(first), static_cast<int>(info.output_width), bottom - static_cast<int>(first));
+    job->Image = QImage(job->Part.size(), info.num_components == 1 && !cmyk ? QImage::Format_Grayscale8 : QImage::Format_RGB32);
+    if (job->Image.isNull())
+        ERREXIT1(&info, JERR_OUT_OF_MEMORY, 0);
+    job->Image.fill(Qt::white);
+    while (static_cast<int>(info.output_scanline) < bottom) {
+        JSAMPROW row = job->Image.scanLine(static_cast<int>(info.output_scanline - first));
         jpeg_read_scanlines(&info, &row, 1);
-        job->Rows = info.output_scanline;
+        job->Rows = info.output_scanline - first;
     }
-    jpeg_finish_decompress(&info);
+    // The rows below are not needed: the decompressor is destroyed without finishing.
+}
+
+// Adobe CMYK (or YCCK) as RGB: photo editors write it inverted, their 0 being full ink.
+void CmykToRgb(QImage& AImage, bool AInverted)
+{
+    for (int y = 0; y < AImage.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(AImage.scanLine(y));
+        const auto* ink = reinterpret_cast<const unsigned char*>(line);
+        for (int x = 0; x < AImage.width(); ++x) {
+            int c = ink[4 * x], m = ink[4 * x + 1], yellow = ink[4 * x + 2], k = ink[4 * x + 3];
+            if (!AInverted) {
+                c = 255 - c;
+                m = 255 - m;
+                yellow = 255 - yellow;
+                k = 255 - k;
+            }
+            line[x] = qRgb(c * k / 255, m * k / 255, yellow * k / 255);
+        }
+    }
+}
+
+// The part of the picture a painter can show: its device, its clip, through its transform, with
+// a pixel of margin for smooth scaling.
+QRect VisiblePart(const QPainter& APainter, QRect APicture)
+{
+    const QPaintDevice* device = APainter.device();
+    const qreal ratio = device->devicePixelRatioF();
+    QRectF shown = APainter.worldTransform().inverted().mapRect(QRectF(0, 0, device->width() / ratio, device->height() / ratio));
+    if (APainter.hasClipping())
+        shown &= APainter.clipBoundingRect();
+    return shown.toAlignedRect().adjusted(-1, -1, 1, 1) & APicture;
 }
 
 } // namespace
@@ -163,6 +210,7 @@ void TJPEGImage::LoadFromStream(TStream& AStream)
     FProgressive = info.progressive_mode != 0;
     FData = std::move(data);
     FDecoded = false;
+    FDecodedPart = QRect();
     FPixels = QImage();
 }
 
@@ -171,49 +219,47 @@ void TJPEGImage::SaveToStream(TStream& AStream) const
     AStream.WriteBuffer(FData.data(), static_cast<int64_t>(FData.size()));
 }
 
+void TJPEGImage::Draw(QPainter& APainter, QPoint ATopLeft)
+{
+    const QRect part = VisiblePart(APainter, QRect(ATopLeft, QSize(FWidth, FHeight))).translated(-ATopLeft);
+    if (part.isEmpty())
+        return;
+    DecodePart(part);
+    if (!FPixels.isNull())
+        APainter.drawImage(ATopLeft + FDecodedPart.topLeft(), FPixels);
+}
+
 const QImage& TJPEGImage::Pixels()
 {
-    if (FDecoded)
-        return FPixels;
+    DecodePart(QRect(0, 0, FWidth, FHeight));
+    return FPixels;
+}
+
+void TJPEGImage::DecodePart(QRect APart)
+{
+    if (FDecoded && FDecodedPart.contains(APart))
+        return;
     FDecoded = true;
+    FDecodedPart = QRect(0, 0, FWidth, FHeight); // also what a failure leaves: nothing to draw, not decoded again
+    FPixels = QImage();
     const int64_t pixels = int64_t(FWidth) * FHeight;
     if (pixels == 0 || pixels > int64_t(FData.size()) * MaxPixelsPerByte)
-        return FPixels;
+        return;
 
     TDecompressor decompressor;
     TSource source {FData.data(), FData.size()};
     if (Guarded(decompressor, ReadHeader, &source) != 0)
-        return FPixels;
-    const jpeg_decompress_struct& info = decompressor.Info;
-    const bool cmyk = info.jpeg_color_space == JCS_CMYK || info.jpeg_color_space == JCS_YCCK;
-    QImage image(FWidth, FHeight, cmyk ? QImage::Format_RGB32 : info.num_components == 1 ? QImage::Format_Grayscale8 : QImage::Format_RGB32);
-    if (image.isNull())
-        return FPixels;
-    image.fill(Qt::white);
-    TPixelJob job {&image};
+        return;
+    TPixelJob job;
+    job.Part = APart;
     // Data that breaks off still shows the rows that arrived.
     if (Guarded(decompressor, DecodePixels, &job) != 0 && job.Rows == 0)
-        return FPixels;
-    if (cmyk) {
-        // Photo editors write Adobe CMYK inverted: their 0 is full ink.
-        const bool inverted = info.saw_Adobe_marker;
-        for (int y = 0; y < image.height(); ++y) {
-            auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
-            const auto* ink = reinterpret_cast<const unsigned char*>(line);
-            for (int x = 0; x < image.width(); ++x) {
-                int c = ink[4 * x], m = ink[4 * x + 1], yellow = ink[4 * x + 2], k = ink[4 * x + 3];
-                if (!inverted) {
-                    c = 255 - c;
-                    m = 255 - m;
-                    yellow = 255 - yellow;
-                    k = 255 - k;
-                }
-                line[x] = qRgb(c * k / 255, m * k / 255, yellow * k / 255);
-            }
-        }
-    }
-    FPixels = std::move(image);
-    return FPixels;
+        return;
+    const jpeg_decompress_struct& info = decompressor.Info;
+    if (info.jpeg_color_space == JCS_CMYK || info.jpeg_color_space == JCS_YCCK)
+        CmykToRgb(job.Image, info.saw_Adobe_marker);
+    FPixels = std::move(job.Image);
+    FDecodedPart = job.Part;
 }
 
 namespace {

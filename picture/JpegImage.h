@@ -1,6 +1,7 @@
 #pragma once
 // JPEG pictures through libjpeg-turbo: the data is kept as loaded, the header is read at once for
-// the size and kind, and the pixels are decoded when the picture is first drawn.
+// the size and kind, and the pixels are decoded when the picture is drawn, only for the part of
+// it that the painter can show.
 #include "picture/Bytes.h"
 #include "picture/Graphic.h"
 
@@ -22,17 +23,22 @@ public:
     bool Grayscale() const { return FGrayscale; }
     bool ProgressiveEncoding() const { return FProgressive; }
     QString KindName() const override { return QStringLiteral("JPEG"); }
+    void Draw(QPainter& APainter, QPoint ATopLeft) override;
 
 protected:
-    // Decoded once; a picture whose data breaks off draws what could be decoded, or nothing.
+    // The whole picture; a picture whose data breaks off draws what could be decoded, or nothing.
     const QImage& Pixels() override;
 
 private:
+    // Makes FPixels hold at least the part APart of the picture, decoding again unless it does.
+    void DecodePart(QRect APart);
+
     TBytes FData;
     int FWidth = 0;
     int FHeight = 0;
     bool FGrayscale = false;
     bool FProgressive = false;
     bool FDecoded = false;
+    QRect FDecodedPart; // the part of the picture FPixels holds
     QImage FPixels;
 };

@@ -135,3 +135,57 @@ TEST(JpegImageTest, PictureOverTheMemoryBudgetFailsWithTheLibrarysErrorAndKeepsT
             EXPECT_EQ(picture.Graphic()->Width(), 9000);
     }
 }
+
+// A view shows part of a large picture: what it draws from the decoded part is, pixel for pixel,
+// the same part of the whole picture decoded.
+TEST(JpegImageTest, APartDrawnIsThatPartOfTheWholePicture)
+{
+    struct TCase {
+        const char* Name;
+        TJpegSettings Settings;
+    };
+    auto settings = [](int AWidth, int AHeight, int AComponents, J_COLOR_SPACE ASpace, bool AProgressive) {
+        TJpegSettings s;
+        s.Width = AWidth;
+        s.Height = AHeight;
+        s.Components = AComponents;
+        s.Space = ASpace;
+        s.Progressive = AProgressive;
+        s.AdobeMarker = ASpace == JCS_CMYK;
+        s.Sample = [](int ARow, int AIndex) { return static_cast<unsigned char>((AIndex * 37 + ARow * 11 + (AIndex * ARow) % 97) & 0xFF); };
+        return s;
+    };
+    const TCase cases[] = {
+        {"baseline", settings(640, 480, 3, JCS_RGB, false)},
+        {"progressive", settings(640, 480, 3, JCS_RGB, true)},
+        {"greyscale", settings(333, 257, 1, JCS_GRAYSCALE, false)},
+        {"CMYK", settings(301, 203, 4, JCS_CMYK, false)},
+        {"odd size, progressive", settings(517, 149, 3, JCS_RGB, true)},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const TFile file = LibraryJpeg(c.Settings);
+        TPicture whole;
+        ASSERT_EQ(LoadInto(whole, file), u"");
+        const QImage all = Drawn(*whole.Graphic());
+        // Views of 61 x 45 on the picture's corners, edges and inside, at odd offsets.
+        for (const QPoint at : {QPoint(0, 0), QPoint(-17, -9), QPoint(-(c.Settings.Width - 61), -(c.Settings.Height - 45)),
+                 QPoint(-c.Settings.Width / 2 - 3, -c.Settings.Height / 3 - 5), QPoint(30, 20), QPoint(-(c.Settings.Width - 20), 10)}) {
+            TPicture part;
+            ASSERT_EQ(LoadInto(part, file), u"");
+            QImage view(61, 45, QImage::Format_ARGB32_Premultiplied);
+            view.fill(Qt::transparent);
+            {
+                QPainter painter(&view);
+                part.Graphic()->Draw(painter, at);
+            }
+            for (int y = 0; y < view.height(); ++y) {
+                for (int x = 0; x < view.width(); ++x) {
+                    const QPoint inPicture = QPoint(x, y) - at;
+                    const QRgb expected = all.rect().contains(inPicture) ? all.pixel(inPicture) : 0;
+                    ASSERT_EQ(view.pixel(x, y), expected) << "view at " << at.x() << "," << at.y() << " pixel " << x << "," << y;
+                }
+            }
+        }
+    }
+}

@@ -4,7 +4,6 @@
 #include <QAbstractScrollArea>
 #include <QBasicTimer>
 #include <functional>
-#include <optional>
 
 #include "commands/MainView.h"
 #include "text/TextDocument.h"

@@ -1,5 +1,5 @@
 // Any bytes encoded at every vector level the machine has must give what the rules, applied a
-// group at a time, give, and decode strictly back to the same bytes. The first byte, when odd,
+// group at a time, give, as bytes and as text, and decode strictly back to the same bytes. The first byte, when odd,
 // also encodes one memory stream into itself: the text must follow the bytes it was made from.
 #include <cstddef>
 #include <cstdint>
@@ -26,6 +26,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* AData, size_t ASize)
         TMemoryStream encoded;
         encoder.Encode(source, encoded, -1);
         if (Contents(encoded) != expected || source.Position() != source.Size())
+            std::abort();
+        source.SetPosition(0);
+        if (encoder.Encode(source) != String(expected.begin(), expected.end()) || source.Position() != source.Size())
             std::abort();
 
         TMemoryStream decoded;

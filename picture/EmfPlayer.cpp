@@ -51,16 +51,17 @@ QColor ColourRef(uint32_t AValue)
     return QColor(AValue & 0xFF, (AValue >> 8) & 0xFF, (AValue >> 16) & 0xFF);
 }
 
-QPen MakePen(uint32_t AStyle, double AWidth, QColor AColour)
+// A pen of AWidth logical units, mapped as the rest of the drawing is, except a width of 0 and the
+// extended cosmetic pens (AExtended and not geometric), which are one device pixel wide.
+QPen MakePen(uint32_t AStyle, double AWidth, QColor AColour, bool AExtended)
 {
     QPen pen(AColour);
     pen.setStyle(GdiPenStyle(AStyle));
     const bool geometric = AStyle & 0x00010000;
     AWidth = std::clamp(AWidth, 0.0, double(std::numeric_limits<int>::max())); // the widths a pen can take
-    pen.setWidthF(AWidth);
-    pen.setCosmetic(AWidth <= 1 && !geometric);
-    if (AWidth <= 1 && !geometric)
-        pen.setWidthF(1);
+    const bool hairline = AWidth == 0 || (AExtended && !geometric);
+    pen.setCosmetic(hairline);
+    pen.setWidthF(hairline ? 1 : AWidth);
     switch (AStyle & 0x0F00) {
     case 0x0100: pen.setCapStyle(Qt::SquareCap); break;
     case 0x0200: pen.setCapStyle(Qt::FlatCap); break;
@@ -256,13 +257,13 @@ void PlayEnhancedMetafile(const TBytes& AData, QPainter& APainter, const QRectF&
         case 37: canvas.SelectObject(r.U32(8)); break;
         case 38: { // pen: style, width (a point), colour
             const uint32_t style = r.U32(12);
-            canvas.SetObject(r.U32(8), GdiPenStyle(style) == Qt::NoPen ? TGdiObject(TNullPen {}) : TGdiObject(MakePen(style, r.I32(16), ColourRef(r.U32(24)))));
+            canvas.SetObject(r.U32(8), GdiPenStyle(style) == Qt::NoPen ? TGdiObject(TNullPen {}) : TGdiObject(MakePen(style, r.I32(16), ColourRef(r.U32(24)), false)));
             break;
         }
         case 95: { // extended pen: its LOGBRUSH-like colour and width
             const uint32_t style = r.U32(28);
             canvas.SetObject(r.U32(8), GdiPenStyle(style) == Qt::NoPen || r.U32(36) == 1 ? TGdiObject(TNullPen {})
-                                                                                          : TGdiObject(MakePen(style, r.U32(32), ColourRef(r.U32(40)))));
+                                                                                          : TGdiObject(MakePen(style, r.U32(32), ColourRef(r.U32(40)), true)));
             break;
         }
         case 39: canvas.SetObject(r.U32(8), GdiBrush(r.U32(12), ColourRef(r.U32(16)), r.U32(20))); break;

@@ -284,6 +284,12 @@ QPen TMetafileCanvas::EffectivePen() const
     const double scale = std::sqrt(std::abs(m.determinant())); // Apply has made sure it is finite
     if (!pen.isCosmetic() && pen.widthF() * scale > MaxPenWidth)
         pen.setWidthF(MaxPenWidth / std::max(scale, 1e-9));
+    // A pen mapped to less than a pixel is drawn a pixel wide, as the screen draws it, not as a
+    // faint smear.
+    if (!pen.isCosmetic() && pen.widthF() * scale < 1) {
+        pen.setCosmetic(true);
+        pen.setWidthF(1);
+    }
     return pen;
 }
 
@@ -303,8 +309,12 @@ void TMetafileCanvas::DrawShape(const QPainterPath& APath, bool AStroke, bool AF
     }
     if (AStroke) {
         const QPen pen = EffectivePen();
-        if (pen.style() != Qt::NoPen)
+        if (pen.style() != Qt::NoPen) {
+            // One-pixel lines are drawn whole pixels at full colour, as the screen draws them.
+            FPainter.setRenderHint(QPainter::Antialiasing, !pen.isCosmetic());
             FPainter.strokePath(path, pen);
+            FPainter.setRenderHint(QPainter::Antialiasing);
+        }
     }
 }
 

@@ -150,8 +150,8 @@ void PlayPlaceableMetafile(const TBytes& AData, QPainter& APainter, const QRectF
         case 0x02FA: { // pen: style, width, colour
             const unsigned style = p.U(0);
             const int width = std::max<int>(0, p.I(1));
-            QPen pen(p.Colour(3), width <= 1 ? 1 : width);
-            pen.setCosmetic(width <= 1);
+            QPen pen(p.Colour(3), width == 0 ? 1 : width); // logical units, but 0 is one pixel
+            pen.setCosmetic(width == 0);
             pen.setStyle(GdiPenStyle(style));
             canvas.SetObject(canvas.FreeIndex(), GdiPenStyle(style) == Qt::NoPen ? TGdiObject(TNullPen {}) : TGdiObject(pen));
             break;

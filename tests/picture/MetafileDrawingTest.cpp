@@ -369,3 +369,44 @@ TEST(MetafileDrawingTest, MetafilesNeverDrawOutsideTheirRectangle)
         EXPECT_GT(insideRed, box.width() * box.height() / 2);
     }
 }
+
+// Pen widths are logical units mapped as the drawing is; a pen mapped below a pixel is drawn one
+// solid pixel wide, and only width 0 is a hairline whatever the mapping.
+TEST(MetafileDrawingTest, PensAreMappedAndNeverThinnerThanAPixel)
+{
+    struct TCase {
+        const char* Name;
+        int Window, Viewport; // extents of the mapping, both ways alike
+        int PenWidth;
+        int LineY; // logical
+        int Thickness; // in pixels of full colour, down column 20
+    };
+    const TCase cases[] = {
+        {"width 4 under 1455 to 55 (0.15 px)", 1455, 55, 4, 700, 1},
+        {"width 1 under 20 to 100 (5 px)", 20, 100, 1, 10, 5},
+        {"width 0 under 20 to 100 (a hairline)", 20, 100, 0, 10, 1},
+        {"width 3 unmapped", 100, 100, 3, 50, 3},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const QImage drawn = Play(TEmfWriter()
+                                      .Record(17, {8})                      // anisotropic mapping
+                                      .Record(9, {c.Window, c.Window})      // window extent
+                                      .Record(11, {c.Viewport, c.Viewport}) // viewport extent
+                                      .Record(38, {2, 0, c.PenWidth, 0, ColourRef(Blue)})
+                                      .Record(37, {2})
+                                      .Record(27, {0, c.LineY})      // move to
+                                      .Record(54, {c.Window, c.LineY}) // line to
+                                      .Finished());
+        // The ink down the column, in rows of full colour: partly covered rows count in part.
+        double thickness = 0;
+        int darkest = 255;
+        for (int y = 0; y < drawn.height(); ++y) {
+            const int grey = qGray(drawn.pixel(20, y));
+            thickness += double(255 - grey) / (255 - qGray(Blue.rgb()));
+            darkest = std::min(darkest, grey);
+        }
+        EXPECT_NEAR(thickness, c.Thickness, 0.3);
+        EXPECT_LT(darkest, qGray(Blue.rgb()) + 16) << "drawn at full colour";
+    }
+}

@@ -465,6 +465,24 @@ void TMetafileCanvas::DrawImage(QRectF ADest, const QImage& AImage, QRectF ASour
     FPainter.drawImage(ADest, AImage, ASource);
 }
 
+void TMetafileCanvas::Blit(QRectF ADest, const QImage& AImage, QRectF ASource, uint32_t ARop)
+{
+    switch (ARop) {
+    case Blackness: FillRect(ADest, QBrush(Qt::black)); return;
+    case Whiteness: FillRect(ADest, QBrush(Qt::white)); return;
+    case PatCopy: FillRect(ADest, FState.Brush); return;
+    case DstCopy: return;
+    default: break;
+    }
+    const QPainter::CompositionMode mode = ARop == SrcAnd ? QPainter::RasterOp_SourceAndDestination
+        : ARop == SrcPaint                                 ? QPainter::RasterOp_SourceOrDestination
+        : ARop == SrcInvert                                ? QPainter::RasterOp_SourceXorDestination
+                                                           : QPainter::CompositionMode_SourceOver;
+    FPainter.setCompositionMode(mode);
+    DrawImage(ADest, AImage, ASource);
+    FPainter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+}
+
 QImage TMetafileCanvas::Bitmap(const TDibSource& ASource)
 {
     const std::optional<TDibHeader> header = ReadDibHeader(ASource);

@@ -92,8 +92,28 @@ public:
     // AClipBox clips the text, AOpaqueBox is filled with the background colour first.
     void TextOut(QPointF AReference, const QString& AText, const std::vector<double>& ADx, std::optional<QRectF> AClipBox,
         std::optional<QRectF> AOpaqueBox);
-    // A picture stretched into ADest (logical), with the raster operation's meaning: copy, or fill.
+    // ASource of a picture stretched into ADest (logical).
     void DrawImage(QRectF ADest, const QImage& AImage, QRectF ASource);
+    // The raster operations of bit-block transfers this canvas draws, by their published values;
+    // any other copies the source.
+    enum TRasterOperation : uint32_t {
+        Blackness = 0x00000042,
+        DstCopy = 0x00AA0029,
+        PatCopy = 0x00F00021,
+        SrcAnd = 0x008800C6,
+        SrcInvert = 0x00660046,
+        SrcPaint = 0x00EE0086,
+        Whiteness = 0x00FF0062,
+    };
+    // A bit-block transfer: ASource of AImage onto ADest, combined by the raster operation; the
+    // operations that need no source use the current brush, black or white.
+    void Blit(QRectF ADest, const QImage& AImage, QRectF ASource, uint32_t ARop);
+    // A source rectangle whose rows count from the bottom, as those of a bottom-up bitmap do, as
+    // rows of AImage.
+    static QRectF FromBottom(QRectF ASource, const QImage& AImage)
+    {
+        return QRectF(ASource.left(), AImage.height() - ASource.top() - ASource.height(), ASource.width(), ASource.height());
+    }
     // A bitmap held in a record, decoded within what is left of the play's budget for bitmaps; a
     // null image beyond it.
     QImage Bitmap(const TDibSource& ASource);

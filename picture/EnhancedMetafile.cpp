@@ -1,8 +1,54 @@
-#include "picture/EmfPlayer.h"
+#include "picture/EnhancedMetafile.h"
 
 #include <limits>
 
 #include "picture/MetafileCanvas.h"
+#include "picture/MetafileSize.h"
+
+namespace {
+
+constexpr uint32_t Signature = 0x464D4520; // " EMF", at offset 40 of the header
+constexpr size_t SignatureEnd = 44;
+constexpr size_t HeaderSize = 88;          // the header record up to its device size in millimetres
+constexpr int HundredthMmPerInch = 2540;
+
+} // namespace
+
+bool TEmfRecords::Next()
+{
+    if (FEnded)
+        return false;
+    const size_t at = FStarted ? FAt + FSize : 0;
+    const size_t size = FData.size();
+    if (at > size || size - at < 8)
+        return false;
+    const uint32_t recordSize = DWord(FData.data() + at + 4);
+    if (recordSize < 8 || recordSize % 4 != 0 || recordSize > size - at || (at == 0 && recordSize < HeaderSize))
+        return false;
+    FStarted = true;
+    FAt = at;
+    FSize = recordSize;
+    FEnded = Type() == TEmfRecord::Eof;
+    return true;
+}
+
+bool IsEnhancedMetafile(const unsigned char* AData, size_t ASize)
+{
+    return ASize >= SignatureEnd && DWord(AData) == static_cast<uint32_t>(TEmfRecord::Header) && DWord(AData + 40) == Signature;
+}
+
+QSize CheckEnhancedMetafile(const TBytes& AData)
+{
+    TEmfRecords records(AData);
+    while (records.Next()) {
+    }
+    if (!records.Ended())
+        throw InvalidMetafile();
+    // The frame, in hundredths of a millimetre, shown at the screen's resolution.
+    const unsigned char* d = AData.data();
+    return QSize(ScreenPixels(int64_t(Long(d + 32)) - Long(d + 24), HundredthMmPerInch),
+        ScreenPixels(int64_t(Long(d + 36)) - Long(d + 28), HundredthMmPerInch));
+}
 
 namespace {
 
@@ -133,29 +179,6 @@ std::optional<std::vector<QRectF>> Region(const TRecord& ARecord, size_t AOffset
     return rects;
 }
 
-// Stretches or copies a bitmap from a record; ADest and the raster operation come from the caller.
-void Blit(TMetafileCanvas& ACanvas, QPainter& APainter, QRectF ADest, const QImage& AImage, QRectF ASource, uint32_t ARop, QBrush APattern)
-{
-    switch (ARop) {
-    case 0x00000042: ACanvas.FillRect(ADest, QBrush(Qt::black)); return; // blackness
-    case 0x00FF0062: ACanvas.FillRect(ADest, QBrush(Qt::white)); return; // whiteness
-    case 0x00F00021: ACanvas.FillRect(ADest, APattern); return;          // the brush alone
-    case 0x00AA0029: return;                                            // leaves the destination
-    default: break;
-    }
-    if (AImage.isNull())
-        return;
-    const auto mode = APainter.compositionMode();
-    switch (ARop) {
-    case 0x008800C6: APainter.setCompositionMode(QPainter::RasterOp_SourceAndDestination); break;
-    case 0x00EE0086: APainter.setCompositionMode(QPainter::RasterOp_SourceOrDestination); break;
-    case 0x00660046: APainter.setCompositionMode(QPainter::RasterOp_SourceXorDestination); break;
-    default: break;
-    }
-    ACanvas.DrawImage(ADest, AImage, ASource);
-    APainter.setCompositionMode(mode);
-}
-
 } // namespace
 
 void PlayEnhancedMetafile(const TBytes& AData, QPainter& APainter, const QRectF& ATarget)
@@ -185,30 +208,23 @@ void PlayEnhancedMetafile(const TBytes& AData, QPainter& APainter, const QRectF&
     APainter.save();
     TMetafileCanvas canvas(APainter, device, QSizeF(pixelsPerMm.width() * 25.4, pixelsPerMm.height() * 25.4), ATarget);
 
-    size_t at = 0;
-    while (at + 8 <= AData.size()) {
-        const uint32_t type = DWord(AData.data() + at);
-        const uint32_t size = DWord(AData.data() + at + 4);
-        if (size < 8 || size > AData.size() - at)
-            break;
-        const TRecord r(AData.data() + at, size);
-        at += size;
+    TEmfRecords records(AData);
+    while (records.Next()) {
+        const TRecord r(records.Data(), records.Size());
+        const TEmfRecord type = records.Type();
         switch (type) {
-        case 14: // end of file
-            at = AData.size();
-            break;
-        case 2: canvas.PolyBezier(r.Points(28, r.U32(24), false), false); break;
-        case 3: canvas.Polygon(r.Points(28, r.U32(24), false)); break;
-        case 4: canvas.Polyline(r.Points(28, r.U32(24), false)); break;
-        case 5: canvas.PolyBezier(r.Points(28, r.U32(24), false), true); break;
-        case 6: canvas.PolylineTo(r.Points(28, r.U32(24), false)); break;
-        case 85: canvas.PolyBezier(r.Points(28, r.U32(24), true), false); break;
-        case 86: canvas.Polygon(r.Points(28, r.U32(24), true)); break;
-        case 87: canvas.Polyline(r.Points(28, r.U32(24), true)); break;
-        case 88: canvas.PolyBezier(r.Points(28, r.U32(24), true), true); break;
-        case 89: canvas.PolylineTo(r.Points(28, r.U32(24), true)); break;
-        case 7: case 8: case 90: case 91: { // poly-polylines and poly-polygons
-            const bool isShort = type >= 90;
+        case TEmfRecord::PolyBezier: canvas.PolyBezier(r.Points(28, r.U32(24), false), false); break;
+        case TEmfRecord::Polygon: canvas.Polygon(r.Points(28, r.U32(24), false)); break;
+        case TEmfRecord::Polyline: canvas.Polyline(r.Points(28, r.U32(24), false)); break;
+        case TEmfRecord::PolyBezierTo: canvas.PolyBezier(r.Points(28, r.U32(24), false), true); break;
+        case TEmfRecord::PolylineTo: canvas.PolylineTo(r.Points(28, r.U32(24), false)); break;
+        case TEmfRecord::PolyBezier16: canvas.PolyBezier(r.Points(28, r.U32(24), true), false); break;
+        case TEmfRecord::Polygon16: canvas.Polygon(r.Points(28, r.U32(24), true)); break;
+        case TEmfRecord::Polyline16: canvas.Polyline(r.Points(28, r.U32(24), true)); break;
+        case TEmfRecord::PolyBezierTo16: canvas.PolyBezier(r.Points(28, r.U32(24), true), true); break;
+        case TEmfRecord::PolylineTo16: canvas.PolylineTo(r.Points(28, r.U32(24), true)); break;
+        case TEmfRecord::PolyPolyline: case TEmfRecord::PolyPolygon: case TEmfRecord::PolyPolyline16: case TEmfRecord::PolyPolygon16: { // poly-polylines and poly-polygons
+            const bool isShort = type == TEmfRecord::PolyPolyline16 || type == TEmfRecord::PolyPolygon16;
             const uint32_t polygons = r.U32(24);
             const size_t countsAt = 32;
             if (!r.Has(countsAt, size_t(polygons) * 4))
@@ -222,105 +238,103 @@ void PlayEnhancedMetafile(const TBytes& AData, QPainter& APainter, const QRectF&
                 if (pointAt > r.Size())
                     break;
             }
-            if (type == 8 || type == 91)
+            if (type == TEmfRecord::PolyPolygon || type == TEmfRecord::PolyPolygon16)
                 canvas.PolyPolygon(shapes);
             else
                 for (const QPolygonF& line : shapes)
                     canvas.Polyline(line);
             break;
         }
-        case 9: canvas.SetWindowExt(QSizeF(r.I32(8), r.I32(12))); break;
-        case 10: canvas.SetWindowOrg(r.Point(8)); break;
-        case 11: canvas.SetViewportExt(QSizeF(r.I32(8), r.I32(12))); break;
-        case 12: canvas.SetViewportOrg(r.Point(8)); break;
-        case 15: canvas.SetPixel(r.Point(8), ColourRef(r.U32(16))); break;
-        case 17: canvas.SetMapMode(r.I32(8)); break;
-        case 18: canvas.SetBkMode(r.I32(8)); break;
-        case 19: canvas.SetPolyFillMode(r.I32(8)); break;
-        case 22: canvas.SetTextAlign(r.U32(8)); break;
-        case 24: canvas.SetTextColor(ColourRef(r.U32(8))); break;
-        case 25: canvas.SetBkColor(ColourRef(r.U32(8))); break;
-        case 26: canvas.OffsetClipRegion(r.Point(8)); break;
-        case 27: canvas.MoveTo(r.Point(8)); break;
-        case 29: canvas.ExcludeClipRect(r.Box(8)); break;
-        case 30: canvas.IntersectClipRect(r.Box(8)); break;
-        case 31: if (r.I32(12) && r.I32(20)) canvas.ScaleViewportExt(double(r.I32(8)) / r.I32(12), double(r.I32(16)) / r.I32(20)); break;
-        case 32: if (r.I32(12) && r.I32(20)) canvas.ScaleWindowExt(double(r.I32(8)) / r.I32(12), double(r.I32(16)) / r.I32(20)); break;
-        case 33: canvas.SaveDC(); break;
-        case 34: canvas.RestoreDC(r.I32(8)); break;
-        case 35:
+        case TEmfRecord::SetWindowExtEx: canvas.SetWindowExt(QSizeF(r.I32(8), r.I32(12))); break;
+        case TEmfRecord::SetWindowOrgEx: canvas.SetWindowOrg(r.Point(8)); break;
+        case TEmfRecord::SetViewportExtEx: canvas.SetViewportExt(QSizeF(r.I32(8), r.I32(12))); break;
+        case TEmfRecord::SetViewportOrgEx: canvas.SetViewportOrg(r.Point(8)); break;
+        case TEmfRecord::SetPixelV: canvas.SetPixel(r.Point(8), ColourRef(r.U32(16))); break;
+        case TEmfRecord::SetMapMode: canvas.SetMapMode(r.I32(8)); break;
+        case TEmfRecord::SetBkMode: canvas.SetBkMode(r.I32(8)); break;
+        case TEmfRecord::SetPolyFillMode: canvas.SetPolyFillMode(r.I32(8)); break;
+        case TEmfRecord::SetTextAlign: canvas.SetTextAlign(r.U32(8)); break;
+        case TEmfRecord::SetTextColor: canvas.SetTextColor(ColourRef(r.U32(8))); break;
+        case TEmfRecord::SetBkColor: canvas.SetBkColor(ColourRef(r.U32(8))); break;
+        case TEmfRecord::OffsetClipRgn: canvas.OffsetClipRegion(r.Point(8)); break;
+        case TEmfRecord::MoveToEx: canvas.MoveTo(r.Point(8)); break;
+        case TEmfRecord::ExcludeClipRect: canvas.ExcludeClipRect(r.Box(8)); break;
+        case TEmfRecord::IntersectClipRect: canvas.IntersectClipRect(r.Box(8)); break;
+        case TEmfRecord::ScaleViewportExtEx: if (r.I32(12) && r.I32(20)) canvas.ScaleViewportExt(double(r.I32(8)) / r.I32(12), double(r.I32(16)) / r.I32(20)); break;
+        case TEmfRecord::ScaleWindowExtEx: if (r.I32(12) && r.I32(20)) canvas.ScaleWindowExt(double(r.I32(8)) / r.I32(12), double(r.I32(16)) / r.I32(20)); break;
+        case TEmfRecord::SaveDC: canvas.SaveDC(); break;
+        case TEmfRecord::RestoreDC: canvas.RestoreDC(r.I32(8)); break;
+        case TEmfRecord::SetWorldTransform:
             canvas.SetWorldTransform(QTransform(r.F32(8), r.F32(12), r.F32(16), r.F32(20), r.F32(24), r.F32(28)));
             break;
-        case 36:
+        case TEmfRecord::ModifyWorldTransform:
             canvas.ModifyWorldTransform(QTransform(r.F32(8), r.F32(12), r.F32(16), r.F32(20), r.F32(24), r.F32(28)), r.I32(32));
             break;
-        case 37: canvas.SelectObject(r.U32(8)); break;
-        case 38: { // pen: style, width (a point), colour
+        case TEmfRecord::SelectObject: canvas.SelectObject(r.U32(8)); break;
+        case TEmfRecord::CreatePen: { // pen: style, width (a point), colour
             const uint32_t style = r.U32(12);
             canvas.SetObject(r.U32(8), GdiPenStyle(style) == Qt::NoPen ? TGdiObject(TNullPen {}) : TGdiObject(MakePen(style, r.I32(16), ColourRef(r.U32(24)), false)));
             break;
         }
-        case 95: { // extended pen: its LOGBRUSH-like colour and width
+        case TEmfRecord::ExtCreatePen: { // extended pen: its LOGBRUSH-like colour and width
             const uint32_t style = r.U32(28);
             canvas.SetObject(r.U32(8), GdiPenStyle(style) == Qt::NoPen || r.U32(36) == 1 ? TGdiObject(TNullPen {})
                                                                                           : TGdiObject(MakePen(style, r.U32(32), ColourRef(r.U32(40)), true)));
             break;
         }
-        case 39: canvas.SetObject(r.U32(8), GdiBrush(r.U32(12), ColourRef(r.U32(16)), r.U32(20))); break;
-        case 93: case 94: { // pattern brushes: the pattern's bitmap tiles the area
+        case TEmfRecord::CreateBrushIndirect: canvas.SetObject(r.U32(8), GdiBrush(r.U32(12), ColourRef(r.U32(16)), r.U32(20))); break;
+        case TEmfRecord::CreateMonoBrush: case TEmfRecord::CreateDIBPatternBrushPt: { // pattern brushes: the pattern's bitmap tiles the area
             const QImage pattern = RecordDib(canvas, r, r.U32(16), r.U32(20), r.U32(24), r.U32(28));
             canvas.SetObject(r.U32(8), pattern.isNull() ? QBrush(Qt::gray) : QBrush(pattern));
             break;
         }
-        case 40: canvas.DeleteObject(r.U32(8)); break;
-        case 82: canvas.SetObject(r.U32(8), LogFont(r, 12)); break;
-        case 42: canvas.Ellipse(r.Box(8)); break;
-        case 43: canvas.Rectangle(r.Box(8)); break;
-        case 44: canvas.RoundRect(r.Box(8), QSizeF(r.I32(24), r.I32(28))); break;
-        case 45: canvas.Arc(r.Box(8), r.Point(24), r.Point(32), TMetafileCanvas::TArc::Arc); break;
-        case 46: canvas.Arc(r.Box(8), r.Point(24), r.Point(32), TMetafileCanvas::TArc::Chord); break;
-        case 47: canvas.Arc(r.Box(8), r.Point(24), r.Point(32), TMetafileCanvas::TArc::Pie); break;
-        case 55: canvas.Arc(r.Box(8), r.Point(24), r.Point(32), TMetafileCanvas::TArc::ArcTo); break;
-        case 54: canvas.LineTo(r.Point(8)); break;
-        case 57: canvas.SetArcClockwise(r.U32(8) == 2); break;
-        case 59: canvas.BeginPath(); break;
-        case 60: canvas.EndPath(); break;
-        case 61: canvas.CloseFigure(); break;
-        case 62: canvas.FillPath(); break;
-        case 63: canvas.StrokeAndFillPath(); break;
-        case 64: canvas.StrokePath(); break;
-        case 67: canvas.SelectClipPath(r.I32(8)); break;
-        case 68: canvas.AbortPath(); break;
-        case 75: { // region clip: size of the region data, mode, data
+        case TEmfRecord::DeleteObject: canvas.DeleteObject(r.U32(8)); break;
+        case TEmfRecord::ExtCreateFontIndirectW: canvas.SetObject(r.U32(8), LogFont(r, 12)); break;
+        case TEmfRecord::Ellipse: canvas.Ellipse(r.Box(8)); break;
+        case TEmfRecord::Rectangle: canvas.Rectangle(r.Box(8)); break;
+        case TEmfRecord::RoundRect: canvas.RoundRect(r.Box(8), QSizeF(r.I32(24), r.I32(28))); break;
+        case TEmfRecord::Arc: canvas.Arc(r.Box(8), r.Point(24), r.Point(32), TMetafileCanvas::TArc::Arc); break;
+        case TEmfRecord::Chord: canvas.Arc(r.Box(8), r.Point(24), r.Point(32), TMetafileCanvas::TArc::Chord); break;
+        case TEmfRecord::Pie: canvas.Arc(r.Box(8), r.Point(24), r.Point(32), TMetafileCanvas::TArc::Pie); break;
+        case TEmfRecord::ArcTo: canvas.Arc(r.Box(8), r.Point(24), r.Point(32), TMetafileCanvas::TArc::ArcTo); break;
+        case TEmfRecord::LineTo: canvas.LineTo(r.Point(8)); break;
+        case TEmfRecord::SetArcDirection: canvas.SetArcClockwise(r.U32(8) == 2); break;
+        case TEmfRecord::BeginPath: canvas.BeginPath(); break;
+        case TEmfRecord::EndPath: canvas.EndPath(); break;
+        case TEmfRecord::CloseFigure: canvas.CloseFigure(); break;
+        case TEmfRecord::FillPath: canvas.FillPath(); break;
+        case TEmfRecord::StrokeAndFillPath: canvas.StrokeAndFillPath(); break;
+        case TEmfRecord::StrokePath: canvas.StrokePath(); break;
+        case TEmfRecord::SelectClipPath: canvas.SelectClipPath(r.I32(8)); break;
+        case TEmfRecord::AbortPath: canvas.AbortPath(); break;
+        case TEmfRecord::ExtSelectClipRgn: { // region clip: size of the region data, mode, data
             const uint32_t regionSize = r.U32(8);
             canvas.SelectClipRegion(regionSize ? Region(r, 16, regionSize) : std::nullopt, r.I32(12));
             break;
         }
-        case 76: case 77: { // bit blocks: destination, operation, source and its DIB
+        case TEmfRecord::BitBlt: case TEmfRecord::StretchBlt: { // bit blocks: destination, operation, source and its DIB
             const QRectF dest(r.Point(24), QSizeF(r.I32(32), r.I32(36)));
             const uint32_t rop = r.U32(40);
             const QPointF sourceAt = r.Point(44);
             const QImage image = RecordDib(canvas, r, r.U32(84), r.U32(88), r.U32(92), r.U32(96));
-            const QSizeF sourceSize = type == 77 ? QSizeF(r.I32(100), r.I32(104)) : dest.size();
-            Blit(canvas, APainter, dest, image, QRectF(sourceAt, sourceSize), rop, canvas.CurrentBrush());
+            const QSizeF sourceSize = type == TEmfRecord::StretchBlt ? QSizeF(r.I32(100), r.I32(104)) : dest.size();
+            canvas.Blit(dest, image, QRectF(sourceAt, sourceSize), rop);
             break;
         }
-        case 81: { // stretched DIB: destination, source, operation and the DIB
+        case TEmfRecord::StretchDIBits: { // stretched DIB: destination, source, operation and the DIB
             const QRectF dest(r.Point(24), QSizeF(r.I32(72), r.I32(76)));
             const QRectF source(r.Point(32), QSizeF(r.I32(40), r.I32(44)));
             const QImage image = RecordDib(canvas, r, r.U32(48), r.U32(52), r.U32(56), r.U32(60));
-            // The source rectangle counts rows from the bottom of a bottom-up DIB.
-            const QRectF flipped(source.left(), image.height() - source.top() - source.height(), source.width(), source.height());
-            Blit(canvas, APainter, dest, image, image.isNull() ? source : flipped, r.U32(68), canvas.CurrentBrush());
+            canvas.Blit(dest, image, TMetafileCanvas::FromBottom(source, image), r.U32(68));
             break;
         }
-        case 80: { // DIB bits to the device, unscaled
+        case TEmfRecord::SetDIBitsToDevice: { // DIB bits to the device, unscaled
             const QRectF dest(r.Point(24), QSizeF(r.I32(40), r.I32(44)));
             const QImage image = RecordDib(canvas, r, r.U32(48), r.U32(52), r.U32(56), r.U32(60));
-            canvas.DrawImage(dest, image, QRectF(QPointF(r.I32(32), double(image.height()) - r.I32(36) - r.I32(44)), dest.size()));
+            canvas.DrawImage(dest, image, TMetafileCanvas::FromBottom(QRectF(r.Point(32), dest.size()), image));
             break;
         }
-        case 83: case 84: { // text: reference, count, offset, options, clip box, advances
+        case TEmfRecord::ExtTextOutA: case TEmfRecord::ExtTextOutW: { // text: reference, count, offset, options, clip box, advances
             const size_t emrText = 36;
             const QPointF reference = r.Point(emrText);
             const uint32_t count = r.U32(emrText + 8);
@@ -328,7 +342,7 @@ void PlayEnhancedMetafile(const TBytes& AData, QPainter& APainter, const QRectF&
             const uint32_t options = r.U32(emrText + 16);
             const QRectF box = r.Box(emrText + 20);
             const uint32_t dxAt = r.U32(emrText + 36);
-            const QString text = type == 84 ? Utf16Text(r, offset, count) : AnsiText(r, offset, count);
+            const QString text = type == TEmfRecord::ExtTextOutW ? Utf16Text(r, offset, count) : AnsiText(r, offset, count);
             std::vector<double> dx;
             for (uint32_t i = 0; dxAt && i < count && r.Has(dxAt + 4 * size_t(i), 4); ++i)
                 dx.push_back(r.I32(dxAt + 4 * size_t(i)));

@@ -1,11 +1,72 @@
-#include "picture/WmfPlayer.h"
+#include "picture/PlaceableMetafile.h"
 
 #include "picture/MetafileCanvas.h"
+#include "picture/MetafileSize.h"
 
 namespace {
 
+constexpr uint32_t PlaceableKey = 0x9AC6CDD7;
 constexpr size_t PlaceableHeaderSize = 22;
 constexpr size_t MetaHeaderSize = 18;
+
+bool PlaceableChecksumMatches(const unsigned char* AHeader)
+{
+    uint16_t sum = 0;
+    for (int i = 0; i < 10; ++i)
+        sum ^= Word(AHeader + 2 * i);
+    return sum == Word(AHeader + 20);
+}
+
+} // namespace
+
+TWmfRecords::TWmfRecords(const TBytes& AData)
+    : FData(AData)
+    , FAt(PlaceableHeaderSize + MetaHeaderSize)
+{
+}
+
+bool TWmfRecords::Next()
+{
+    if (FEnded)
+        return false;
+    const size_t at = FAt + FSize;
+    const size_t size = FData.size();
+    if (at > size || size - at < 6)
+        return false;
+    const uint64_t recordSize = uint64_t(DWord(FData.data() + at)) * 2;
+    if (recordSize < 6 || recordSize > size - at)
+        return false;
+    FAt = at;
+    FSize = static_cast<size_t>(recordSize);
+    FEnded = Function() == TWmfRecord::Eof;
+    return true;
+}
+
+bool IsPlaceableMetafile(const unsigned char* AData, size_t ASize)
+{
+    return ASize >= PlaceableHeaderSize && DWord(AData) == PlaceableKey && PlaceableChecksumMatches(AData);
+}
+
+QSize CheckPlaceableMetafile(const TBytes& AData)
+{
+    const unsigned char* d = AData.data();
+    if (AData.size() < PlaceableHeaderSize + MetaHeaderSize)
+        throw InvalidMetafile();
+    const int inch = Word(d + 14);
+    const unsigned char* meta = d + PlaceableHeaderSize;
+    if (inch == 0 || (Word(meta) != 1 && Word(meta) != 2) || Word(meta + 2) != MetaHeaderSize / 2)
+        throw InvalidMetafile();
+    TWmfRecords records(AData);
+    while (records.Next()) {
+    }
+    if (!records.Ended())
+        throw InvalidMetafile();
+    // The bounding box, in units of which the header says how many make an inch.
+    return QSize(ScreenPixels(int64_t(static_cast<int16_t>(Word(d + 10))) - static_cast<int16_t>(Word(d + 6)), inch),
+        ScreenPixels(int64_t(static_cast<int16_t>(Word(d + 12))) - static_cast<int16_t>(Word(d + 8)), inch));
+}
+
+namespace {
 
 // One record's 16-bit parameters, after its size and function: reads past its end give zeros.
 class TParameters {
@@ -67,19 +128,6 @@ QImage RecordDib(TMetafileCanvas& ACanvas, const TParameters& AP, size_t AIndex)
     return ACanvas.Bitmap({AP.At(2 * AIndex), AP.Bytes() - 2 * AIndex, std::nullopt});
 }
 
-void Blit(TMetafileCanvas& ACanvas, QRectF ADest, const QImage& AImage, QRectF ASource, uint32_t ARop)
-{
-    switch (ARop) {
-    case 0x00000042: ACanvas.FillRect(ADest, QBrush(Qt::black)); return;
-    case 0x00FF0062: ACanvas.FillRect(ADest, QBrush(Qt::white)); return;
-    case 0x00F00021: ACanvas.FillRect(ADest, ACanvas.CurrentBrush()); return;
-    case 0x00AA0029: return;
-    default: break;
-    }
-    // The source rectangle of a bottom-up DIB counts rows from its bottom.
-    ACanvas.DrawImage(ADest, AImage, QRectF(ASource.left(), AImage.height() - ASource.top() - ASource.height(), ASource.width(), ASource.height()));
-}
-
 } // namespace
 
 void PlayPlaceableMetafile(const TBytes& AData, QPainter& APainter, const QRectF& ATarget)
@@ -101,31 +149,26 @@ void PlayPlaceableMetafile(const TBytes& AData, QPainter& APainter, const QRectF
     canvas.SetViewportOrg(ATarget.topLeft());
     canvas.SetViewportExt(ATarget.size());
 
-    size_t at = PlaceableHeaderSize + MetaHeaderSize;
-    while (at + 6 <= AData.size()) {
-        const uint64_t size = uint64_t(DWord(d + at)) * 2;
-        const uint16_t function = Word(d + at + 4);
-        if (size < 6 || size > AData.size() - at || function == 0)
-            break;
-        const TParameters p(d + at + 6, static_cast<size_t>(size - 6));
-        at += static_cast<size_t>(size);
-        switch (function) {
-        case 0x0102: canvas.SetBkMode(p.I(0)); break;
-        case 0x0106: canvas.SetPolyFillMode(p.I(0)); break;
-        case 0x012E: canvas.SetTextAlign(p.U(0)); break;
-        case 0x0209: canvas.SetTextColor(p.Colour(0)); break;
-        case 0x0201: canvas.SetBkColor(p.Colour(0)); break;
-        case 0x020B: canvas.SetWindowOrg(p.YX(0)); break;
-        case 0x020C: canvas.SetWindowExt(QSizeF(p.I(1), p.I(0))); break;
-        case 0x0410:
+    TWmfRecords records(AData);
+    while (records.Next() && !records.Ended()) {
+        const TParameters p(records.Parameters(), records.ParameterBytes());
+        switch (records.Function()) {
+        case TWmfRecord::SetBkMode: canvas.SetBkMode(p.I(0)); break;
+        case TWmfRecord::SetPolyFillMode: canvas.SetPolyFillMode(p.I(0)); break;
+        case TWmfRecord::SetTextAlign: canvas.SetTextAlign(p.U(0)); break;
+        case TWmfRecord::SetTextColor: canvas.SetTextColor(p.Colour(0)); break;
+        case TWmfRecord::SetBkColor: canvas.SetBkColor(p.Colour(0)); break;
+        case TWmfRecord::SetWindowOrg: canvas.SetWindowOrg(p.YX(0)); break;
+        case TWmfRecord::SetWindowExt: canvas.SetWindowExt(QSizeF(p.I(1), p.I(0))); break;
+        case TWmfRecord::ScaleWindowExt:
             if (p.I(0) && p.I(2))
                 canvas.ScaleWindowExt(double(p.I(3)) / p.I(2), double(p.I(1)) / p.I(0));
             break;
-        case 0x0214: canvas.MoveTo(p.YX(0)); break;
-        case 0x0213: canvas.LineTo(p.YX(0)); break;
-        case 0x0324: canvas.Polygon(p.Points(1, p.U(0))); break;
-        case 0x0325: canvas.Polyline(p.Points(1, p.U(0))); break;
-        case 0x0538: { // poly-polygon: the count of polygons, their point counts, the points
+        case TWmfRecord::MoveTo: canvas.MoveTo(p.YX(0)); break;
+        case TWmfRecord::LineTo: canvas.LineTo(p.YX(0)); break;
+        case TWmfRecord::Polygon: canvas.Polygon(p.Points(1, p.U(0))); break;
+        case TWmfRecord::Polyline: canvas.Polyline(p.Points(1, p.U(0))); break;
+        case TWmfRecord::PolyPolygon: { // poly-polygon: the count of polygons, their point counts, the points
             const size_t polygons = p.U(0);
             size_t point = 1 + polygons;
             std::vector<QPolygonF> shapes;
@@ -136,18 +179,18 @@ void PlayPlaceableMetafile(const TBytes& AData, QPainter& APainter, const QRectF
             canvas.PolyPolygon(shapes);
             break;
         }
-        case 0x041B: canvas.Rectangle(p.Box(0)); break;
-        case 0x0418: canvas.Ellipse(p.Box(0)); break;
-        case 0x061C: canvas.RoundRect(p.Box(2), QSizeF(p.I(1), p.I(0))); break;
-        case 0x0817: canvas.Arc(p.Box(4), p.YX(2), p.YX(0), TMetafileCanvas::TArc::Arc); break;
-        case 0x081A: canvas.Arc(p.Box(4), p.YX(2), p.YX(0), TMetafileCanvas::TArc::Pie); break;
-        case 0x0830: canvas.Arc(p.Box(4), p.YX(2), p.YX(0), TMetafileCanvas::TArc::Chord); break;
-        case 0x041F: canvas.SetPixel(p.YX(2), p.Colour(0)); break;
-        case 0x001E: canvas.SaveDC(); break;
-        case 0x0127: canvas.RestoreDC(p.I(0)); break;
-        case 0x0416: canvas.IntersectClipRect(p.Box(0)); break;
-        case 0x0415: canvas.ExcludeClipRect(p.Box(0)); break;
-        case 0x02FA: { // pen: style, width, colour
+        case TWmfRecord::Rectangle: canvas.Rectangle(p.Box(0)); break;
+        case TWmfRecord::Ellipse: canvas.Ellipse(p.Box(0)); break;
+        case TWmfRecord::RoundRect: canvas.RoundRect(p.Box(2), QSizeF(p.I(1), p.I(0))); break;
+        case TWmfRecord::Arc: canvas.Arc(p.Box(4), p.YX(2), p.YX(0), TMetafileCanvas::TArc::Arc); break;
+        case TWmfRecord::Pie: canvas.Arc(p.Box(4), p.YX(2), p.YX(0), TMetafileCanvas::TArc::Pie); break;
+        case TWmfRecord::Chord: canvas.Arc(p.Box(4), p.YX(2), p.YX(0), TMetafileCanvas::TArc::Chord); break;
+        case TWmfRecord::SetPixel: canvas.SetPixel(p.YX(2), p.Colour(0)); break;
+        case TWmfRecord::SaveDC: canvas.SaveDC(); break;
+        case TWmfRecord::RestoreDC: canvas.RestoreDC(p.I(0)); break;
+        case TWmfRecord::IntersectClipRect: canvas.IntersectClipRect(p.Box(0)); break;
+        case TWmfRecord::ExcludeClipRect: canvas.ExcludeClipRect(p.Box(0)); break;
+        case TWmfRecord::CreatePenIndirect: { // pen: style, width, colour
             const unsigned style = p.U(0);
             const int width = std::max<int>(0, p.I(1));
             QPen pen(p.Colour(3), width == 0 ? 1 : width); // logical units, but 0 is one pixel
@@ -156,19 +199,19 @@ void PlayPlaceableMetafile(const TBytes& AData, QPainter& APainter, const QRectF
             canvas.SetObject(canvas.FreeIndex(), GdiPenStyle(style) == Qt::NoPen ? TGdiObject(TNullPen {}) : TGdiObject(pen));
             break;
         }
-        case 0x02FC: canvas.SetObject(canvas.FreeIndex(), GdiBrush(p.U(0), p.Colour(1), p.U(3))); break;
-        case 0x02FB: canvas.SetObject(canvas.FreeIndex(), Font(p)); break;
-        case 0x0142: { // a pattern brush from a DIB
+        case TWmfRecord::CreateBrushIndirect: canvas.SetObject(canvas.FreeIndex(), GdiBrush(p.U(0), p.Colour(1), p.U(3))); break;
+        case TWmfRecord::CreateFontIndirect: canvas.SetObject(canvas.FreeIndex(), Font(p)); break;
+        case TWmfRecord::DibCreatePatternBrush: { // a pattern brush from a DIB
             const QImage pattern = RecordDib(canvas, p, 2);
             canvas.SetObject(canvas.FreeIndex(), pattern.isNull() ? QBrush(Qt::gray) : QBrush(pattern));
             break;
         }
-        case 0x00F7: case 0x01F9: case 0x06FF: // palette, bitmap pattern brush, region
+        case TWmfRecord::CreatePalette: case TWmfRecord::CreatePatternBrush: case TWmfRecord::CreateRegion: // palette, bitmap pattern brush, region
             canvas.SetObject(canvas.FreeIndex(), TOtherObject {});
             break;
-        case 0x012D: canvas.SelectObject(p.U(0)); break;
-        case 0x01F0: canvas.DeleteObject(p.U(0)); break;
-        case 0x0521: { // text: count, the bytes padded to a word, then y, x
+        case TWmfRecord::SelectObject: canvas.SelectObject(p.U(0)); break;
+        case TWmfRecord::DeleteObject: canvas.DeleteObject(p.U(0)); break;
+        case TWmfRecord::TextOut: { // text: count, the bytes padded to a word, then y, x
             const size_t count = p.U(0);
             const size_t words = (count + 1) / 2;
             if (2 + 2 * words > p.Bytes() && count > 0)
@@ -176,7 +219,7 @@ void PlayPlaceableMetafile(const TBytes& AData, QPainter& APainter, const QRectF
             canvas.TextOut(p.YX(1 + words), Ansi(p.At(2), count), {}, std::nullopt, std::nullopt);
             break;
         }
-        case 0x0A32: { // extended text: y, x, count, options, [box], text, [advances]
+        case TWmfRecord::ExtTextOut: { // extended text: y, x, count, options, [box], text, [advances]
             const QPointF reference = p.YX(0);
             const size_t count = p.U(2);
             const unsigned options = p.U(3);
@@ -197,22 +240,25 @@ void PlayPlaceableMetafile(const TBytes& AData, QPainter& APainter, const QRectF
                 options & 0x2 ? box : std::nullopt);
             break;
         }
-        case 0x0B41: { // stretched DIB: operation, source box, destination box, DIB
+        case TWmfRecord::DibStretchBlt: { // stretched DIB: operation, source box, destination box, DIB
             const QRectF source(p.I(5), p.I(4), p.I(3), p.I(2));
             const QRectF dest(p.I(9), p.I(8), p.I(7), p.I(6));
-            Blit(canvas, dest, RecordDib(canvas, p, 10), source, p.U32(0));
+            const QImage image = RecordDib(canvas, p, 10);
+            canvas.Blit(dest, image, TMetafileCanvas::FromBottom(source, image), p.U32(0));
             break;
         }
-        case 0x0F43: { // stretched DIB with its colour usage
+        case TWmfRecord::StretchDib: { // stretched DIB with its colour usage
             const QRectF source(p.I(6), p.I(5), p.I(4), p.I(3));
             const QRectF dest(p.I(10), p.I(9), p.I(8), p.I(7));
-            Blit(canvas, dest, RecordDib(canvas, p, 11), source, p.U32(0));
+            const QImage image = RecordDib(canvas, p, 11);
+            canvas.Blit(dest, image, TMetafileCanvas::FromBottom(source, image), p.U32(0));
             break;
         }
-        case 0x0940: { // DIB block at its own size
+        case TWmfRecord::DibBitBlt: { // DIB block at its own size
             const QRectF dest(p.I(7), p.I(6), p.I(5), p.I(4));
             const QRectF source(p.I(3), p.I(2), p.I(5), p.I(4));
-            Blit(canvas, dest, RecordDib(canvas, p, 8), source, p.U32(0));
+            const QImage image = RecordDib(canvas, p, 8);
+            canvas.Blit(dest, image, TMetafileCanvas::FromBottom(source, image), p.U32(0));
             break;
         }
         default: // records we do not draw: escapes, palettes, mapper flags, ...

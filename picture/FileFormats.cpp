@@ -14,6 +14,8 @@ TFileFormatsList::TFileFormatsList()
     Add(u"emf", u"Enhanced Metafiles", TMetafile::Class);
     Add(u"ico", u"Icons", TIcon::Class);
     Add(u"bmp", u"Bitmaps", TBitmap::Class);
+    Add(u"jpeg", u"JPEG Image File", TJPEGImage::Class);
+    Add(u"jpg", u"JPEG Image File", TJPEGImage::Class);
 }
 
 TFileFormatsList& TFileFormatsList::Instance()
@@ -25,14 +27,4 @@ TFileFormatsList& TFileFormatsList::Instance()
 void TFileFormatsList::Add(const String& AExtension, const String& ADescription, const TGraphicClass& AClass)
 {
     FEntries.push_back({AExtension, ADescription, &AClass});
-}
-
-void RegisterJpegFormats()
-{
-    TFileFormatsList& list = TFileFormatsList::Instance();
-    for (const TFileFormat& entry : list.Entries())
-        if (entry.GraphicClass == &TJPEGImage::Class)
-            return;
-    list.Add(u"jpeg", u"JPEG Image File", TJPEGImage::Class);
-    list.Add(u"jpg", u"JPEG Image File", TJPEGImage::Class);
 }

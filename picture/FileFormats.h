@@ -1,5 +1,6 @@
 #pragma once
-// The registry of picture kinds: extension, description and kind, in the order they were added.
+// The registry of picture kinds: extension, description and kind, in the order they were added:
+// every kind's entries are in its table, whichever of them the program links.
 #include <vector>
 
 #include "picture/Graphic.h"
@@ -23,6 +24,3 @@ private:
     TFileFormatsList();
     std::vector<TFileFormat> FEntries;
 };
-
-// The JPEG kind registers its two extensions, once; it does so itself as the program starts.
-void RegisterJpegFormats();

@@ -1,10 +1,6 @@
 #include "picture/Graphic.h"
 
-#include <QPainter>
-
-void TGraphic::Draw(QPainter& APainter, QPoint ATopLeft)
+void TGraphic::SaveToStream(TStream& AStream) const
 {
-    const QImage& pixels = Pixels();
-    if (!pixels.isNull())
-        APainter.drawImage(ATopLeft, pixels);
+    AStream.WriteBuffer(FData.data(), static_cast<int64_t>(FData.size()));
 }

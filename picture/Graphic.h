@@ -3,6 +3,7 @@
 #include <QImage>
 #include <memory>
 
+#include "picture/Bytes.h"
 #include "platform/Exception.h"
 #include "platform/Stream.h"
 
@@ -19,17 +20,22 @@ public:
 
     // Reads the picture from the stream's position to its end; fails with the kind's message.
     virtual void LoadFromStream(TStream& AStream) = 0;
-    virtual void SaveToStream(TStream& AStream) const = 0;
+    // Writes the picture's own encoding: the bytes the last load that succeeded kept.
+    void SaveToStream(TStream& AStream) const;
     virtual int Width() const = 0;
     virtual int Height() const = 0;
     // Draws the picture at its own size with its top left corner at ATopLeft.
-    virtual void Draw(QPainter& APainter, QPoint ATopLeft);
+    virtual void Draw(QPainter& APainter, QPoint ATopLeft) = 0;
     // What kind of picture this is, in words, for assistive tools.
     virtual QString KindName() const = 0;
 
 protected:
-    // The pixels, for kinds that draw pixels; decoded when first needed.
-    virtual const QImage& Pixels() = 0;
+    // Keeps the bytes of a load that succeeded, for saving.
+    void KeepData(TBytes AData) { FData = std::move(AData); }
+    const TBytes& Data() const { return FData; }
+
+private:
+    TBytes FData;
 };
 
 // A picture kind: its test of a stream's first bytes, and how to make an empty picture of it.

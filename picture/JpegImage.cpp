@@ -7,7 +7,6 @@
 #include <jpeglib.h>
 #include <jerror.h>
 
-#include "picture/FileFormats.h"
 #include "picture/PixelBudget.h"
 
 const TGraphicClass TJPEGImage::Class = {&TJPEGImage::CanLoadFromStream, [] { return std::unique_ptr<TGraphic>(new TJPEGImage); }};
@@ -208,15 +207,10 @@ void TJPEGImage::LoadFromStream(TStream& AStream)
     FHeight = static_cast<int>(info.image_height);
     FGrayscale = info.jpeg_color_space == JCS_GRAYSCALE;
     FProgressive = info.progressive_mode != 0;
-    FData = std::move(data);
+    KeepData(std::move(data));
     FDecoded = false;
     FDecodedPart = QRect();
     FPixels = QImage();
-}
-
-void TJPEGImage::SaveToStream(TStream& AStream) const
-{
-    AStream.WriteBuffer(FData.data(), static_cast<int64_t>(FData.size()));
 }
 
 void TJPEGImage::Draw(QPainter& APainter, QPoint ATopLeft)
@@ -229,12 +223,6 @@ void TJPEGImage::Draw(QPainter& APainter, QPoint ATopLeft)
         APainter.drawImage(ATopLeft + FDecodedPart.topLeft(), FPixels);
 }
 
-const QImage& TJPEGImage::Pixels()
-{
-    DecodePart(QRect(0, 0, FWidth, FHeight));
-    return FPixels;
-}
-
 void TJPEGImage::DecodePart(QRect APart)
 {
     if (FDecoded && FDecodedPart.contains(APart))
@@ -243,11 +231,11 @@ void TJPEGImage::DecodePart(QRect APart)
     FDecodedPart = QRect(0, 0, FWidth, FHeight); // also what a failure leaves: nothing to draw, not decoded again
     FPixels = QImage();
     const int64_t pixels = int64_t(FWidth) * FHeight;
-    if (pixels == 0 || pixels > int64_t(FData.size()) * MaxPixelsPerByte)
+    if (pixels == 0 || pixels > int64_t(Data().size()) * MaxPixelsPerByte)
         return;
 
     TDecompressor decompressor;
-    TSource source {FData.data(), FData.size()};
+    TSource source {Data().data(), Data().size()};
     if (Guarded(decompressor, ReadHeader, &source) != 0)
         return;
     TPixelJob job;
@@ -261,8 +249,3 @@ void TJPEGImage::DecodePart(QRect APart)
     FPixels = std::move(job.Image);
     FDecodedPart = job.Part;
 }
-
-namespace {
-// The JPEG kind adds its extensions to the registry as the program starts.
-const bool Registered = (RegisterJpegFormats(), true);
-} // namespace

@@ -39,15 +39,10 @@ void TMetafile::LoadFromStream(TStream& AStream)
     } else {
         throw InvalidMetafile();
     }
-    FData = std::move(data);
+    KeepData(std::move(data));
     FEnhanced = enhanced;
     FWidth = size.width();
     FHeight = size.height();
-}
-
-void TMetafile::SaveToStream(TStream& AStream) const
-{
-    AStream.WriteBuffer(FData.data(), static_cast<int64_t>(FData.size()));
 }
 
 QString TMetafile::KindName() const
@@ -61,7 +56,7 @@ void TMetafile::Draw(QPainter& APainter, QPoint ATopLeft)
         return;
     const QRectF target(ATopLeft, QSizeF(FWidth, FHeight));
     if (FEnhanced)
-        PlayEnhancedMetafile(FData, APainter, target);
+        PlayEnhancedMetafile(Data(), APainter, target);
     else
-        PlayPlaceableMetafile(FData, APainter, target);
+        PlayPlaceableMetafile(Data(), APainter, target);
 }

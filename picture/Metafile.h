@@ -2,7 +2,6 @@
 // Metafiles: enhanced metafiles, and Windows metafiles with the 22-byte placeable header that
 // gives their size. Their structure is checked on loading, the records are kept as they are and
 // played whenever the picture is drawn.
-#include "picture/Bytes.h"
 #include "picture/Graphic.h"
 
 class TMetafile : public TGraphic {
@@ -11,8 +10,6 @@ public:
     static const TGraphicClass Class;
 
     void LoadFromStream(TStream& AStream) override;
-    // The metafile's own bytes.
-    void SaveToStream(TStream& AStream) const override;
     int Width() const override { return FWidth; }
     int Height() const override { return FHeight; }
     bool Enhanced() const { return FEnhanced; }
@@ -20,13 +17,8 @@ public:
     // Plays the records: the frame or bounding box fills the picture's own size at ATopLeft.
     void Draw(QPainter& APainter, QPoint ATopLeft) override;
 
-protected:
-    const QImage& Pixels() override { return FNoPixels; }
-
 private:
-    TBytes FData;
     bool FEnhanced = false;
     int FWidth = 0;
     int FHeight = 0;
-    QImage FNoPixels; // metafiles draw records, not pixels
 };

@@ -1,12 +1,15 @@
 #include "picture/RasterGraphic.h"
 
-void TRasterGraphic::SaveToStream(TStream& AStream) const
+#include <QPainter>
+
+void TRasterGraphic::Draw(QPainter& APainter, QPoint ATopLeft)
 {
-    AStream.WriteBuffer(FData.data(), static_cast<int64_t>(FData.size()));
+    if (!FImage.isNull())
+        APainter.drawImage(ATopLeft, FImage);
 }
 
 void TRasterGraphic::Loaded(TBytes AData, QImage AImage)
 {
-    FData = std::move(AData);
+    KeepData(std::move(AData));
     FImage = std::move(AImage);
 }

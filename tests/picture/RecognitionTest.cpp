@@ -102,6 +102,4 @@ TEST(RecognitionTest, RegistryHoldsItsEightEntriesInOrder)
         EXPECT_EQ(entries[i].Description, std::get<1>(expected[i]));
         EXPECT_EQ(entries[i].GraphicClass, std::get<2>(expected[i]));
     }
-    RegisterJpegFormats(); // a second registration adds nothing
-    EXPECT_EQ(TFileFormatsList::Instance().Entries().size(), 8u);
 }

@@ -71,7 +71,6 @@ public:
         return mine;
     }
     void LoadFromStream(TStream&) override {}
-    void SaveToStream(TStream&) const override {}
     int Width() const override { return 10; }
     int Height() const override { return 10; }
     QString KindName() const override { return QStringLiteral("failing picture"); }
@@ -81,12 +80,6 @@ public:
         throw std::bad_alloc();
     }
     static inline int Draws = 0;
-
-protected:
-    const QImage& Pixels() override { return FNone; }
-
-private:
-    QImage FNone;
 };
 
 const TGraphicClass FailingClass = {&TFailingGraphic::CanLoadFromStream, [] { return std::unique_ptr<TGraphic>(new TFailingGraphic); }};

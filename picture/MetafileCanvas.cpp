@@ -259,13 +259,18 @@ bool TMetafileCanvas::ClipWorkExhausted() const
     return FClipWork > MaxClipWork;
 }
 
-bool TMetafileCanvas::Apply()
+bool TMetafileCanvas::Apply(std::optional<QRectF> AAlsoWithin)
 {
     const std::optional<QTransform> m = LogicalToOutput();
     if (!m || ClipWorkExhausted())
         return false;
-    // The clip changes far less often than drawing happens: set it only when it did.
-    if (!FClipApplied) {
+    if (AAlsoWithin) { // for one drawing only: the painter's clip is the state's again after it
+        const QRegion clip = ClipRegion() & RegionOfRect(AAlsoWithin->normalized(), *m);
+        FClipWork += clip.rectCount();
+        FPainter.resetTransform();
+        FPainter.setClipRegion(clip);
+        FClipApplied = false;
+    } else if (!FClipApplied) { // the clip changes far less often than drawing happens: set it only when it did
         FClipWork += ClipRegion().rectCount();
         FPainter.resetTransform();
         FPainter.setClipRegion(ClipRegion());
@@ -495,11 +500,47 @@ QImage TMetafileCanvas::Bitmap(const TDibSource& ASource)
     return DecodeDib(ASource);
 }
 
+QFont TMetafileCanvas::TextFont(double AScaleX, double AScaleY) const
+{
+    const TLogFont& logFont = FState.Font;
+    QFont font(logFont.Face.isEmpty() ? QStringLiteral("Sans Serif") : logFont.Face);
+    // A negative height is the em's, a positive one the cell's, of which the em is about 85 %.
+    const double emHeight = logFont.Height < 0 ? -double(logFont.Height) : logFont.Height * 0.85;
+    const double pixels = std::clamp(emHeight * AScaleY, 1.0, 4000.0);
+    font.setPixelSize(std::max(1, static_cast<int>(std::lround(pixels))));
+    font.setWeight(static_cast<QFont::Weight>(std::clamp(logFont.Weight / 10 * 10, 100, 900)));
+    font.setItalic(logFont.Italic);
+    font.setUnderline(logFont.Underline);
+    font.setStrikeOut(logFont.StrikeOut);
+    if (logFont.Width > 0) { // condensed or widened as the width asks
+        const double average = QFontMetricsF(font).averageCharWidth();
+        if (average > 0)
+            font.setStretch(static_cast<int>(std::clamp(100.0 * logFont.Width * AScaleX / average, 1.0, 4000.0)));
+    }
+    return font;
+}
+
+QPointF TMetafileCanvas::TextStart(double AWidth, const QFontMetricsF& AMetrics) const
+{
+    double x = 0, y = 0;
+    switch (FState.TextAlign & 6) {
+    case 2: x = -AWidth; break;     // right
+    case 6: x = -AWidth / 2; break; // centre
+    default: break;
+    }
+    switch (FState.TextAlign & 24) {
+    case 8: y = -AMetrics.descent(); break; // bottom
+    case 24: break;                         // baseline
+    default: y = AMetrics.ascent(); break;  // top
+    }
+    return QPointF(x, y);
+}
+
 void TMetafileCanvas::TextOut(QPointF AReference, const QString& AText, const std::vector<double>& ADx, std::optional<QRectF> AClipBox,
     std::optional<QRectF> AOpaqueBox)
 {
     const QTransform toOutput = LogicalToDevice() * FDevice;
-    if (!Apply())
+    if (!Apply(AClipBox))
         return;
     if (AOpaqueBox)
         FPainter.fillRect(AOpaqueBox->normalized(), FState.BkColour);
@@ -509,27 +550,12 @@ void TMetafileCanvas::TextOut(QPointF AReference, const QString& AText, const st
     if (updateCurrent)
         AReference = FState.Current;
 
-    // Text stands upright whatever way the axes point: draw it in a frame of its own at the
+    // Text stands upright whatever way the axes point: it is drawn in a frame of its own at the
     // reference point, turned by the escapement and scaled as the logical units are.
-    const QPointF origin = toOutput.map(AReference);
     const double sx = std::hypot(toOutput.m11(), toOutput.m12());
     const double sy = std::hypot(toOutput.m21(), toOutput.m22());
-    const TLogFont& logFont = FState.Font;
-    QFont font(logFont.Face.isEmpty() ? QStringLiteral("Sans Serif") : logFont.Face);
-    const double emHeight = logFont.Height < 0 ? -double(logFont.Height) : logFont.Height * 0.85;
-    const double pixels = std::clamp(emHeight * sy, 1.0, 4000.0);
-    font.setPixelSize(std::max(1, static_cast<int>(std::lround(pixels))));
-    font.setWeight(static_cast<QFont::Weight>(std::clamp(logFont.Weight / 10 * 10, 100, 900)));
-    font.setItalic(logFont.Italic);
-    font.setUnderline(logFont.Underline);
-    font.setStrikeOut(logFont.StrikeOut);
-    if (logFont.Width > 0) { // condensed or widened as the width asks
-        const double average = QFontMetricsF(font).averageCharWidth();
-        if (average > 0)
-            font.setStretch(static_cast<int>(std::clamp(100.0 * logFont.Width * sx / average, 1.0, 4000.0)));
-    }
+    const QFont font = TextFont(sx, sy);
     const QFontMetricsF metrics(font);
-
     std::vector<double> advances;
     double width = 0;
     for (qsizetype i = 0; i < AText.size(); ++i) {
@@ -537,40 +563,27 @@ void TMetafileCanvas::TextOut(QPointF AReference, const QString& AText, const st
         advances.push_back(advance);
         width += advance;
     }
-    double x = 0, y = 0;
-    switch (FState.TextAlign & 6) {
-    case 2: x = -width; break;       // right
-    case 6: x = -width / 2; break;   // centre
-    default: break;
-    }
-    switch (FState.TextAlign & 24) {
-    case 8: y = -metrics.descent(); break; // bottom
-    case 24: break;                        // baseline
-    default: y = metrics.ascent(); break;  // top
-    }
-
-    if (AClipBox) { // within the clip Apply has set, for this text alone
-        FPainter.setClipRect(AClipBox->normalized(), Qt::IntersectClip);
-        FClipApplied = false;
-    }
+    QPointF at = TextStart(width, metrics);
+    const QPointF origin = toOutput.map(AReference);
     QTransform frame;
     frame.translate(origin.x(), origin.y());
-    frame.rotate(-(logFont.Escapement / 10.0)); // tenths of a degree, counter-clockwise
+    frame.rotate(-(FState.Font.Escapement / 10.0)); // tenths of a degree, counter-clockwise
     FPainter.setTransform(frame);
     FPainter.setFont(font);
     if (FState.Opaque && !AOpaqueBox)
-        FPainter.fillRect(QRectF(x, y - metrics.ascent(), width, metrics.height()), FState.BkColour);
+        FPainter.fillRect(QRectF(at.x(), at.y() - metrics.ascent(), width, metrics.height()), FState.BkColour);
     FPainter.setPen(FState.TextColour);
     if (ADx.empty()) {
-        FPainter.drawText(QPointF(x, y), AText);
+        FPainter.drawText(at, AText);
+        at.rx() += width;
     } else {
         for (qsizetype i = 0; i < AText.size(); ++i) {
-            FPainter.drawText(QPointF(x, y), QString(AText[i]));
-            x += advances[static_cast<size_t>(i)];
+            FPainter.drawText(at, QString(AText[i]));
+            at.rx() += advances[static_cast<size_t>(i)];
         }
     }
     if (updateCurrent)
-        FState.Current = toOutput.inverted().map(frame.map(QPointF(x + (ADx.empty() ? width : 0), 0)));
+        FState.Current = toOutput.inverted().map(frame.map(QPointF(at.x(), 0)));
 }
 
 // ---- paths and clipping

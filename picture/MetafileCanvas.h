@@ -161,9 +161,9 @@ private:
 
     // Logical units to output pixels; none when the mapping is degenerate or not finite.
     std::optional<QTransform> LogicalToOutput() const;
-    // The painter's transform and clip for drawing in logical units; false when nothing can be
-    // drawn for the mapping.
-    bool Apply();
+    // The painter's transform and clip for drawing in logical units, for one drawing also within
+    // AAlsoWithin (logical); false when nothing can be drawn for the mapping.
+    bool Apply(std::optional<QRectF> AAlsoWithin = std::nullopt);
     // The pixels whose centres lie in the area (output units), within FLimit.
     QRegion RegionOf(const QPainterPath& AOutputArea);
     QRegion RegionOfRect(const QRectF& ABox, const QTransform& AToOutput);
@@ -172,6 +172,10 @@ private:
     void DrawShape(const QPainterPath& APath, bool AStroke, bool AFill);
     void DrawPath(bool AStroke, bool AFill);
     QPen EffectivePen() const;
+    // The text's steps: the selected font at the mapping's scale, and where a run of AWidth
+    // starts from the reference point, as the text alignment asks.
+    QFont TextFont(double AScaleX, double AScaleY) const;
+    QPointF TextStart(double AWidth, const QFontMetricsF& AMetrics) const;
     QSizeF MetricScale() const; // device units per logical unit in the fixed mapping modes
 
     QPainter& FPainter;

@@ -12,6 +12,15 @@ constexpr size_t SignatureEnd = 44;
 constexpr size_t HeaderSize = 88;          // the header record up to its device size in millimetres
 constexpr int HundredthMmPerInch = 2540;
 
+// The options of text records: the box filled with the background first, the text clipped to the
+// box, glyph numbers of the font instead of characters, advances given as pairs.
+enum : uint32_t {
+    TextOpaque = 0x0002,
+    TextClipped = 0x0004,
+    TextGlyphIndices = 0x0010,
+    TextVerticalAdvances = 0x2000,
+};
+
 } // namespace
 
 bool TEmfRecords::Next()
@@ -144,12 +153,12 @@ QString Utf16Text(const TRecord& ARecord, size_t AOffset, uint32_t ACount)
     return text;
 }
 
-QString AnsiText(const TRecord& ARecord, size_t AOffset, uint32_t ACount)
+QByteArray AnsiBytes(const TRecord& ARecord, size_t AOffset, uint32_t ACount)
 {
     QByteArray bytes;
     for (uint32_t i = 0; i < ACount && ARecord.Has(AOffset + i, 1); ++i)
         bytes.append(static_cast<char>(*ARecord.At(AOffset + i)));
-    return QString::fromLatin1(bytes);
+    return bytes;
 }
 
 TLogFont LogFont(const TRecord& ARecord, size_t AOffset)
@@ -162,6 +171,7 @@ TLogFont LogFont(const TRecord& ARecord, size_t AOffset)
     font.Italic = ARecord.Has(AOffset + 20, 1) && *ARecord.At(AOffset + 20);
     font.Underline = ARecord.Has(AOffset + 21, 1) && *ARecord.At(AOffset + 21);
     font.StrikeOut = ARecord.Has(AOffset + 22, 1) && *ARecord.At(AOffset + 22);
+    font.CharSet = ARecord.Has(AOffset + 23, 1) ? *ARecord.At(AOffset + 23) : 1;
     QString face = Utf16Text(ARecord, AOffset + 28, 32);
     font.Face = face.left(face.indexOf(QChar(0)) < 0 ? face.size() : face.indexOf(QChar(0)));
     return font;
@@ -342,13 +352,15 @@ void PlayEnhancedMetafile(const TBytes& AData, QPainter& APainter, const QRectF&
             const uint32_t options = r.U32(emrText + 16);
             const QRectF box = r.Box(emrText + 20);
             const uint32_t dxAt = r.U32(emrText + 36);
-            const QString text = type == TEmfRecord::ExtTextOutW ? Utf16Text(r, offset, count) : AnsiText(r, offset, count);
+            // With vertical advances too, each character has a pair: the horizontal one first.
+            const size_t dxStep = options & TextVerticalAdvances ? 8 : 4;
             std::vector<double> dx;
-            for (uint32_t i = 0; dxAt && i < count && r.Has(dxAt + 4 * size_t(i), 4); ++i)
-                dx.push_back(r.I32(dxAt + 4 * size_t(i)));
-            // Options: 2 fills the box with the background colour first, 4 clips the text to it.
-            canvas.TextOut(reference, text, dx, options & 0x4 ? std::optional<QRectF>(box) : std::nullopt,
-                options & 0x2 ? std::optional<QRectF>(box) : std::nullopt);
+            for (uint32_t i = 0; dxAt && i < count && r.Has(dxAt + dxStep * size_t(i), 4); ++i)
+                dx.push_back(r.I32(dxAt + dxStep * size_t(i)));
+            const bool wide = type == TEmfRecord::ExtTextOutW;
+            const QString text = wide ? Utf16Text(r, offset, count) : canvas.AnsiText(AnsiBytes(r, offset, count), dx);
+            canvas.TextOut(reference, text, dx, options & TextClipped ? std::optional<QRectF>(box) : std::nullopt,
+                options & TextOpaque ? std::optional<QRectF>(box) : std::nullopt, wide && (options & TextGlyphIndices));
             break;
         }
         default: // records we do not draw: comments, palettes, colour management, ...

@@ -1,9 +1,12 @@
 #include "picture/MetafileCanvas.h"
 
 #include <QFontMetricsF>
+#include <QGlyphRun>
 #include <QLineF>
+#include <QRawFont>
 #include <cmath>
 
+#include "picture/CharacterSets.h"
 #include "picture/PixelBudget.h"
 
 namespace {
@@ -536,8 +539,13 @@ QPointF TMetafileCanvas::TextStart(double AWidth, const QFontMetricsF& AMetrics)
     return QPointF(x, y);
 }
 
+QString TMetafileCanvas::AnsiText(QByteArrayView ABytes, std::vector<double>& ADx) const
+{
+    return DecodeCharacterSet(ABytes, FState.Font.CharSet, ADx);
+}
+
 void TMetafileCanvas::TextOut(QPointF AReference, const QString& AText, const std::vector<double>& ADx, std::optional<QRectF> AClipBox,
-    std::optional<QRectF> AOpaqueBox)
+    std::optional<QRectF> AOpaqueBox, bool AGlyphIndices)
 {
     const QTransform toOutput = LogicalToDevice() * FDevice;
     if (!Apply(AClipBox))
@@ -556,10 +564,18 @@ void TMetafileCanvas::TextOut(QPointF AReference, const QString& AText, const st
     const double sy = std::hypot(toOutput.m21(), toOutput.m22());
     const QFont font = TextFont(sx, sy);
     const QFontMetricsF metrics(font);
+    const QString text = !AGlyphIndices && FState.Font.CharSet == SymbolCharSet ? SymbolCharacters(AText, FState.Font.Face) : AText;
+    const QRawFont glyphFont = AGlyphIndices ? QRawFont::fromFont(font) : QRawFont();
     std::vector<double> advances;
     double width = 0;
-    for (qsizetype i = 0; i < AText.size(); ++i) {
-        const double advance = i < qsizetype(ADx.size()) ? ADx[static_cast<size_t>(i)] * sx : metrics.horizontalAdvance(AText[i]);
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        double advance;
+        if (i < qsizetype(ADx.size()))
+            advance = ADx[static_cast<size_t>(i)] * sx;
+        else if (AGlyphIndices)
+            advance = glyphFont.isValid() ? glyphFont.advancesForGlyphIndexes(QList<quint32> {text[i].unicode()}).value(0).x() : 0;
+        else
+            advance = metrics.horizontalAdvance(text[i]);
         advances.push_back(advance);
         width += advance;
     }
@@ -573,12 +589,30 @@ void TMetafileCanvas::TextOut(QPointF AReference, const QString& AText, const st
     if (FState.Opaque && !AOpaqueBox)
         FPainter.fillRect(QRectF(at.x(), at.y() - metrics.ascent(), width, metrics.height()), FState.BkColour);
     FPainter.setPen(FState.TextColour);
-    if (ADx.empty()) {
-        FPainter.drawText(at, AText);
+    if (AGlyphIndices) {
+        // The font's own glyphs, each at its advance: no layout, no substitution of characters.
+        if (glyphFont.isValid()) {
+            QGlyphRun run;
+            run.setRawFont(glyphFont);
+            QList<quint32> glyphs;
+            QList<QPointF> positions;
+            for (qsizetype i = 0; i < text.size(); ++i) {
+                glyphs.append(text[i].unicode());
+                positions.append(at);
+                at.rx() += advances[static_cast<size_t>(i)];
+            }
+            run.setGlyphIndexes(glyphs);
+            run.setPositions(positions);
+            run.setUnderline(font.underline());
+            run.setStrikeOut(font.strikeOut());
+            FPainter.drawGlyphRun(QPointF(0, 0), run);
+        }
+    } else if (ADx.empty()) {
+        FPainter.drawText(at, text);
         at.rx() += width;
     } else {
-        for (qsizetype i = 0; i < AText.size(); ++i) {
-            FPainter.drawText(at, QString(AText[i]));
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            FPainter.drawText(at, QString(text[i]));
             at.rx() += advances[static_cast<size_t>(i)];
         }
     }

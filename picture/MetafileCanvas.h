@@ -5,6 +5,7 @@
 // outside the target rectangle, and the clip is a region of whole output pixels within it, so
 // that no sequence of clip records costs more than the target's size allows.
 #include <QBrush>
+#include <QByteArrayView>
 #include <QFont>
 #include <QPainter>
 #include <QPainterPath>
@@ -24,6 +25,7 @@ struct TLogFont {
     int Escapement = 0; // tenths of a degree
     int Weight = 400;
     bool Italic = false, Underline = false, StrikeOut = false;
+    unsigned CharSet = 1; // the default set
     QString Face;
 };
 
@@ -89,9 +91,12 @@ public:
     void Arc(QRectF ABox, QPointF AStart, QPointF AEnd, TArc AKind);
     void SetPixel(QPointF APoint, QColor AColour);
     // AReference is where the text is anchored; ADx, when given, the advance of each character;
-    // AClipBox clips the text, AOpaqueBox is filled with the background colour first.
+    // AClipBox clips the text, AOpaqueBox is filled with the background colour first. With
+    // AGlyphIndices each unit of AText is the number of a glyph of the selected font.
     void TextOut(QPointF AReference, const QString& AText, const std::vector<double>& ADx, std::optional<QRectF> AClipBox,
-        std::optional<QRectF> AOpaqueBox);
+        std::optional<QRectF> AOpaqueBox, bool AGlyphIndices = false);
+    // 8-bit text in the code page of the selected font's character set; ADx as DecodeCharacterSet.
+    QString AnsiText(QByteArrayView ABytes, std::vector<double>& ADx) const;
     // ASource of a picture stretched into ADest (logical).
     void DrawImage(QRectF ADest, const QImage& AImage, QRectF ASource);
     // The raster operations of bit-block transfers this canvas draws, by their published values;

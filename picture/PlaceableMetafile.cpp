@@ -1,5 +1,6 @@
 #include "picture/PlaceableMetafile.h"
 
+#include "picture/CharacterSets.h"
 #include "picture/MetafileCanvas.h"
 #include "picture/MetafileSize.h"
 
@@ -96,10 +97,16 @@ private:
     size_t FSize;
 };
 
-QString Ansi(const unsigned char* AText, size_t ACount)
+QByteArrayView Bytes(const unsigned char* AText, size_t ACount)
 {
-    return QString::fromLatin1(reinterpret_cast<const char*>(AText), static_cast<qsizetype>(ACount));
+    return QByteArrayView(reinterpret_cast<const char*>(AText), static_cast<qsizetype>(ACount));
 }
+
+// The options of text records: the box filled with the background first, the text clipped to it.
+enum : unsigned {
+    TextOpaque = 0x0002,
+    TextClipped = 0x0004,
+};
 
 TLogFont Font(const TParameters& AP)
 {
@@ -111,11 +118,13 @@ TLogFont Font(const TParameters& AP)
     font.Italic = AP.U(5) & 0xFF;
     font.Underline = AP.U(5) >> 8;
     font.StrikeOut = AP.U(6) & 0xFF;
+    font.CharSet = AP.U(6) >> 8;
     if (AP.Bytes() > 18) {
         size_t length = 0;
         while (18 + length < AP.Bytes() && length < 32 && *AP.At(18 + length))
             ++length;
-        font.Face = Ansi(AP.At(18), length);
+        std::vector<double> noAdvances;
+        font.Face = DecodeCharacterSet(Bytes(AP.At(18), length), font.CharSet, noAdvances); // "宋体" is in the set's code page too
     }
     return font;
 }
@@ -216,7 +225,8 @@ void PlayPlaceableMetafile(const TBytes& AData, QPainter& APainter, const QRectF
             const size_t words = (count + 1) / 2;
             if (2 + 2 * words > p.Bytes() && count > 0)
                 break;
-            canvas.TextOut(p.YX(1 + words), Ansi(p.At(2), count), {}, std::nullopt, std::nullopt);
+            std::vector<double> noAdvances;
+            canvas.TextOut(p.YX(1 + words), canvas.AnsiText(Bytes(p.At(2), count), noAdvances), {}, std::nullopt, std::nullopt);
             break;
         }
         case TWmfRecord::ExtTextOut: { // extended text: y, x, count, options, [box], text, [advances]
@@ -225,19 +235,20 @@ void PlayPlaceableMetafile(const TBytes& AData, QPainter& APainter, const QRectF
             const unsigned options = p.U(3);
             size_t index = 4;
             std::optional<QRectF> box;
-            if (options & 0x6) {
+            if (options & (TextOpaque | TextClipped)) {
                 box = QRectF(QPointF(p.I(4), p.I(5)), QPointF(p.I(6), p.I(7)));
                 index = 8;
             }
             if (2 * index + count > p.Bytes())
                 break;
-            const QString text = Ansi(p.At(2 * index), count);
             std::vector<double> dx;
             const size_t dxIndex = index + (count + 1) / 2;
             for (size_t i = 0; i < count && dxIndex + i < p.Count(); ++i)
                 dx.push_back(p.I(dxIndex + i));
-            canvas.TextOut(reference, text, dx.size() == count ? dx : std::vector<double> {}, options & 0x4 ? box : std::nullopt,
-                options & 0x2 ? box : std::nullopt);
+            if (dx.size() != count)
+                dx.clear();
+            const QString text = canvas.AnsiText(Bytes(p.At(2 * index), count), dx);
+            canvas.TextOut(reference, text, dx, options & TextClipped ? box : std::nullopt, options & TextOpaque ? box : std::nullopt);
             break;
         }
         case TWmfRecord::DibStretchBlt: { // stretched DIB: operation, source box, destination box, DIB

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QRawFont>
 #include <climits>
 #include <random>
 #include <set>
@@ -150,7 +151,7 @@ TEST(MetafileDrawingTest, ClippingRectangleLimitsDrawing)
 namespace {
 
 // A font record: object 3 of the given height, width and escapement, bold, in DejaVu Sans.
-TFile FontRecord(int32_t AHeight, int32_t AWidth, int32_t AEscapement = 0)
+TFile FontRecord(int32_t AHeight, int32_t AWidth, int32_t AEscapement = 0, unsigned ACharSet = 0, std::u16string_view AFace = u"DejaVu Sans")
 {
     TFile font;
     PutDWord(font, 3);
@@ -158,10 +159,10 @@ TFile FontRecord(int32_t AHeight, int32_t AWidth, int32_t AEscapement = 0)
     PutDWord(font, static_cast<uint32_t>(AWidth));
     PutDWord(font, static_cast<uint32_t>(AEscapement));
     PutDWord(font, 0);
-    PutDWord(font, 700); // bold
+    PutDWord(font, 700);           // bold
+    PutDWord(font, ACharSet << 24); // not italic, underlined or struck out; the character set
     PutDWord(font, 0);
-    PutDWord(font, 0);
-    for (char16_t c : std::u16string(u"DejaVu Sans"))
+    for (char16_t c : AFace)
         PutWord(font, c);
     font.resize(4 + 92, 0);
     return font;
@@ -408,5 +409,101 @@ TEST(MetafileDrawingTest, PensAreMappedAndNeverThinnerThanAPixel)
         }
         EXPECT_NEAR(thickness, c.Thickness, 0.3);
         EXPECT_LT(darkest, qGray(Blue.rgb()) + 16) << "drawn at full colour";
+    }
+}
+
+namespace {
+
+// A text record's body at (10, 20): 16-bit units (wide) or bytes, its options and advances.
+TFile TextBody(const std::vector<unsigned>& AUnits, bool AWide, uint32_t AOptions, const std::vector<int>& ADx)
+{
+    TFile text;
+    for (int v : {0, 0, 100, 100, 1, 0, 0}) // bounds, graphics mode, x scale, y scale
+        PutDWord(text, static_cast<uint32_t>(v));
+    const size_t stringBytes = AUnits.size() * (AWide ? 2 : 1);
+    const size_t dxAt = ADx.empty() ? 0 : 76 + (stringBytes + 3) / 4 * 4;
+    for (int64_t v : {int64_t(10), int64_t(20), int64_t(AUnits.size()), int64_t(76), int64_t(AOptions), int64_t(0), int64_t(0), int64_t(0),
+             int64_t(0), int64_t(dxAt)})
+        PutDWord(text, static_cast<uint32_t>(v));
+    for (unsigned unit : AUnits) {
+        if (AWide)
+            PutWord(text, unit);
+        else
+            text.push_back(static_cast<unsigned char>(unit));
+    }
+    while (text.size() % 4 != 0)
+        text.push_back(0);
+    for (int dx : ADx)
+        PutDWord(text, static_cast<uint32_t>(dx));
+    return text;
+}
+
+std::vector<unsigned> Units(std::u16string_view AText)
+{
+    return std::vector<unsigned>(AText.begin(), AText.end());
+}
+
+QImage DrawnText(unsigned ACharSet, std::u16string_view AFace, uint32_t AType, const TFile& ABody)
+{
+    return Play(TEmfWriter().Raw(82, FontRecord(-30, 0, 0, ACharSet, AFace)).Record(37, {3}).Record(24, {0}).Record(18, {1}).Raw(AType, ABody).Finished());
+}
+
+constexpr uint32_t ExtTextOutA = 83, ExtTextOutW = 84, GlyphIndices = 0x10;
+
+// The pixels whose greys differ by more than a third of the scale.
+int StronglyDiffering(const QImage& A, const QImage& B)
+{
+    int differing = 0;
+    for (int y = 0; y < A.height(); ++y)
+        for (int x = 0; x < A.width(); ++x)
+            differing += std::abs(qGray(A.pixel(x, y)) - qGray(B.pixel(x, y))) > 85;
+    return differing;
+}
+
+} // namespace
+
+// Text records mean characters by the font's character set, or glyphs of the font: each draws
+// what the same characters in plain Unicode text draw, and not what a reading byte for byte would.
+TEST(MetafileDrawingTest, TextRecordsDrawTheCharactersTheyMean)
+{
+    const std::u16string face = u"DejaVu Sans";
+    const QFont font = [&] {
+        QFont f(QString::fromStdU16String(face));
+        f.setPixelSize(30);
+        f.setWeight(QFont::Bold);
+        return f;
+    }();
+    const QRawFont raw = QRawFont::fromFont(font);
+    ASSERT_TRUE(raw.isValid());
+    const QList<quint32> glyphs = raw.glyphIndexesForString(QStringLiteral("Hé"));
+    ASSERT_EQ(glyphs.size(), 2);
+    const std::vector<int> dx = {22, 20};
+    struct TCase {
+        const char* Name;
+        unsigned CharSet;
+        std::u16string Face;
+        uint32_t Type;
+        TFile Body, Meant, Misread; // as drawn, what it means, what reading it as it stands gives
+    };
+    const TCase cases[] = {
+        {"GB 2312 bytes", 134, u"WenQuanYi Micro Hei", ExtTextOutA, TextBody({0xD6, 0xD0, 0xCE, 0xC4}, false, 0, {}),
+            TextBody(Units(u"中文"), true, 0, {}), TextBody(Units(u"ÖÐÎÄ"), true, 0, {})},
+        {"Cyrillic bytes", 204, face, ExtTextOutA, TextBody({0xC4, 0xE0}, false, 0, {}), TextBody(Units(u"Да"), true, 0, {}),
+            TextBody(Units(u"Äà"), true, 0, {})},
+        {"symbol font, 8-bit", 2, u"Symbol", ExtTextOutA, TextBody({'a', 'p'}, false, 0, {}), TextBody(Units(u"απ"), true, 0, {}),
+            TextBody(Units(u"ap"), true, 0, {})},
+        {"symbol font, private range", 2, u"Symbol", ExtTextOutW, TextBody({0xF061, 0xF0A5}, true, 0, {}), TextBody(Units(u"α∞"), true, 0, {}),
+            TextBody(Units(u"a¥"), true, 0, {})},
+        {"glyph numbers", 0, face, ExtTextOutW, TextBody({glyphs[0], glyphs[1]}, true, GlyphIndices, dx), TextBody(Units(u"Hé"), true, 0, dx),
+            TextBody({glyphs[0], glyphs[1]}, true, 0, dx)},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const QImage drawn = DrawnText(c.CharSet, c.Face, c.Type, c.Body);
+        EXPECT_GT(DarkPixels(drawn, drawn.rect()), 30);
+        // Glyphs drawn as a run and as text differ only in their edges' shading.
+        const unsigned plainSet = c.CharSet == 2 ? 1 : c.CharSet;
+        EXPECT_EQ(StronglyDiffering(drawn, DrawnText(plainSet, c.Face, ExtTextOutW, c.Meant)), 0);
+        EXPECT_GT(StronglyDiffering(drawn, DrawnText(plainSet, c.Face, ExtTextOutW, c.Misread)), 20);
     }
 }

@@ -21,6 +21,9 @@ enum : uint32_t {
     TextVerticalAdvances = 0x2000,
 };
 
+constexpr unsigned char SourceAlpha = 0x01; // a blend's source has an alpha of its own
+enum : uint32_t { GradientHorizontal = 0, GradientVertical = 1, GradientTriangle = 2 };
+
 } // namespace
 
 bool TEmfRecords::Next()
@@ -361,6 +364,69 @@ void PlayEnhancedMetafile(const TBytes& AData, QPainter& APainter, const QRectF&
             const QString text = wide ? Utf16Text(r, offset, count) : canvas.AnsiText(AnsiBytes(r, offset, count), dx);
             canvas.TextOut(reference, text, dx, options & TextClipped ? std::optional<QRectF>(box) : std::nullopt,
                 options & TextOpaque ? std::optional<QRectF>(box) : std::nullopt, wide && (options & TextGlyphIndices));
+            break;
+        }
+        case TEmfRecord::SetRop2: canvas.SetRop2(r.I32(8)); break;
+        case TEmfRecord::AngleArc: canvas.AngleArc(r.Point(8), r.U32(16), r.F32(20), r.F32(24)); break;
+        case TEmfRecord::PolyDraw: case TEmfRecord::PolyDraw16: { // points, then a type byte for each
+            const bool isShort = type == TEmfRecord::PolyDraw16;
+            const uint32_t count = r.U32(24);
+            const size_t typesAt = 28 + size_t(count) * (isShort ? 4 : 8);
+            if (!r.Has(typesAt, count))
+                break;
+            canvas.PolyDraw(r.Points(28, count, isShort), std::vector<unsigned char>(r.At(typesAt), r.At(typesAt) + count));
+            break;
+        }
+        case TEmfRecord::FillRgn: // bounds, region size, brush, region
+            if (const auto rects = Region(r, 32, r.U32(24)); rects)
+                if (const std::optional<QBrush> brush = canvas.ObjectBrush(r.U32(28)); brush)
+                    canvas.FillRegion(*rects, *brush);
+            break;
+        case TEmfRecord::FrameRgn: // bounds, region size, brush, frame width and height, region
+            if (const auto rects = Region(r, 40, r.U32(24)); rects)
+                if (const std::optional<QBrush> brush = canvas.ObjectBrush(r.U32(28)); brush)
+                    canvas.FrameRegion(*rects, *brush, QSizeF(r.I32(32), r.I32(36)));
+            break;
+        case TEmfRecord::InvertRgn: // bounds, region size, region
+            if (const auto rects = Region(r, 28, r.U32(24)); rects)
+                canvas.InvertRegion(*rects);
+            break;
+        case TEmfRecord::PaintRgn:
+            if (const auto rects = Region(r, 28, r.U32(24)); rects)
+                canvas.FillRegion(*rects, canvas.CurrentBrush());
+            break;
+        case TEmfRecord::AlphaBlend: case TEmfRecord::TransparentBlt: { // laid out as a stretched block
+            const QRectF dest(r.Point(24), QSizeF(r.I32(32), r.I32(36)));
+            const QRectF source(r.Point(44), QSizeF(r.I32(100), r.I32(104)));
+            const QImage image = RecordDib(canvas, r, r.U32(84), r.U32(88), r.U32(92), r.U32(96));
+            if (type == TEmfRecord::AlphaBlend) // the blend: operation, flags, constant alpha, alpha format
+                canvas.AlphaBlit(dest, image, source, r.Has(42, 1) ? *r.At(42) : 255, r.Has(43, 1) && (*r.At(43) & SourceAlpha));
+            else
+                canvas.TransparentBlit(dest, image, source, ColourRef(r.U32(40)));
+            break;
+        }
+        case TEmfRecord::GradientFill: { // vertices, then rectangles or triangles by vertex numbers
+            const uint32_t vertices = r.U32(24), shapes = r.U32(28), mode = r.U32(32);
+            const size_t shapesAt = 36 + size_t(vertices) * 16;
+            const size_t shapeSize = mode == GradientTriangle ? 12 : 8;
+            if (!r.Has(36, size_t(vertices) * 16) || !r.Has(shapesAt, size_t(shapes) * shapeSize))
+                break;
+            std::vector<TMetafileCanvas::TGradientVertex> corners;
+            for (uint32_t i = 0; i < vertices; ++i) {
+                const size_t at = 36 + size_t(i) * 16; // x, y, then 16-bit red, green, blue, alpha
+                corners.push_back({r.Point(at), QColor(r.U16(at + 8) >> 8, r.U16(at + 10) >> 8, r.U16(at + 12) >> 8)});
+            }
+            if (mode == GradientTriangle) {
+                std::vector<std::array<uint32_t, 3>> triangles;
+                for (uint32_t i = 0; i < shapes; ++i)
+                    triangles.push_back({r.U32(shapesAt + 12 * size_t(i)), r.U32(shapesAt + 12 * size_t(i) + 4), r.U32(shapesAt + 12 * size_t(i) + 8)});
+                canvas.GradientTriangles(corners, triangles);
+            } else if (mode == GradientHorizontal || mode == GradientVertical) {
+                std::vector<std::pair<uint32_t, uint32_t>> rects;
+                for (uint32_t i = 0; i < shapes; ++i)
+                    rects.emplace_back(r.U32(shapesAt + 8 * size_t(i)), r.U32(shapesAt + 8 * size_t(i) + 4));
+                canvas.GradientRects(corners, rects, mode == GradientVertical);
+            }
             break;
         }
         default: // records we do not draw: comments, palettes, colour management, ...

@@ -11,6 +11,8 @@
 
 namespace {
 
+// Object numbers with this bit name the stock objects: brushes 0 to 5, pens 6 to 8, fonts.
+constexpr uint32_t StockObject = 0x80000000;
 // Pens wider than this many output pixels are drawn this wide: wider is never seen and slow.
 constexpr double MaxPenWidth = 4096;
 // A metafile's bitmaps are decoded again on every play: together they get a quarter of what one
@@ -206,14 +208,12 @@ void TMetafileCanvas::SelectPen(const TGdiObject& APen)
 
 void TMetafileCanvas::SelectObject(uint32_t AIndex)
 {
-    if (AIndex & 0x80000000u) { // a stock object
-        switch (AIndex & 0x7FFFFFFF) {
-        case 0: FState.Brush = QBrush(Qt::white); break;
-        case 1: FState.Brush = QBrush(QColor(192, 192, 192)); break;
-        case 2: FState.Brush = QBrush(QColor(128, 128, 128)); break;
-        case 3: FState.Brush = QBrush(QColor(64, 64, 64)); break;
-        case 4: FState.Brush = QBrush(Qt::black); break;
-        case 5: FState.Brush = QBrush(Qt::NoBrush); break;
+    if (AIndex & StockObject) {
+        if (const std::optional<QBrush> brush = ObjectBrush(AIndex); brush) {
+            FState.Brush = *brush;
+            return;
+        }
+        switch (AIndex & ~StockObject) {
         case 6: FState.Pen = QPen(Qt::white, 0); FState.NullPen = false; break;
         case 7: FState.Pen = QPen(Qt::black, 0); FState.NullPen = false; break;
         case 8: FState.NullPen = true; break;
@@ -301,6 +301,28 @@ QPen TMetafileCanvas::EffectivePen() const
     return pen;
 }
 
+bool TMetafileCanvas::ApplyRop2(QBrush* ABrush, QPen* APen)
+{
+    auto paint = [&](QColor AColour) {
+        if (ABrush->style() != Qt::NoBrush)
+            *ABrush = QBrush(AColour);
+        APen->setColor(AColour);
+    };
+    QPainter::CompositionMode mode = QPainter::CompositionMode_SourceOver;
+    switch (FState.Rop2) {
+    case 1: paint(Qt::black); break;
+    case 16: paint(Qt::white); break;
+    case 6: mode = QPainter::RasterOp_NotDestination; break;
+    case 7: mode = QPainter::RasterOp_SourceXorDestination; break;
+    case 9: mode = QPainter::RasterOp_SourceAndDestination; break;
+    case 15: mode = QPainter::RasterOp_SourceOrDestination; break;
+    case 11: return false;
+    default: break;
+    }
+    FPainter.setCompositionMode(mode);
+    return true;
+}
+
 void TMetafileCanvas::DrawShape(const QPainterPath& APath, bool AStroke, bool AFill)
 {
     if (FInPath) {
@@ -311,19 +333,19 @@ void TMetafileCanvas::DrawShape(const QPainterPath& APath, bool AStroke, bool AF
         return;
     QPainterPath path = APath;
     path.setFillRule(FState.FillRule);
-    if (AFill && FState.Brush.style() != Qt::NoBrush) {
-        QBrush brush = FState.Brush;
+    QBrush brush = FState.Brush;
+    QPen pen = EffectivePen();
+    if (!ApplyRop2(&brush, &pen))
+        return;
+    if (AFill && brush.style() != Qt::NoBrush)
         FPainter.fillPath(path, brush);
+    if (AStroke && pen.style() != Qt::NoPen) {
+        // One-pixel lines are drawn whole pixels at full colour, as the screen draws them.
+        FPainter.setRenderHint(QPainter::Antialiasing, !pen.isCosmetic());
+        FPainter.strokePath(path, pen);
+        FPainter.setRenderHint(QPainter::Antialiasing);
     }
-    if (AStroke) {
-        const QPen pen = EffectivePen();
-        if (pen.style() != Qt::NoPen) {
-            // One-pixel lines are drawn whole pixels at full colour, as the screen draws them.
-            FPainter.setRenderHint(QPainter::Antialiasing, !pen.isCosmetic());
-            FPainter.strokePath(path, pen);
-            FPainter.setRenderHint(QPainter::Antialiasing);
-        }
-    }
+    FPainter.setCompositionMode(QPainter::CompositionMode_SourceOver);
 }
 
 void TMetafileCanvas::MoveTo(QPointF APoint)
@@ -452,6 +474,141 @@ void TMetafileCanvas::Arc(QRectF ABox, QPointF AStart, QPointF AEnd, TArc AKind)
     DrawShape(path, true, AKind == TArc::Chord || AKind == TArc::Pie);
 }
 
+void TMetafileCanvas::AngleArc(QPointF ACentre, double ARadius, double AStart, double ASweep)
+{
+    const QRectF box(ACentre.x() - ARadius, ACentre.y() - ARadius, 2 * ARadius, 2 * ARadius);
+    // Counter-clockwise on the screen: a logical y axis that points up turns the angles round.
+    const double turn = LogicalToDevice().determinant() < 0 ? -1 : 1;
+    QPainterPath local;
+    QPainterPath& target = FInPath ? FPath : local;
+    if (!FInPath || FPath.elementCount() == 0)
+        target.moveTo(FState.Current);
+    QPainterPath arc;
+    arc.arcMoveTo(box, turn * AStart);
+    target.lineTo(arc.currentPosition());
+    target.arcTo(box, turn * AStart, turn * ASweep);
+    FState.Current = target.currentPosition();
+    if (!FInPath)
+        DrawShape(local, true, false);
+}
+
+void TMetafileCanvas::PolyDraw(const QPolygonF& APoints, const std::vector<unsigned char>& ATypes)
+{
+    enum : unsigned char { Close = 1, Line = 2, Curve = 4, Move = 6 };
+    QPainterPath local;
+    QPainterPath& target = FInPath ? FPath : local;
+    if (!FInPath || FPath.elementCount() == 0)
+        target.moveTo(FState.Current);
+    QPointF figureStart = FState.Current;
+    const size_t count = std::min<size_t>(static_cast<size_t>(APoints.size()), ATypes.size());
+    for (size_t i = 0; i < count; ++i) {
+        const QPointF point = APoints[static_cast<qsizetype>(i)];
+        switch (ATypes[i] & ~Close) {
+        case Move:
+            target.moveTo(point);
+            figureStart = point;
+            break;
+        case Line: target.lineTo(point); break;
+        case Curve:
+            if (i + 2 >= count)
+                return DrawShape(local, true, false); // a curve without its points ends the figures
+            target.cubicTo(point, APoints[static_cast<qsizetype>(i + 1)], APoints[static_cast<qsizetype>(i + 2)]);
+            i += 2;
+            break;
+        default: break;
+        }
+        if (ATypes[i] & Close) {
+            target.closeSubpath();
+            target.moveTo(figureStart);
+        }
+    }
+    FState.Current = target.currentPosition();
+    if (!FInPath)
+        DrawShape(local, true, false);
+}
+
+void TMetafileCanvas::FillArea(const QPainterPath& AArea, const QBrush& ABrush, int ARop2)
+{
+    // Drawn now even within a path bracket: regions and gradients are no part of paths.
+    const TState kept = FState;
+    const bool inPath = FInPath;
+    FState.Brush = ABrush;
+    FState.NullPen = true;
+    FState.FillRule = Qt::WindingFill;
+    FState.Rop2 = ARop2;
+    FInPath = false;
+    DrawShape(AArea, false, true);
+    FInPath = inPath;
+    FState = kept;
+}
+
+namespace {
+
+QPainterPath Area(const std::vector<QRectF>& ARects, QSizeF AInset = QSizeF())
+{
+    QPainterPath area;
+    for (const QRectF& rect : ARects)
+        area.addRect(rect.normalized().adjusted(AInset.width(), AInset.height(), -AInset.width(), -AInset.height()));
+    return area.simplified();
+}
+
+} // namespace
+
+void TMetafileCanvas::FillRegion(const std::vector<QRectF>& ARects, const QBrush& ABrush)
+{
+    FillArea(Area(ARects), ABrush, FState.Rop2);
+}
+
+void TMetafileCanvas::FrameRegion(const std::vector<QRectF>& ARects, const QBrush& ABrush, QSizeF AFrame)
+{
+    // The region's edge, as wide and high inward as the frame asks: the region less itself shrunk.
+    FillArea(Area(ARects).subtracted(Area(ARects, AFrame)), ABrush, FState.Rop2);
+}
+
+void TMetafileCanvas::InvertRegion(const std::vector<QRectF>& ARects)
+{
+    FillArea(Area(ARects), QBrush(Qt::white), 7); // white exclusive-or what is there
+}
+
+void TMetafileCanvas::GradientRects(const std::vector<TGradientVertex>& AVertices, const std::vector<std::pair<uint32_t, uint32_t>>& ARects, bool AVertical)
+{
+    for (const auto& [first, second] : ARects) {
+        if (first >= AVertices.size() || second >= AVertices.size())
+            continue;
+        const TGradientVertex& a = AVertices[first];
+        const TGradientVertex& b = AVertices[second];
+        const QRectF box = QRectF(a.Point, b.Point).normalized();
+        QLinearGradient gradient(a.Point, AVertical ? QPointF(a.Point.x(), b.Point.y()) : QPointF(b.Point.x(), a.Point.y()));
+        gradient.setColorAt(0, a.Colour);
+        gradient.setColorAt(1, b.Colour);
+        QPainterPath path;
+        path.addRect(box);
+        FillArea(path, QBrush(gradient), FState.Rop2);
+    }
+}
+
+void TMetafileCanvas::GradientTriangles(const std::vector<TGradientVertex>& AVertices, const std::vector<std::array<uint32_t, 3>>& ATriangles)
+{
+    for (const auto& triangle : ATriangles) {
+        QPolygonF corners;
+        int red = 0, green = 0, blue = 0;
+        for (uint32_t index : triangle) {
+            if (index >= AVertices.size())
+                break;
+            corners << AVertices[index].Point;
+            red += AVertices[index].Colour.red();
+            green += AVertices[index].Colour.green();
+            blue += AVertices[index].Colour.blue();
+        }
+        if (corners.size() != 3)
+            continue;
+        QPainterPath path;
+        path.addPolygon(corners);
+        path.closeSubpath();
+        FillArea(path, QBrush(QColor(red / 3, green / 3, blue / 3)), FState.Rop2);
+    }
+}
+
 void TMetafileCanvas::SetPixel(QPointF APoint, QColor AColour)
 {
     if (!Apply())
@@ -489,6 +646,51 @@ void TMetafileCanvas::Blit(QRectF ADest, const QImage& AImage, QRectF ASource, u
     FPainter.setCompositionMode(mode);
     DrawImage(ADest, AImage, ASource);
     FPainter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+}
+
+void TMetafileCanvas::AlphaBlit(QRectF ADest, QImage AImage, QRectF ASource, int AConstantAlpha, bool AOwnAlpha)
+{
+    if (AImage.isNull() || !Apply())
+        return;
+    if (!AOwnAlpha)
+        AImage = AImage.convertToFormat(QImage::Format_RGB32); // its fourth byte means nothing
+    FPainter.setOpacity(std::clamp(AConstantAlpha, 0, 255) / 255.0);
+    FPainter.drawImage(ADest, AImage, ASource);
+    FPainter.setOpacity(1);
+}
+
+void TMetafileCanvas::TransparentBlit(QRectF ADest, const QImage& AImage, QRectF ASource, QColor ATransparent)
+{
+    if (AImage.isNull() || !Apply())
+        return;
+    QImage keyed = AImage.convertToFormat(QImage::Format_ARGB32);
+    const QRgb key = ATransparent.rgb() & RGB_MASK;
+    for (int y = 0; y < keyed.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(keyed.scanLine(y));
+        for (int x = 0; x < keyed.width(); ++x)
+            if ((line[x] & RGB_MASK) == key)
+                line[x] = 0;
+    }
+    FPainter.drawImage(ADest, keyed, ASource);
+}
+
+std::optional<QBrush> TMetafileCanvas::ObjectBrush(uint32_t AIndex) const
+{
+    if (AIndex & StockObject) {
+        switch (AIndex & ~StockObject) {
+        case 0: return QBrush(Qt::white);
+        case 1: return QBrush(QColor(192, 192, 192));
+        case 2: return QBrush(QColor(128, 128, 128));
+        case 3: return QBrush(QColor(64, 64, 64));
+        case 4: return QBrush(Qt::black);
+        case 5: return QBrush(Qt::NoBrush);
+        default: return std::nullopt;
+        }
+    }
+    if (AIndex < FObjects.size())
+        if (const auto* brush = std::get_if<QBrush>(&FObjects[AIndex]))
+            return *brush;
+    return std::nullopt;
 }
 
 QImage TMetafileCanvas::Bitmap(const TDibSource& ASource)

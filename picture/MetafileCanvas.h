@@ -12,6 +12,7 @@
 #include <QPen>
 #include <QRegion>
 #include <QTransform>
+#include <array>
 #include <optional>
 #include <set>
 #include <variant>
@@ -63,6 +64,9 @@ public:
     void SetPolyFillMode(int AMode) { FState.FillRule = AMode == 2 ? Qt::WindingFill : Qt::OddEvenFill; }
     void SetTextAlign(unsigned AAlign) { FState.TextAlign = AAlign; }
     void SetArcClockwise(bool AClockwise) { FState.ArcClockwise = AClockwise; }
+    // How pens and brushes combine with what is there, by the binary raster operations' numbers
+    // (1 black, 6 inverted, 7 exclusive or, 9 and, 11 unchanged, 13 the colour, 15 or, 16 white).
+    void SetRop2(int AMode) { FState.Rop2 = AMode; }
     void SaveDC();
     void RestoreDC(int ARelative);
 
@@ -74,6 +78,8 @@ public:
     void DeleteObject(uint32_t AIndex);
     void SelectPen(const TGdiObject& APen);
     const QBrush& CurrentBrush() const { return FState.Brush; }
+    // The brush at AIndex of the object table, if one is there.
+    std::optional<QBrush> ObjectBrush(uint32_t AIndex) const;
 
     // ---- drawing, in logical coordinates
     void MoveTo(QPointF APoint);
@@ -90,6 +96,25 @@ public:
     enum class TArc { Arc, ArcTo, Chord, Pie };
     void Arc(QRectF ABox, QPointF AStart, QPointF AEnd, TArc AKind);
     void SetPixel(QPointF APoint, QColor AColour);
+    // A line from the current position to the arc's start, then the arc of the circle round
+    // ACentre from AStart through ASweep degrees, counter-clockwise on the screen.
+    void AngleArc(QPointF ACentre, double ARadius, double AStart, double ASweep);
+    // Figures from the current position: each point's type says 6 move, 2 line or 4 curve (three
+    // points), with 1 added where the figure closes.
+    void PolyDraw(const QPolygonF& APoints, const std::vector<unsigned char>& ATypes);
+    // Regions given as rectangles in logical units: filled, framed with strokes of AFrame, or
+    // inverted.
+    void FillRegion(const std::vector<QRectF>& ARects, const QBrush& ABrush);
+    void FrameRegion(const std::vector<QRectF>& ARects, const QBrush& ABrush, QSizeF AFrame);
+    void InvertRegion(const std::vector<QRectF>& ARects);
+    // The corners' colours spread over rectangles, left to right (AVertical false) or top to
+    // bottom, or over triangles, of which each is filled with its corners' mean.
+    struct TGradientVertex {
+        QPointF Point;
+        QColor Colour;
+    };
+    void GradientRects(const std::vector<TGradientVertex>& AVertices, const std::vector<std::pair<uint32_t, uint32_t>>& ARects, bool AVertical);
+    void GradientTriangles(const std::vector<TGradientVertex>& AVertices, const std::vector<std::array<uint32_t, 3>>& ATriangles);
     // AReference is where the text is anchored; ADx, when given, the advance of each character;
     // AClipBox clips the text, AOpaqueBox is filled with the background colour first. With
     // AGlyphIndices each unit of AText is the number of a glyph of the selected font.
@@ -113,6 +138,11 @@ public:
     // A bit-block transfer: ASource of AImage onto ADest, combined by the raster operation; the
     // operations that need no source use the current brush, black or white.
     void Blit(QRectF ADest, const QImage& AImage, QRectF ASource, uint32_t ARop);
+    // ASource of AImage onto ADest, with the opacity AConstantAlpha (0 to 255), through the
+    // image's own alpha where AOwnAlpha says it has one.
+    void AlphaBlit(QRectF ADest, QImage AImage, QRectF ASource, int AConstantAlpha, bool AOwnAlpha);
+    // ASource of AImage onto ADest, its pixels of colour ATransparent left out.
+    void TransparentBlit(QRectF ADest, const QImage& AImage, QRectF ASource, QColor ATransparent);
     // A source rectangle whose rows count from the bottom, as those of a bottom-up bitmap do, as
     // rows of AImage.
     static QRectF FromBottom(QRectF ASource, const QImage& AImage)
@@ -156,6 +186,8 @@ private:
         Qt::FillRule FillRule = Qt::OddEvenFill;
         unsigned TextAlign = 0;
         bool ArcClockwise = false;
+        int Rop2 = 13; // the pen's or brush's colour
+
         int MapMode = MmText;
         QPointF WindowOrg {0, 0}, ViewportOrg {0, 0};
         QSizeF WindowExt {1, 1}, ViewportExt {1, 1};
@@ -177,6 +209,11 @@ private:
     void DrawShape(const QPainterPath& APath, bool AStroke, bool AFill);
     void DrawPath(bool AStroke, bool AFill);
     QPen EffectivePen() const;
+    // Sets the painter for the binary raster operation: false when it leaves everything as is.
+    // ABrush and APen receive black or white where the operation asks for them.
+    bool ApplyRop2(QBrush* ABrush, QPen* APen);
+    // Fills AArea with ABrush and the raster operation, without outline, outside any path.
+    void FillArea(const QPainterPath& AArea, const QBrush& ABrush, int ARop2);
     // The text's steps: the selected font at the mapping's scale, and where a run of AWidth
     // starts from the reference point, as the text alignment asks.
     QFont TextFont(double AScaleX, double AScaleY) const;

@@ -13,6 +13,7 @@ enum class TWmfRecord : uint16_t {
     SaveDC = 0x001E,
     CreatePalette = 0x00F7,
     SetBkMode = 0x0102,
+    SetRop2 = 0x0104,
     RestoreDC = 0x0127,
     SetPolyFillMode = 0x0106,
     SelectObject = 0x012D,

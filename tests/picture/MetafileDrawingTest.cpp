@@ -507,3 +507,117 @@ TEST(MetafileDrawingTest, TextRecordsDrawTheCharactersTheyMean)
         EXPECT_GT(StronglyDiffering(drawn, DrawnText(plainSet, c.Face, ExtTextOutW, c.Misread)), 20);
     }
 }
+
+namespace {
+
+// A stretched-block record body of the layout alpha blends and transparent blocks share, with a
+// 2 x 1 DIB of a red and a green pixel stretched over the top half; AMode is the blend or the
+// transparent colour.
+TFile BlockOfRedAndGreen(uint32_t AMode)
+{
+    TFile dib;
+    PutInfoHeader(dib, 2, 1, 24);
+    PutBytes(dib, {0, 0, 255, 0, 255, 0, 0, 0});
+    TFile body;
+    for (int v : {0, 0, 100, 100, 0, 0, 100, 50}) // bounds, destination
+        PutDWord(body, static_cast<uint32_t>(v));
+    PutDWord(body, AMode);
+    PutDWord(body, 0); // source position
+    PutDWord(body, 0);
+    for (float v : {1.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f}) {
+        uint32_t bits;
+        std::memcpy(&bits, &v, 4);
+        PutDWord(body, bits);
+    }
+    for (uint32_t v : {0u, 0u, 108u, 40u, 148u, 8u, 2u, 1u}) // background, usage, DIB header and bits, source size
+        PutDWord(body, v);
+    body.insert(body.end(), dib.begin(), dib.end());
+    return body;
+}
+
+// The rectangles (left, top, right, bottom) as a region's data: its header, then the rectangles.
+TFile RegionData(std::initializer_list<std::array<int, 4>> ARects)
+{
+    TFile data;
+    for (uint32_t v : {32u, 1u, static_cast<uint32_t>(ARects.size()), static_cast<uint32_t>(16 * ARects.size()), 0u, 0u, 100u, 100u})
+        PutDWord(data, v);
+    for (const auto& rect : ARects)
+        for (int v : rect)
+            PutDWord(data, static_cast<uint32_t>(v));
+    return data;
+}
+
+TFile Body(std::initializer_list<int64_t> AValues, const TFile& AThen = {})
+{
+    TFile body;
+    for (int64_t v : AValues)
+        PutDWord(body, static_cast<uint32_t>(v));
+    body.insert(body.end(), AThen.begin(), AThen.end());
+    return body;
+}
+
+// Drawn on white as the view draws, premultiplied, so that raster operations apply.
+QImage DrawnOnWhite(const TFile& AFile)
+{
+    TPicture picture;
+    EXPECT_EQ(LoadInto(picture, AFile), u"");
+    QImage image(100, 100, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    picture.Graphic()->Draw(painter, QPoint(0, 0));
+    return image;
+}
+
+} // namespace
+
+// Records of arcs, figures, regions, gradients, blends and raster operations, each drawing where
+// and what it says.
+TEST(MetafileDrawingTest, ArcsFiguresRegionsGradientsAndBlendsAreDrawn)
+{
+    const QColor Green(0, 255, 0), Black(0, 0, 0), Pink(255, 127, 127);
+    const TFile region = RegionData({{10, 10, 40, 40}, {60, 60, 90, 90}});
+    struct TCase {
+        const char* Name;
+        TFile File;
+        std::vector<std::pair<QPoint, QColor>> Expected;
+    };
+    const TCase cases[] = {
+        {"angle arc: a line to its start, then the upper half circle",
+            TEmfWriter().Record(38, {2, 0, 3, 0, 0}).Record(37, {2}).Record(27, {10, 50}).Raw(41, Body({50, 50, 30, 0, 0x43340000})).Finished(),
+            {{{30, 50}, Black}, {{50, 20}, Black}, {{50, 80}, White}, {{50, 35}, White}}},
+        {"figure of lines, closed back to its start",
+            TEmfWriter().Record(38, {2, 0, 3, 0, 0}).Record(37, {2}).Raw(56, Body({0, 0, 100, 100, 4, 10, 10, 90, 10, 90, 90, 10, 90},
+                TFile {6, 2, 2, 3})).Finished(),
+            {{{50, 10}, Black}, {{90, 50}, Black}, {{10, 50}, Black}, {{50, 50}, White}}},
+        {"region filled with a brush of the table",
+            TEmfWriter().Record(39, {4, 0, ColourRef(Red), 0}).Raw(71, Body({0, 0, 100, 100, int64_t(region.size()), 4}, region)).Finished(),
+            {{{25, 25}, Red}, {{75, 75}, Red}, {{50, 50}, White}, {{75, 25}, White}}},
+        {"region painted with the current brush",
+            TEmfWriter().SolidBrush(1, Blue).Raw(74, Body({0, 0, 100, 100, int64_t(region.size())}, region)).Finished(),
+            {{{25, 25}, Blue}, {{75, 75}, Blue}, {{50, 50}, White}}},
+        {"region inverted",
+            TEmfWriter().Raw(73, Body({0, 0, 100, 100, int64_t(region.size())}, region)).Finished(),
+            {{{25, 25}, Black}, {{75, 75}, Black}, {{50, 50}, White}}},
+        {"horizontal gradient, red to blue",
+            TEmfWriter().Raw(118, Body({0, 0, 100, 100, 2, 1, 0, 0, 0, 0xFF00, 0, 100, 100, 0, 0xFF00, 0, 1})).Finished(),
+            {{{1, 50}, Red}, {{98, 50}, Blue}}},
+        {"red and green blended at half opacity",
+            TEmfWriter().Raw(114, BlockOfRedAndGreen(0x00800000)).Finished(),
+            {{{25, 25}, Pink}, {{75, 25}, QColor(127, 255, 127)}, {{50, 75}, White}}},
+        {"green left out of a transparent block",
+            TEmfWriter().Raw(116, BlockOfRedAndGreen(ColourRef(Green))).Finished(),
+            {{{25, 25}, Red}, {{75, 25}, White}}},
+        {"nothing drawn under the raster operation that leaves all as is",
+            TEmfWriter().SolidBrush(1, Red).Record(20, {11}).Record(43, {10, 10, 90, 90}).Finished(),
+            {{{50, 50}, White}, {{10, 10}, White}}},
+        {"shapes drawn in exclusive or",
+            TEmfWriter().SolidBrush(1, Red).NoPen().Record(20, {7}).Record(43, {10, 10, 90, 90}).Finished(),
+            {{{50, 50}, QColor(0, 255, 255)}, {{5, 5}, White}}},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const QImage drawn = DrawnOnWhite(c.File);
+        for (const auto& [at, colour] : c.Expected)
+            EXPECT_TRUE(Near(drawn.pixelColor(at), colour)) << at.x() << "," << at.y() << " is " << drawn.pixelColor(at).name().toStdString();
+    }
+}

@@ -2,6 +2,7 @@
 
 #include <limits>
 
+#include "picture/EmfPlus.h"
 #include "picture/MetafileCanvas.h"
 #include "picture/MetafileSize.h"
 
@@ -220,6 +221,11 @@ void PlayEnhancedMetafile(const TBytes& AData, QPainter& APainter, const QRectF&
 
     APainter.save();
     TMetafileCanvas canvas(APainter, device, QSizeF(pixelsPerMm.width() * 25.4, pixelsPerMm.height() * 25.4), ATarget);
+    if (IsEmfPlusOnly(AData)) {
+        PlayEmfPlus(AData, canvas, pixelsPerMm.width() * 25.4);
+        APainter.restore();
+        return;
+    }
 
     TEmfRecords records(AData);
     while (records.Next()) {

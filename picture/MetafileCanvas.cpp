@@ -554,6 +554,18 @@ QPainterPath Area(const std::vector<QRectF>& ARects, QSizeF AInset = QSizeF())
 
 } // namespace
 
+void TMetafileCanvas::Stroke(const QPainterPath& AShape, const QPen& APen)
+{
+    const TState kept = FState;
+    const bool inPath = FInPath;
+    FState.Pen = APen;
+    FState.NullPen = false;
+    FInPath = false;
+    DrawShape(AShape, true, false);
+    FInPath = inPath;
+    FState = kept;
+}
+
 void TMetafileCanvas::FillRegion(const std::vector<QRectF>& ARects, const QBrush& ABrush)
 {
     FillArea(Area(ARects), ABrush, FState.Rop2);

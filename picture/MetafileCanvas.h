@@ -114,6 +114,10 @@ public:
         QColor Colour;
     };
     void GradientRects(const std::vector<TGradientVertex>& AVertices, const std::vector<std::pair<uint32_t, uint32_t>>& ARects, bool AVertical);
+    // A shape filled or outlined with a brush or pen of its own, as the current raster operation
+    // combines them.
+    void Fill(const QPainterPath& AShape, const QBrush& ABrush) { FillArea(AShape, ABrush, FState.Rop2); }
+    void Stroke(const QPainterPath& AShape, const QPen& APen);
     void GradientTriangles(const std::vector<TGradientVertex>& AVertices, const std::vector<std::array<uint32_t, 3>>& ATriangles);
     // AReference is where the text is anchored; ADx, when given, the advance of each character;
     // AClipBox clips the text, AOpaqueBox is filled with the background colour first. With

@@ -621,3 +621,50 @@ TEST(MetafileDrawingTest, ArcsFiguresRegionsGradientsAndBlendsAreDrawn)
             EXPECT_TRUE(Near(drawn.pixelColor(at), colour)) << at.x() << "," << at.y() << " is " << drawn.pixelColor(at).name().toStdString();
     }
 }
+
+namespace {
+
+// A comment record's body holding EMF+ records: a header (saying "dual" or not), a red filled
+// rectangle from (20, 20) to (60, 60) in pixels, and the end.
+TFile EmfPlusComment(bool ADual)
+{
+    TFile records;
+    auto record = [&](unsigned AType, unsigned AFlags, std::initializer_list<uint32_t> AData) {
+        PutWord(records, AType);
+        PutWord(records, AFlags);
+        PutDWord(records, static_cast<uint32_t>(12 + 4 * AData.size()));
+        PutDWord(records, static_cast<uint32_t>(4 * AData.size()));
+        for (uint32_t v : AData)
+            PutDWord(records, v);
+    };
+    auto bits = [](float AValue) {
+        uint32_t value;
+        std::memcpy(&value, &AValue, 4);
+        return value;
+    };
+    record(0x4001, ADual ? 1 : 0, {0xDBC01002, 0, 96, 96});
+    record(0x400A, 0x8000, {0xFFFF0000, 1, bits(20), bits(20), bits(40), bits(40)}); // a colour, one rectangle
+    record(0x4002, 0, {});
+    TFile body;
+    PutDWord(body, static_cast<uint32_t>(4 + records.size()));
+    PutDWord(body, 0x2B464D45);
+    body.insert(body.end(), records.begin(), records.end());
+    return body;
+}
+
+} // namespace
+
+// A file of EMF+ records alone is drawn from them, whatever its header's "dual" flag says; one
+// that also carries EMF records from those.
+TEST(MetafileDrawingTest, EmfPlusAloneIsDrawnAndDualFilesKeepTheirEmfRecords)
+{
+    for (const bool saysDual : {false, true}) {
+        const QImage alone = Play(TEmfWriter().Raw(70, EmfPlusComment(saysDual)).Finished());
+        EXPECT_TRUE(Near(alone.pixelColor(40, 40), Red));
+        EXPECT_TRUE(Near(alone.pixelColor(70, 70), White));
+        EXPECT_TRUE(Near(alone.pixelColor(10, 10), White));
+    }
+    const QImage dual = Play(TEmfWriter().Raw(70, EmfPlusComment(true)).SolidBrush(1, Blue).NoPen().Record(43, {50, 50, 90, 90}).Finished());
+    EXPECT_TRUE(Near(dual.pixelColor(40, 40), White));
+    EXPECT_TRUE(Near(dual.pixelColor(70, 70), Blue));
+}

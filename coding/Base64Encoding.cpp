@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <cstring>
 
 #include "coding/Base64Kernels.h"
 #include "coding/InPlace.h"
@@ -11,6 +12,8 @@
 namespace {
 
 constexpr unsigned char NoValue = 0xFF;
+// Blocks of a padded copy the vector loops take in one step at any level.
+constexpr size_t PaddedBlocks = 16;
 
 // Only "+" to "z" have values; "=" and every other byte have none and are skipped.
 constexpr std::array<unsigned char, 256> Values = [] {
@@ -121,6 +124,18 @@ int TBase64Encoding::DecodeChunk(const unsigned char* AInput, int ACount, unsign
     const size_t blocks = kernels.DecodeBlocks(kept + i, (keptCount - i) / 4, steps.Out);
     steps.Out += 3 * blocks;
     i += 4 * blocks;
+    // The whole blocks the vector loop left, too few for it, through it once more from a padded
+    // copy: lines of 76 characters leave some in every chunk.
+    if (const size_t rest = (keptCount - i) / 4; rest > 0) {
+        unsigned char padded[PaddedBlocks * 4];
+        unsigned char decoded[PaddedBlocks * 3 + 16];
+        std::memset(padded, 'A', sizeof padded);
+        std::memcpy(padded, kept + i, 4 * rest);
+        const size_t done = std::min(rest, kernels.DecodeBlocks(padded, PaddedBlocks, decoded));
+        std::memcpy(steps.Out, decoded, 3 * done);
+        steps.Out += 3 * done;
+        i += 4 * done;
+    }
     steps.TakeBytes(kept + i, keptCount - i);
     steps.TakeBytes(AInput + looked, static_cast<size_t>(ACount) - looked);
     AState.Step = static_cast<unsigned char>(steps.Step);

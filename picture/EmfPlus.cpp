@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "picture/EnhancedMetafile.h"
+#include "picture/LittleEndianRecord.h"
 #include "picture/MetafileCanvas.h"
 
 namespace {
@@ -19,55 +20,43 @@ constexpr uint16_t ShortFlag = 0x4000;            // coordinates as 16-bit integ
 enum : uint32_t { ObjectBrush = 1, ObjectPen = 2 };
 constexpr uint32_t SolidBrush = 0;
 
-// One EMF+ record's data: reads past its end give zeros.
-class TData {
-public:
-    TData(const unsigned char* AData, size_t ASize) : FData(AData), FSize(ASize) {}
-    bool Has(size_t AOffset, size_t ACount) const { return AOffset <= FSize && ACount <= FSize - AOffset; }
-    uint32_t U32(size_t AOffset) const { return Has(AOffset, 4) ? DWord(FData + AOffset) : 0; }
-    float F32(size_t AOffset) const
-    {
-        const uint32_t bits = U32(AOffset);
-        float value;
-        std::memcpy(&value, &bits, 4);
-        return std::isfinite(value) ? value : 0.0f;
-    }
-    int16_t I16(size_t AOffset) const { return Has(AOffset, 2) ? static_cast<int16_t>(Word(FData + AOffset)) : 0; }
-    QColor Argb(size_t AOffset) const
-    {
-        const uint32_t v = U32(AOffset);
-        return QColor((v >> 16) & 0xFF, (v >> 8) & 0xFF, v & 0xFF, v >> 24);
-    }
-    // ACount rectangles from AOffset, as 16-bit integers or floats.
-    std::vector<QRectF> Rects(size_t AOffset, uint32_t ACount, bool AShort) const
-    {
-        std::vector<QRectF> rects;
-        const size_t each = AShort ? 8 : 16;
-        for (uint32_t i = 0; i < ACount && Has(AOffset + each * size_t(i), each); ++i) {
-            const size_t at = AOffset + each * size_t(i);
-            rects.push_back(AShort ? QRectF(I16(at), I16(at + 2), I16(at + 4), I16(at + 6)) : QRectF(F32(at), F32(at + 4), F32(at + 8), F32(at + 12)));
-        }
-        return rects;
-    }
-    QPolygonF Points(size_t AOffset, uint32_t ACount, bool AShort) const
-    {
-        QPolygonF points;
-        const size_t each = AShort ? 4 : 8;
-        for (uint32_t i = 0; i < ACount && Has(AOffset + each * size_t(i), each); ++i) {
-            const size_t at = AOffset + each * size_t(i);
-            points << (AShort ? QPointF(I16(at), I16(at + 2)) : QPointF(F32(at), F32(at + 4)));
-        }
-        return points;
-    }
-    QTransform Matrix(size_t AOffset) const
-    {
-        return QTransform(F32(AOffset), F32(AOffset + 4), F32(AOffset + 8), F32(AOffset + 12), F32(AOffset + 16), F32(AOffset + 20));
-    }
+QColor Argb(const TRecord& AData, size_t AOffset)
+{
+    const uint32_t v = AData.U32(AOffset);
+    return QColor((v >> 16) & 0xFF, (v >> 8) & 0xFF, v & 0xFF, v >> 24);
+}
 
-private:
-    const unsigned char* FData;
-    size_t FSize;
-};
+// ACount rectangles from AOffset, as 16-bit integers or floats.
+std::vector<QRectF> Rects(const TRecord& AData, size_t AOffset, uint32_t ACount, bool AShort)
+{
+    std::vector<QRectF> rects;
+    const size_t each = AShort ? 8 : 16;
+    for (uint32_t i = 0; i < ACount && AData.Has(AOffset + each * size_t(i), each); ++i) {
+        const size_t at = AOffset + each * size_t(i);
+        rects.push_back(AShort ? QRectF(AData.I16(at), AData.I16(at + 2), AData.I16(at + 4), AData.I16(at + 6))
+                               : QRectF(AData.F32(at), AData.F32(at + 4), AData.F32(at + 8), AData.F32(at + 12)));
+    }
+    return rects;
+}
+
+// ACount points from AOffset, as 16-bit integers or floats.
+QPolygonF Points(const TRecord& AData, size_t AOffset, uint32_t ACount, bool AShort)
+{
+    QPolygonF points;
+    const size_t each = AShort ? 4 : 8;
+    for (uint32_t i = 0; i < ACount && AData.Has(AOffset + each * size_t(i), each); ++i) {
+        const size_t at = AOffset + each * size_t(i);
+        points << (AShort ? QPointF(AData.I16(at), AData.I16(at + 2)) : QPointF(AData.F32(at), AData.F32(at + 4)));
+    }
+    return points;
+}
+
+QTransform Matrix(const TRecord& AData, size_t AOffset)
+{
+    return QTransform(AData.F32(AOffset), AData.F32(AOffset + 4), AData.F32(AOffset + 8), AData.F32(AOffset + 12), AData.F32(AOffset + 16),
+        AData.F32(AOffset + 20));
+}
+
 
 // Calls AVisit(type, flags, data) for each EMF+ record of the comments, in order, until it answers
 // false.
@@ -85,7 +74,7 @@ void WalkEmfPlus(const TBytes& AData, TVisit&& AVisit)
             const uint32_t dataSize = DWord(record + 8);
             if (size < RecordHeader || size > end - at || dataSize > size - RecordHeader)
                 break;
-            if (!AVisit(static_cast<TEmfPlusRecord>(Word(record)), Word(record + 2), TData(record + RecordHeader, dataSize)))
+            if (!AVisit(static_cast<TEmfPlusRecord>(Word(record)), Word(record + 2), TRecord(record + RecordHeader, dataSize)))
                 return;
             at += size;
         }
@@ -107,10 +96,10 @@ double PixelsPerUnit(uint16_t AUnit, double ADpi)
 
 using TObject = std::variant<QBrush, QPen>;
 
-std::optional<QBrush> BrushOf(const std::map<uint8_t, TObject>& AObjects, uint16_t AFlags, uint32_t AId, const TData& AData, size_t AColourAt)
+std::optional<QBrush> BrushOf(const std::map<uint8_t, TObject>& AObjects, uint16_t AFlags, uint32_t AId, const TRecord& AData, size_t AColourAt)
 {
     if (AFlags & ColourFlag)
-        return QBrush(AData.Argb(AColourAt));
+        return QBrush(Argb(AData, AColourAt));
     const auto found = AObjects.find(static_cast<uint8_t>(AId));
     if (found != AObjects.end())
         if (const auto* brush = std::get_if<QBrush>(&found->second))
@@ -138,7 +127,7 @@ bool IsEmfPlusOnly(const TBytes& AData)
         if (records.Type() != TEmfRecord::Header && records.Type() != TEmfRecord::GdiComment && records.Type() != TEmfRecord::Eof)
             return false;
     bool header = false;
-    WalkEmfPlus(AData, [&](TEmfPlusRecord AType, uint16_t, const TData&) {
+    WalkEmfPlus(AData, [&](TEmfPlusRecord AType, uint16_t, const TRecord&) {
         header = AType == TEmfPlusRecord::Header;
         return false;
     });
@@ -159,18 +148,18 @@ void PlayEmfPlus(const TBytes& AData, TMetafileCanvas& ACanvas, double ADpi)
         return shape;
     };
     apply();
-    WalkEmfPlus(AData, [&](TEmfPlusRecord AType, uint16_t AFlags, const TData& AD) {
+    WalkEmfPlus(AData, [&](TEmfPlusRecord AType, uint16_t AFlags, const TRecord& AD) {
         const bool isShort = AFlags & ShortFlag;
         switch (AType) {
         case TEmfPlusRecord::EndOfFile: return false;
         case TEmfPlusRecord::Object: { // a brush or a pen of one colour; other objects are not drawn
             const uint32_t kind = (AFlags >> 8) & 0x7F;
             if (kind == ObjectBrush && AD.U32(4) == SolidBrush) {
-                objects[static_cast<uint8_t>(AFlags & 0xFF)] = QBrush(AD.Argb(8));
+                objects[static_cast<uint8_t>(AFlags & 0xFF)] = QBrush(Argb(AD, 8));
             } else if (kind == ObjectPen) {
                 // Version, type, data flags, unit, width, then (with no optional data) the brush.
                 const size_t brushAt = 20;
-                QPen pen(AD.Argb(brushAt + 8));
+                QPen pen(Argb(AD, brushAt + 8));
                 pen.setWidthF(AD.F32(16) * PixelsPerUnit(static_cast<uint16_t>(AD.U32(12)), ADpi));
                 objects[static_cast<uint8_t>(AFlags & 0xFF)] = pen;
             }
@@ -178,24 +167,24 @@ void PlayEmfPlus(const TBytes& AData, TMetafileCanvas& ACanvas, double ADpi)
         }
         case TEmfPlusRecord::FillRects:
             if (const auto brush = BrushOf(objects, AFlags, AD.U32(0), AD, 0); brush)
-                ACanvas.Fill(path(AD.Rects(8, AD.U32(4), isShort), false), *brush);
+                ACanvas.Fill(path(Rects(AD, 8, AD.U32(4), isShort), false), *brush);
             break;
         case TEmfPlusRecord::DrawRects:
             if (const auto pen = PenOf(objects, AFlags); pen)
-                ACanvas.Stroke(path(AD.Rects(4, AD.U32(0), isShort), false), *pen);
+                ACanvas.Stroke(path(Rects(AD, 4, AD.U32(0), isShort), false), *pen);
             break;
         case TEmfPlusRecord::FillEllipse:
             if (const auto brush = BrushOf(objects, AFlags, AD.U32(0), AD, 0); brush)
-                ACanvas.Fill(path(AD.Rects(4, 1, isShort), true), *brush);
+                ACanvas.Fill(path(Rects(AD, 4, 1, isShort), true), *brush);
             break;
         case TEmfPlusRecord::DrawEllipse:
             if (const auto pen = PenOf(objects, AFlags); pen)
-                ACanvas.Stroke(path(AD.Rects(0, 1, isShort), true), *pen);
+                ACanvas.Stroke(path(Rects(AD, 0, 1, isShort), true), *pen);
             break;
         case TEmfPlusRecord::FillPolygon:
             if (const auto brush = BrushOf(objects, AFlags, AD.U32(0), AD, 0); brush) {
                 QPainterPath shape;
-                shape.addPolygon(AD.Points(8, AD.U32(4), isShort));
+                shape.addPolygon(Points(AD, 8, AD.U32(4), isShort));
                 shape.closeSubpath();
                 ACanvas.Fill(shape, *brush);
             }
@@ -203,7 +192,7 @@ void PlayEmfPlus(const TBytes& AData, TMetafileCanvas& ACanvas, double ADpi)
         case TEmfPlusRecord::DrawLines:
             if (const auto pen = PenOf(objects, AFlags); pen) {
                 QPainterPath shape;
-                shape.addPolygon(AD.Points(4, AD.U32(0), isShort));
+                shape.addPolygon(Points(AD, 4, AD.U32(0), isShort));
                 ACanvas.Stroke(shape, *pen);
             }
             break;
@@ -215,10 +204,10 @@ void PlayEmfPlus(const TBytes& AData, TMetafileCanvas& ACanvas, double ADpi)
                 apply();
             }
             break;
-        case TEmfPlusRecord::SetWorldTransform: world = AD.Matrix(0); apply(); break;
+        case TEmfPlusRecord::SetWorldTransform: world = Matrix(AD, 0); apply(); break;
         case TEmfPlusRecord::ResetWorldTransform: world = QTransform(); apply(); break;
         case TEmfPlusRecord::MultiplyWorldTransform: // flag 0x2000: the matrix comes after the world's
-            world = AFlags & 0x2000 ? world * AD.Matrix(0) : AD.Matrix(0) * world;
+            world = AFlags & 0x2000 ? world * Matrix(AD, 0) : Matrix(AD, 0) * world;
             apply();
             break;
         case TEmfPlusRecord::TranslateWorldTransform: {

@@ -137,6 +137,19 @@ QImage RecordDib(TMetafileCanvas& ACanvas, const TParameters& AP, size_t AIndex)
     return ACanvas.Bitmap({AP.At(2 * AIndex), AP.Bytes() - 2 * AIndex, std::nullopt});
 }
 
+// The box of the parameters at the indices of its left, top, width and height.
+QRectF Box(const TParameters& AP, size_t ALeft, size_t ATop, size_t AWidth, size_t AHeight)
+{
+    return QRectF(AP.I(ALeft), AP.I(ATop), AP.I(AWidth), AP.I(AHeight));
+}
+
+// A block transfer of the DIB from parameter ADibAt on, by the raster operation of the first two.
+void DibBlock(TMetafileCanvas& ACanvas, const TParameters& AP, QRectF ADest, QRectF ASource, size_t ADibAt)
+{
+    const QImage image = RecordDib(ACanvas, AP, ADibAt);
+    ACanvas.Blit(ADest, image, TMetafileCanvas::FromBottom(ASource, image), AP.U32(0));
+}
+
 } // namespace
 
 void PlayPlaceableMetafile(const TBytes& AData, QPainter& APainter, const QRectF& ATarget)
@@ -252,27 +265,10 @@ void PlayPlaceableMetafile(const TBytes& AData, QPainter& APainter, const QRectF
             canvas.TextOut(reference, text, dx, options & TextClipped ? box : std::nullopt, options & TextOpaque ? box : std::nullopt);
             break;
         }
-        case TWmfRecord::DibStretchBlt: { // stretched DIB: operation, source box, destination box, DIB
-            const QRectF source(p.I(5), p.I(4), p.I(3), p.I(2));
-            const QRectF dest(p.I(9), p.I(8), p.I(7), p.I(6));
-            const QImage image = RecordDib(canvas, p, 10);
-            canvas.Blit(dest, image, TMetafileCanvas::FromBottom(source, image), p.U32(0));
-            break;
-        }
-        case TWmfRecord::StretchDib: { // stretched DIB with its colour usage
-            const QRectF source(p.I(6), p.I(5), p.I(4), p.I(3));
-            const QRectF dest(p.I(10), p.I(9), p.I(8), p.I(7));
-            const QImage image = RecordDib(canvas, p, 11);
-            canvas.Blit(dest, image, TMetafileCanvas::FromBottom(source, image), p.U32(0));
-            break;
-        }
-        case TWmfRecord::DibBitBlt: { // DIB block at its own size
-            const QRectF dest(p.I(7), p.I(6), p.I(5), p.I(4));
-            const QRectF source(p.I(3), p.I(2), p.I(5), p.I(4));
-            const QImage image = RecordDib(canvas, p, 8);
-            canvas.Blit(dest, image, TMetafileCanvas::FromBottom(source, image), p.U32(0));
-            break;
-        }
+        // DIB blocks: the operation, the source box, the destination box (stored last first), the DIB
+        case TWmfRecord::DibStretchBlt: DibBlock(canvas, p, Box(p, 9, 8, 7, 6), Box(p, 5, 4, 3, 2), 10); break;
+        case TWmfRecord::StretchDib: DibBlock(canvas, p, Box(p, 10, 9, 8, 7), Box(p, 6, 5, 4, 3), 11); break; // with its colour usage
+        case TWmfRecord::DibBitBlt: DibBlock(canvas, p, Box(p, 7, 6, 5, 4), Box(p, 3, 2, 5, 4), 8); break;    // at its own size
         default: // records we do not draw: escapes, palettes, mapper flags, ...
             break;
         }

@@ -3,19 +3,20 @@
 #include <algorithm>
 #include <array>
 
+#include "coding/Base64Encoding.h"
+#include "coding/MimeEncoder.h"
 #include "platform/Characters.h"
+#include "platform/MemoryStream.h"
+#include "platform/TextConversion.h"
 
 namespace {
 
 // Enough of the data for every signature below; SVG text may open with a long prolog.
 constexpr size_t LookedAtBytes = 256;
 
-constexpr std::string_view Alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-
-int ValueOf(char16_t ACharacter)
+bool IsAlphabetCharacter(char16_t ACharacter)
 {
-    const size_t at = ACharacter < 128 ? Alphabet.find(static_cast<char>(ACharacter)) : std::string_view::npos;
-    return at == std::string_view::npos ? -1 : static_cast<int>(at);
+    return ACharacter > 0 && ACharacter < 128 && std::string_view(MimeAlphabet).find(static_cast<char>(ACharacter)) != std::string_view::npos;
 }
 
 // The text's characters without blanks, if they are Base64 text.
@@ -32,28 +33,18 @@ std::optional<std::u16string> Base64Characters(const String& AText)
     const bool padded = data < characters.size();
     if (data == 0 || data % 4 == 1 || (padded && characters.size() % 4 != 0))
         return std::nullopt;
-    if (!std::all_of(characters.begin(), characters.begin() + static_cast<std::ptrdiff_t>(data), [](char16_t c) { return ValueOf(c) >= 0; }))
+    if (!std::all_of(characters.begin(), characters.begin() + static_cast<std::ptrdiff_t>(data), IsAlphabetCharacter))
         return std::nullopt;
     return characters;
 }
 
-// The first bytes the characters decode to.
+// The first bytes the characters decode to, by the lenient decoder.
 std::string FirstBytes(const std::u16string& ACharacters)
 {
-    std::string bytes;
-    unsigned bits = 0, count = 0;
-    for (const char16_t c : ACharacters) {
-        const int value = ValueOf(c);
-        if (value < 0 || bytes.size() >= LookedAtBytes)
-            break;
-        bits = bits << 6 | static_cast<unsigned>(value);
-        count += 6;
-        if (count >= 8) {
-            count -= 8;
-            bytes.push_back(static_cast<char>((bits >> count) & 0xFF));
-        }
-    }
-    return bytes;
+    TUsAsciiStream prefix(std::u16string_view(ACharacters).substr(0, (LookedAtBytes + 2) / 3 * 4));
+    TMemoryStream bytes;
+    DecodeBase64Stream(prefix, bytes);
+    return std::string(reinterpret_cast<const char*>(bytes.Memory()), static_cast<size_t>(bytes.Size()));
 }
 
 bool StartsWith(std::string_view AData, std::string_view APrefix, size_t AAt = 0)

@@ -210,6 +210,32 @@ TFile HugeDashedShapes(int ACount)
     return file;
 }
 
+// An enhanced metafile ASide pixels square of one polygon of ACount 16-bit points, random ones
+// over the whole range or a zigzag over the picture: filled, or AOutlined with a pen 3 wide.
+TFile LongPolygon(int ACount, bool ARandom, bool AOutlined, int ASide = 1000)
+{
+    TFile file = EnhancedHeader(ASide);
+    if (AOutlined) {
+        PutRecord(file, 38, {2, 0, 3, 0, 0xFF0000});
+        PutRecord(file, 37, {2});
+        PutRecord(file, 37, {static_cast<int>(0x80000005)}); // the hollow brush
+    } else {
+        PutRecord(file, 39, {1, 0, 0xFF, 0});
+        PutRecord(file, 37, {1});
+    }
+    PutDWord(file, 86);
+    PutDWord(file, static_cast<uint32_t>(8 + 20 + 4 * ACount));
+    for (int v : {0, 0, ASide, ASide, ACount})
+        PutDWord(file, static_cast<uint32_t>(v));
+    std::mt19937 random(5);
+    for (int i = 0; i < ACount; ++i) {
+        PutWord(file, ARandom ? static_cast<unsigned>(random()) & 0xFFFF : static_cast<unsigned>(i * 7 % ASide));
+        PutWord(file, ARandom ? static_cast<unsigned>(random()) & 0xFFFF : static_cast<unsigned>(i % 2 * (ASide - 1)));
+    }
+    PutRecord(file, 14, {0, 16, 20});
+    return file;
+}
+
 // An enhanced metafile larger than the view whose clip is made as complex as the view allows by
 // AExcludes excluded pixels, and then drawn through AFills times, each after one more exclusion.
 TFile ComplexClipDrawnThrough(int AExcludes, int AFills)
@@ -263,6 +289,7 @@ void Run(const TCase& ACase)
 
 int main(int AArgc, char** AArgv)
 {
+    const char* only = AArgc > 1 ? AArgv[1] : nullptr; // a part of the names of the cases to run
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication application(AArgc, AArgv);
     const size_t wraps = (size_t(1) << 31) / 255 + 1000; // records enough to carry a column past INT_MAX
@@ -278,6 +305,14 @@ int main(int AArgc, char** AArgv)
         {"EMF text of 330000 characters, 2 MB", [] { return LongSpacedText(330000); }},
         {"WMF 150000 texts, 2 MB", [] { return ManyTexts(150000); }},
         {"EMF huge dashed shapes", [] { return HugeDashedShapes(1000); }},
+        {"EMF polygon of 16000 far points", [] { return LongPolygon(16000, true, false); }},
+        {"EMF outline of 16000 far points", [] { return LongPolygon(16000, true, true); }},
+        {"EMF polygon of 1M far points, 4 MB", [] { return LongPolygon(1000000, true, false); }},
+        {"EMF outline of 1M far points", [] { return LongPolygon(1000000, true, true); }},
+        {"EMF polygon zigzag of 95000 points", [] { return LongPolygon(95000, false, false); }},
+        {"EMF outline zigzag of 95000 points", [] { return LongPolygon(95000, false, true); }},
+        {"EMF outline zigzag of 40000 points in view", [] { return LongPolygon(40000, false, true, 140); }},
+        {"EMF polygon zigzag of 1M points", [] { return LongPolygon(1000000, false, false); }},
         {"EMF complex clip drawn through, 2 MB", [] { return ComplexClipDrawnThrough(40000, 30000); }},
         {"EMF 2600 excluded rectangles", [] { return ExcludedClips(2600); }},
         {"EMF 50000 excluded rectangles", [] { return ExcludedClips(50000); }},
@@ -290,6 +325,8 @@ int main(int AArgc, char** AArgv)
         {"JPEG baseline 11000 x 11000", [] { return Padded(Resized(Jpeg(16, false), 11000, 11000), 30000); }},
     };
     for (const TCase& c : cases) {
+        if (only && !std::strstr(c.Name, only))
+            continue;
         std::fflush(stdout);
         const pid_t child = fork();
         if (child == 0) {

@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "picture/CharacterSets.h"
+#include "picture/PathCutting.h"
 #include "picture/PixelBudget.h"
 
 namespace {
@@ -23,6 +24,9 @@ constexpr int64_t MaxPlayBitmapBytes = MaxPixelBytes / 4;
 constexpr int64_t MaxClipWork = int64_t(1) << 24;
 // Rasterising an area costs about as much per this many pixels as handling one rectangle.
 constexpr int64_t PixelsPerRectangle = 64;
+// Cells a rasteriser may visit for the edges of one play's shapes and clip paths: a few hundred
+// times what the largest real pictures need, a second or two of drawing.
+constexpr int64_t MaxEdgeWork = int64_t(1) << 24;
 
 QPointF Centre(const QRectF& ABox)
 {
@@ -257,15 +261,21 @@ std::optional<QTransform> TMetafileCanvas::LogicalToOutput() const
     return m;
 }
 
-bool TMetafileCanvas::ClipWorkExhausted() const
+bool TMetafileCanvas::WorkExhausted() const
 {
-    return FClipWork > MaxClipWork;
+    return FClipWork > MaxClipWork || FEdgeWork > MaxEdgeWork;
+}
+
+bool TMetafileCanvas::SpendEdgeWork(int64_t AWork)
+{
+    FEdgeWork += AWork;
+    return !WorkExhausted();
 }
 
 bool TMetafileCanvas::Apply(std::optional<QRectF> AAlsoWithin)
 {
     const std::optional<QTransform> m = LogicalToOutput();
-    if (!m || ClipWorkExhausted())
+    if (!m || WorkExhausted())
         return false;
     if (AAlsoWithin) { // for one drawing only: the painter's clip is the state's again after it
         const QRegion clip = ClipRegion() & RegionOfRect(AAlsoWithin->normalized(), *m);
@@ -331,6 +341,7 @@ void TMetafileCanvas::DrawShape(const QPainterPath& APath, bool AStroke, bool AF
     }
     if (!Apply())
         return;
+    const QTransform toOutput = *LogicalToOutput(); // Apply has made sure there is one
     QPainterPath path = APath;
     path.setFillRule(FState.FillRule);
     QBrush brush = FState.Brush;
@@ -338,14 +349,57 @@ void TMetafileCanvas::DrawShape(const QPainterPath& APath, bool AStroke, bool AF
     if (!ApplyRop2(&brush, &pen))
         return;
     if (AFill && brush.style() != Qt::NoBrush)
-        FPainter.fillPath(path, brush);
+        FillWithinClip(path, brush, toOutput);
     if (AStroke && pen.style() != Qt::NoPen) {
-        // One-pixel lines are drawn whole pixels at full colour, as the screen draws them.
-        FPainter.setRenderHint(QPainter::Antialiasing, !pen.isCosmetic());
-        FPainter.strokePath(path, pen);
-        FPainter.setRenderHint(QPainter::Antialiasing);
+        const double scale = std::sqrt(std::abs(toOutput.determinant()));
+        const double width = pen.isCosmetic() ? 1 : pen.widthF() * scale;
+        const QRectF clipBox = ClipBox();
+        // Both sides of each segment, and its width at every join.
+        const double joins = std::min(width, clipBox.width() + clipBox.height()) * path.elementCount();
+        if (!SpendEdgeWork(2 * EdgeWork(path, toOutput, clipBox) + static_cast<int64_t>(joins)))
+            return FPainter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        const double reach = width * std::max(1.0, pen.miterLimit()) + 1;
+        const QRectF box = clipBox.adjusted(reach, reach, -reach, -reach);
+        if (!pen.isCosmetic() && pen.style() == Qt::SolidLine && !box.contains(toOutput.mapRect(path.controlPointRect()))) {
+            // A wide line reaching beyond the clip is filled as its outline, which is cut to the
+            // clip like any area. (Qt's own stroke of it costs as far as the line reaches; thin
+            // and dashed lines Qt cuts to the device itself.)
+            QPainterPathStroker stroker(pen);
+            stroker.setCurveThreshold(0.25 / scale);
+            FillWithinClip(stroker.createStroke(path), pen.brush(), toOutput);
+        } else {
+            // One-pixel lines are drawn whole pixels at full colour, as the screen draws them.
+            FPainter.setRenderHint(QPainter::Antialiasing, !pen.isCosmetic());
+            FPainter.strokePath(path, pen);
+            FPainter.setRenderHint(QPainter::Antialiasing);
+        }
     }
     FPainter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+}
+
+QRectF TMetafileCanvas::ClipBox() const
+{
+    return QRectF(ClipRegion().boundingRect()).adjusted(-1, -1, 1, 1); // a pixel more for smoothed edges
+}
+
+void TMetafileCanvas::FillWithinClip(const QPainterPath& APath, const QBrush& ABrush, const QTransform& AToOutput)
+{
+    const QRectF box = ClipBox();
+    const QRectF reach = AToOutput.mapRect(APath.controlPointRect());
+    if (box.contains(reach) && !FillsInBands(APath.elementCount(), reach.height())) {
+        if (SpendEdgeWork(EdgeWork(APath, AToOutput, box)))
+            FPainter.fillPath(APath, ABrush);
+        return;
+    }
+    // Cut in output pixels, where the box is a rectangle: the brush follows the mapping there.
+    const QPainterPath cut = CutToBox(AToOutput.map(APath), box);
+    if (!SpendEdgeWork(EdgeWork(cut, QTransform(), box)))
+        return;
+    QBrush brush = ABrush;
+    brush.setTransform(ABrush.transform() * AToOutput);
+    FPainter.resetTransform();
+    FillInBands(FPainter, cut, brush);
+    FPainter.setTransform(AToOutput);
 }
 
 void TMetafileCanvas::MoveTo(QPointF APoint)
@@ -870,12 +924,16 @@ QRegion TMetafileCanvas::RegionOf(const QPainterPath& AOutputArea)
     if (bounds.isEmpty())
         return {};
     FClipWork += int64_t(bounds.width()) * bounds.height() / PixelsPerRectangle;
+    const QRectF box = QRectF(bounds).adjusted(-1, -1, 1, 1);
+    const QPainterPath area = CutToBox(AOutputArea, box);
+    if (!SpendEdgeWork(EdgeWork(area, QTransform(), box)))
+        return {};
     QImage mask(bounds.size(), QImage::Format_Alpha8);
     mask.fill(0);
     {
         QPainter painter(&mask);
         painter.translate(-bounds.topLeft());
-        painter.fillPath(AOutputArea, Qt::black);
+        FillInBands(painter, area, QBrush(Qt::black));
     }
     // Row by row, the runs of covered pixels; rows like the one above widen its band.
     std::vector<QRect> rects;
@@ -929,7 +987,7 @@ void TMetafileCanvas::Combine(const QRegion& AArea, int AMode)
 {
     const QRegion current = ClipRegion();
     FClipWork += current.rectCount() + AArea.rectCount();
-    if (ClipWorkExhausted())
+    if (WorkExhausted())
         return;
     switch (AMode) {
     case 1: FState.Clip = current.intersected(AArea); break;

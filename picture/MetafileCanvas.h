@@ -209,8 +209,16 @@ private:
     QRegion RegionOf(const QPainterPath& AOutputArea);
     QRegion RegionOfRect(const QRectF& ABox, const QTransform& AToOutput);
     void Combine(const QRegion& AArea, int AMode);
-    bool ClipWorkExhausted() const;
+    // Whether the play has spent its clip work or its edge work: it draws nothing more.
+    bool WorkExhausted() const;
+    // Counts the cells rasterising something will visit: false when that leaves nothing to spend.
+    bool SpendEdgeWork(int64_t AWork);
     void DrawShape(const QPainterPath& APath, bool AStroke, bool AFill);
+    // The clip's bounds in output pixels, a pixel wider all round.
+    QRectF ClipBox() const;
+    // Fills APath (logical) with ABrush, cut to the clip's box first where it reaches beyond or
+    // has edges enough to be filled in bands.
+    void FillWithinClip(const QPainterPath& APath, const QBrush& ABrush, const QTransform& AToOutput);
     void DrawPath(bool AStroke, bool AFill);
     QPen EffectivePen() const;
     // Sets the painter for the binary raster operation: false when it leaves everything as is.
@@ -232,6 +240,7 @@ private:
     // The work spent on clip regions, counted in the rectangles handled; beyond a bound the play
     // draws nothing more, so that no record sequence costs more than real pictures ever need.
     int64_t FClipWork = 0;
+    int64_t FEdgeWork = 0; // the cells visited for edges of shapes and clip paths so far
     int64_t FBitmapBytes = 0;  // the pixel memory of the bitmaps decoded so far
     TState FState;
     std::vector<TState> FSaved;

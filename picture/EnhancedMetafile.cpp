@@ -302,6 +302,24 @@ void PlayEnhancedMetafile(const TBytes& AData, QPainter& APainter, const QRectF&
             canvas.Blit(dest, image, QRectF(sourceAt, sourceSize), rop);
             break;
         }
+        case TEmfRecord::MaskBlt: { // a bit block and a mask: destination, four operations, source, DIB, mask and its DIB
+            const QRectF dest(r.Point(24), QSizeF(r.I32(32), r.I32(36)));
+            const uint32_t rop4 = r.U32(40);
+            const QImage image = RecordDib(canvas, r, r.U32(84), r.U32(88), r.U32(92), r.U32(96));
+            const QImage mask = RecordDib(canvas, r, r.U32(112), r.U32(116), r.U32(120), r.U32(124));
+            const QPoint maskAt(r.I32(100), r.I32(104));
+            canvas.MaskBlit(dest, image, QRectF(r.Point(44), dest.size()), mask, maskAt, rop4 & 0x00FFFFFF,
+                TMetafileCanvas::RasterOperationOfIndex(rop4 >> 24));
+            break;
+        }
+        case TEmfRecord::PlgBlt: { // a bit block onto a parallelogram: three corners, source, DIB, mask and its DIB
+            const std::array<QPointF, 3> corners {r.Point(24), r.Point(32), r.Point(40)};
+            const QRectF source(r.Point(48), QSizeF(r.I32(56), r.I32(60)));
+            const QImage image = RecordDib(canvas, r, r.U32(96), r.U32(100), r.U32(104), r.U32(108));
+            const QImage mask = RecordDib(canvas, r, r.U32(124), r.U32(128), r.U32(132), r.U32(136));
+            canvas.ParallelogramBlit(corners, image, source, mask, QPoint(r.I32(112), r.I32(116)));
+            break;
+        }
         case TEmfRecord::StretchDIBits: { // stretched DIB: destination, source, operation and the DIB
             const QRectF dest(r.Point(24), QSizeF(r.I32(72), r.I32(76)));
             const QRectF source(r.Point(32), QSizeF(r.I32(40), r.I32(44)));

@@ -696,6 +696,14 @@ void TMetafileCanvas::DrawImage(QRectF ADest, const QImage& AImage, QRectF ASour
     FPainter.drawImage(ADest, AImage, ASource);
 }
 
+uint32_t TMetafileCanvas::RasterOperationOfIndex(uint32_t AIndex)
+{
+    for (const uint32_t operation : {Blackness, DstCopy, PatCopy, SrcAnd, SrcCopy, SrcInvert, SrcPaint, Whiteness})
+        if ((operation >> 16 & 0xFF) == AIndex)
+            return operation;
+    return SrcCopy;
+}
+
 void TMetafileCanvas::Blit(QRectF ADest, const QImage& AImage, QRectF ASource, uint32_t ARop)
 {
     switch (ARop) {
@@ -712,6 +720,68 @@ void TMetafileCanvas::Blit(QRectF ADest, const QImage& AImage, QRectF ASource, u
     FPainter.setCompositionMode(mode);
     DrawImage(ADest, AImage, ASource);
     FPainter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+}
+
+QImage TMetafileCanvas::MaskedPart(const QImage& AImage, QRectF ASource, const QImage& AMask, QPoint AMaskAt, bool AWhere, uint32_t ARop) const
+{
+    const QRect part = ASource.toAlignedRect() & AImage.rect();
+    if (part.isEmpty())
+        return {};
+    // Operations without a source draw their colour; the others the source's pixels.
+    const bool colourOnly = ARop == Blackness || ARop == Whiteness || ARop == PatCopy;
+    const QRgb colour = ARop == Blackness ? qRgb(0, 0, 0) : ARop == Whiteness ? qRgb(255, 255, 255) : FState.Brush.color().rgb();
+    const QRgb unchanged = ARop == SrcAnd ? qRgb(255, 255, 255) : ARop == SrcPaint || ARop == SrcInvert ? qRgb(0, 0, 0) : 0;
+    QImage drawn = AImage.copy(part).convertToFormat(QImage::Format_ARGB32);
+    const QImage mask = AMask.convertToFormat(QImage::Format_Grayscale8);
+    for (int y = 0; y < drawn.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(drawn.scanLine(y));
+        const int maskY = AMaskAt.y() + part.top() - static_cast<int>(ASource.top()) + y;
+        const uchar* maskLine = maskY >= 0 && maskY < mask.height() ? mask.constScanLine(maskY) : nullptr;
+        for (int x = 0; x < drawn.width(); ++x) {
+            const int maskX = AMaskAt.x() + part.left() - static_cast<int>(ASource.left()) + x;
+            const bool set = maskLine && maskX >= 0 && maskX < mask.width() && maskLine[maskX] > 127;
+            line[x] = set != AWhere ? unchanged : colourOnly ? colour : line[x];
+        }
+    }
+    return drawn;
+}
+
+void TMetafileCanvas::MaskBlit(QRectF ADest, const QImage& AImage, QRectF ASource, const QImage& AMask, QPoint AMaskAt, uint32_t AForeground,
+    uint32_t ABackground)
+{
+    if (AMask.isNull())
+        return Blit(ADest, AImage, ASource, AForeground);
+    const QRectF shown = ASource.toAlignedRect() & AImage.rect();
+    if (shown.isEmpty() || ASource.width() == 0 || ASource.height() == 0)
+        return;
+    // Where the whole pixels of the source land within the destination.
+    const QRectF dest(ADest.left() + (shown.left() - ASource.left()) * ADest.width() / ASource.width(),
+        ADest.top() + (shown.top() - ASource.top()) * ADest.height() / ASource.height(), shown.width() * ADest.width() / ASource.width(),
+        shown.height() * ADest.height() / ASource.height());
+    for (const auto& [rop, where] : {std::pair(ABackground, false), std::pair(AForeground, true)}) {
+        if (rop == DstCopy)
+            continue;
+        const QImage part = MaskedPart(AImage, ASource, AMask, AMaskAt, where, rop);
+        const bool colourOnly = rop == Blackness || rop == Whiteness || rop == PatCopy;
+        Blit(dest, part, QRectF(part.rect()), colourOnly ? uint32_t(SrcCopy) : rop);
+    }
+}
+
+void TMetafileCanvas::ParallelogramBlit(const std::array<QPointF, 3>& ACorners, const QImage& AImage, QRectF ASource, const QImage& AMask,
+    QPoint AMaskAt)
+{
+    const QRect shown = ASource.toAlignedRect() & AImage.rect();
+    if (shown.isEmpty() || ASource.width() == 0 || ASource.height() == 0 || !Apply())
+        return;
+    const QImage part = AMask.isNull() ? AImage.copy(shown) : MaskedPart(AImage, ASource, AMask, AMaskAt, true, SrcCopy);
+    // Source pixels, counted from the source's corner, onto the parallelogram in logical units.
+    const QPointF across = (ACorners[1] - ACorners[0]) / ASource.width(), down = (ACorners[2] - ACorners[0]) / ASource.height();
+    const QTransform onto(across.x(), across.y(), down.x(), down.y(), ACorners[0].x(), ACorners[0].y());
+    const QTransform toOutput = onto * FPainter.transform();
+    if (!std::isfinite(toOutput.determinant()) || toOutput.determinant() == 0)
+        return;
+    FPainter.setTransform(toOutput);
+    FPainter.drawImage(QPointF(shown.topLeft()) - ASource.topLeft(), part);
 }
 
 void TMetafileCanvas::AlphaBlit(QRectF ADest, QImage AImage, QRectF ASource, int AConstantAlpha, bool AOwnAlpha)

@@ -135,13 +135,25 @@ public:
         DstCopy = 0x00AA0029,
         PatCopy = 0x00F00021,
         SrcAnd = 0x008800C6,
+        SrcCopy = 0x00CC0020,
         SrcInvert = 0x00660046,
         SrcPaint = 0x00EE0086,
         Whiteness = 0x00FF0062,
     };
+    // The operation of these whose index (the third byte of its value, all a four-operation code
+    // keeps of its background operation) is AIndex; the source's copy for any other.
+    static uint32_t RasterOperationOfIndex(uint32_t AIndex);
     // A bit-block transfer: ASource of AImage onto ADest, combined by the raster operation; the
     // operations that need no source use the current brush, black or white.
     void Blit(QRectF ADest, const QImage& AImage, QRectF ASource, uint32_t ARop);
+    // A bit-block transfer through a 1-bit mask: where the mask's bit is set ASource of AImage is
+    // combined by AForeground, elsewhere by ABackground (raster operations as Blit's); AMaskAt is
+    // the mask's pixel under the source's corner. Without a mask all is combined by AForeground.
+    void MaskBlit(QRectF ADest, const QImage& AImage, QRectF ASource, const QImage& AMask, QPoint AMaskAt, uint32_t AForeground,
+        uint32_t ABackground);
+    // ASource of AImage onto the parallelogram with the corners ACorners (those of the source's
+    // top left, top right and bottom left), as far as a mask placed as MaskBlit's has its bit set.
+    void ParallelogramBlit(const std::array<QPointF, 3>& ACorners, const QImage& AImage, QRectF ASource, const QImage& AMask, QPoint AMaskAt);
     // ASource of AImage onto ADest, with the opacity AConstantAlpha (0 to 255), through the
     // image's own alpha where AOwnAlpha says it has one.
     void AlphaBlit(QRectF ADest, QImage AImage, QRectF ASource, int AConstantAlpha, bool AOwnAlpha);
@@ -226,6 +238,9 @@ private:
     bool ApplyRop2(QBrush* ABrush, QPen* APen);
     // Fills AArea with ABrush and the raster operation, without outline, outside any path.
     void FillArea(const QPainterPath& AArea, const QBrush& ABrush, int ARop2);
+    // The whole pixels of ASource within AImage, where the mask's bit is AWhere, for drawing by
+    // ARop: those elsewhere become what leaves the destination as it is under it.
+    QImage MaskedPart(const QImage& AImage, QRectF ASource, const QImage& AMask, QPoint AMaskAt, bool AWhere, uint32_t ARop) const;
     // The text's steps: the selected font at the mapping's scale, and where a run of AWidth
     // starts from the reference point, as the text alignment asks.
     QFont TextFont(double AScaleX, double AScaleY) const;

@@ -535,6 +535,74 @@ TFile BlockOfRedAndGreen(uint32_t AMode)
     return body;
 }
 
+// A DIB of a red and a green pixel, and a 1-bit mask as wide with only its left bit set.
+TFile RedAndGreen()
+{
+    TFile dib;
+    PutInfoHeader(dib, 2, 1, 24);
+    PutBytes(dib, {0, 0, 255, 0, 255, 0, 0, 0});
+    return dib;
+}
+
+TFile LeftBitMask()
+{
+    TFile mask;
+    PutInfoHeader(mask, 2, 1, 1);
+    PutBytes(mask, {0, 0, 0, 0, 255, 255, 255, 0, 0x80, 0, 0, 0});
+    return mask;
+}
+
+// The words of a record body from the bounds on, a unit transform after AHead, then ATail, the
+// source DIB and, when AMasked, the mask; AHead and ATail leave the DIBs' places to be filled in
+// as offsets from the record's start, in order: source header, bits, mask header, bits.
+TFile BlockWithMask(std::vector<int64_t> AHead, std::vector<int64_t> ATail, bool AMasked)
+{
+    const TFile source = RedAndGreen(), mask = LeftBitMask();
+    const size_t fixed = 8 + 4 * (AHead.size() + 6 + ATail.size());
+    const int64_t places[] = {int64_t(fixed), 40, int64_t(fixed + 40), 8, AMasked ? int64_t(fixed + 48) : 0, AMasked ? 48 : 0,
+        AMasked ? int64_t(fixed + 48 + 40 + 8) : 0, AMasked ? 4 : 0};
+    size_t place = 0;
+    TFile body;
+    auto put = [&](const std::vector<int64_t>& AWords) {
+        for (int64_t v : AWords)
+            PutDWord(body, static_cast<uint32_t>(v == -1 ? places[place++] : v));
+    };
+    put(AHead);
+    for (float v : {1.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f}) {
+        uint32_t bits;
+        std::memcpy(&bits, &v, 4);
+        PutDWord(body, bits);
+    }
+    put(ATail);
+    body.insert(body.end(), source.begin(), source.end());
+    if (AMasked)
+        body.insert(body.end(), mask.begin(), mask.end());
+    return body;
+}
+
+// Fifty pixels to the logical unit, so that a 2 x 1 block covers the upper half.
+TEmfWriter FiftyTimes()
+{
+    TEmfWriter writer;
+    writer.Record(17, {8}).Record(9, {2, 2}).Record(11, {100, 100});
+    return writer;
+}
+
+// A mask block of the two pixels onto (0, 0), with four operations ARop4.
+TFile MaskBlock(uint32_t ARop4)
+{
+    // bounds, destination, operations, source; then background, usage, source DIB, mask position,
+    // usage and DIB (-1 marks the DIBs' places)
+    return BlockWithMask({0, 0, 100, 100, 0, 0, 2, 1, ARop4, 0, 0}, {0, 0, -1, -1, -1, -1, 0, 0, 0, -1, -1, -1, -1}, true);
+}
+
+// The two pixels onto the parallelogram with the corners ATopLeft, ATopRight and ABottomLeft.
+TFile ParallelogramBlock(QPoint ATopLeft, QPoint ATopRight, QPoint ABottomLeft, bool AMasked)
+{
+    return BlockWithMask({0, 0, 100, 100, ATopLeft.x(), ATopLeft.y(), ATopRight.x(), ATopRight.y(), ABottomLeft.x(), ABottomLeft.y(), 0, 0, 2, 1},
+        {0, 0, -1, -1, -1, -1, 0, 0, 0, -1, -1, -1, -1}, AMasked);
+}
+
 // The rectangles (left, top, right, bottom) as a region's data: its header, then the rectangles.
 TFile RegionData(std::initializer_list<std::array<int, 4>> ARects)
 {
@@ -607,6 +675,18 @@ TEST(MetafileDrawingTest, ArcsFiguresRegionsGradientsAndBlendsAreDrawn)
         {"green left out of a transparent block",
             TEmfWriter().Raw(116, BlockOfRedAndGreen(ColourRef(Green))).Finished(),
             {{{25, 25}, Red}, {{75, 25}, White}}},
+        {"mask block: the source where the mask is set, the destination kept elsewhere",
+            FiftyTimes().Raw(78, MaskBlock(0xAACC0020)).Finished(),
+            {{{25, 25}, Red}, {{75, 25}, White}, {{50, 75}, White}}},
+        {"mask block: black where the mask is clear",
+            FiftyTimes().Raw(78, MaskBlock(0x00CC0020)).Finished(),
+            {{{25, 25}, Red}, {{75, 25}, Black}, {{50, 75}, White}}},
+        {"parallelogram block, mirrored",
+            FiftyTimes().Raw(79, ParallelogramBlock({2, 0}, {0, 0}, {2, 1}, false)).Finished(),
+            {{{25, 25}, Green}, {{75, 25}, Red}, {{50, 75}, White}}},
+        {"parallelogram block through its mask, sheared down",
+            FiftyTimes().Raw(79, ParallelogramBlock({0, 0}, {2, 1}, {0, 1}, true)).Finished(),
+            {{{10, 20}, Red}, {{90, 70}, White}, {{90, 20}, White}}},
         {"nothing drawn under the raster operation that leaves all as is",
             TEmfWriter().SolidBrush(1, Red).Record(20, {11}).Record(43, {10, 10, 90, 90}).Finished(),
             {{{50, 50}, White}, {{10, 10}, White}}},

@@ -111,6 +111,8 @@ std::optional<TLayout> ReadLayout(const TDibSource& ASource)
         return std::nullopt; // embedded JPEG or PNG, or unknown
     }
     h.HasAlpha = layout.Masks[3] != 0;
+    if (ASource.PaletteColours)
+        layout.PaletteEntrySize = 2;
     layout.PaletteOffset = hs + maskBytes;
     if (layout.PaletteOffset + layout.PaletteCount * layout.PaletteEntrySize > ASource.Size) {
         if (h.BitCount > 8)
@@ -155,8 +157,14 @@ public:
         // Indices past the colour table are black.
         FPalette.fill(qRgb(0, 0, 0));
         const unsigned char* p = ASource.Data + ALayout.PaletteOffset;
-        for (size_t i = 0; i < ALayout.PaletteCount && i < 256; ++i, p += ALayout.PaletteEntrySize)
-            FPalette[i] = qRgb(p[2], p[1], p[0]);
+        for (size_t i = 0; i < ALayout.PaletteCount && i < 256; ++i, p += ALayout.PaletteEntrySize) {
+            if (const std::vector<QRgb>* colours = ASource.PaletteColours) {
+                const size_t index = size_t(p[0]) | size_t(p[1]) << 8;
+                FPalette[i] = index < colours->size() ? (*colours)[index] : qRgb(0, 0, 0);
+            } else {
+                FPalette[i] = qRgb(p[2], p[1], p[0]);
+            }
+        }
     }
 
     QImage Decode()

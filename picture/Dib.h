@@ -5,6 +5,7 @@
 #include <QImage>
 #include <cstddef>
 #include <optional>
+#include <vector>
 
 struct TDibHeader {
     int Width = 0;
@@ -15,6 +16,9 @@ struct TDibHeader {
     bool HasAlpha = false;
 };
 
+// The colour usage metafiles give a bitmap whose colour table indexes the selected palette.
+constexpr unsigned DibPaletteColours = 1;
+
 struct TDibSource {
     const unsigned char* Data; // the info header first
     size_t Size;
@@ -22,6 +26,9 @@ struct TDibSource {
     std::optional<size_t> PixelOffset;
     // An icon's DIB: twice the height, the colour pixels followed by a 1-bit transparency mask.
     bool Icon = false;
+    // When given, the colour table holds 16-bit indices into these colours (the logical palette
+    // a metafile's bitmap may be drawn with) rather than colours; indices past them are black.
+    const std::vector<QRgb>* PaletteColours = nullptr;
 };
 
 // Reads the header alone, so that the size is known; nullopt when it is not one we can read.

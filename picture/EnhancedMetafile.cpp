@@ -98,7 +98,7 @@ QPen MakePen(uint32_t AStyle, double AWidth, QColor AColour, bool AExtended)
 
 // A DIB held in a record: its header at AHeaderOffset, its pixels at ABitsOffset.
 QImage RecordDib(TMetafileCanvas& ACanvas, const TRecord& ARecord, uint32_t AHeaderOffset, uint32_t AHeaderSize, uint32_t ABitsOffset,
-    uint32_t ABitsSize)
+    uint32_t ABitsSize, uint32_t AUsage)
 {
     if (AHeaderSize == 0 || !ARecord.Has(AHeaderOffset, AHeaderSize) || !ARecord.Has(ABitsOffset, ABitsSize))
         return {};
@@ -108,7 +108,18 @@ QImage RecordDib(TMetafileCanvas& ACanvas, const TRecord& ARecord, uint32_t AHea
     const size_t size = std::max<size_t>(AHeaderSize, size_t(ABitsOffset - AHeaderOffset) + ABitsSize);
     if (!ARecord.Has(AHeaderOffset, size))
         return {};
-    return ACanvas.Bitmap({ARecord.At(AHeaderOffset), size, size_t(ABitsOffset - AHeaderOffset)});
+    return ACanvas.Bitmap({ARecord.At(AHeaderOffset), size, size_t(ABitsOffset - AHeaderOffset)}, AUsage == DibPaletteColours);
+}
+
+// Up to ACount palette colours from AOffset on, as far as the record holds them.
+std::vector<QRgb> PaletteColours(const TRecord& ARecord, size_t AOffset, uint32_t ACount)
+{
+    std::vector<QRgb> colours;
+    for (uint32_t i = 0; i < ACount && ARecord.Has(AOffset + 4 * size_t(i), 4); ++i) {
+        const unsigned char* entry = ARecord.At(AOffset + 4 * size_t(i));
+        colours.push_back(qRgb(entry[0], entry[1], entry[2]));
+    }
+    return colours;
 }
 
 QString Utf16Text(const TRecord& ARecord, size_t AOffset, uint32_t ACount)
@@ -265,11 +276,19 @@ void PlayEnhancedMetafile(const TBytes& AData, QPainter& APainter, const QRectF&
         }
         case TEmfRecord::CreateBrushIndirect: canvas.SetObject(r.U32(8), GdiBrush(r.U32(12), ColourRef(r.U32(16)), r.U32(20))); break;
         case TEmfRecord::CreateMonoBrush: case TEmfRecord::CreateDIBPatternBrushPt: { // pattern brushes: the pattern's bitmap tiles the area
-            const QImage pattern = RecordDib(canvas, r, r.U32(16), r.U32(20), r.U32(24), r.U32(28));
+            const QImage pattern = RecordDib(canvas, r, r.U32(16), r.U32(20), r.U32(24), r.U32(28), r.U32(12));
             canvas.SetObject(r.U32(8), pattern.isNull() ? QBrush(Qt::gray) : QBrush(pattern));
             break;
         }
         case TEmfRecord::DeleteObject: canvas.DeleteObject(r.U32(8)); break;
+        case TEmfRecord::CreatePalette: // its number, then version, count and colours (red, green, blue, flags)
+            canvas.SetObject(r.U32(8), TPalette {PaletteColours(r, 16, r.U16(14))});
+            break;
+        case TEmfRecord::SelectPalette: canvas.SelectPalette(r.U32(8)); break;
+        case TEmfRecord::SetPaletteEntries: // the palette, the first entry, the count, the colours
+            canvas.SetPaletteEntries(r.U32(8), r.U32(12), PaletteColours(r, 20, r.U32(16)));
+            break;
+        case TEmfRecord::ResizePalette: canvas.ResizePalette(r.U32(8), r.U32(12)); break;
         case TEmfRecord::ExtCreateFontIndirectW: canvas.SetObject(r.U32(8), LogFont(r, 12)); break;
         case TEmfRecord::Ellipse: canvas.Ellipse(r.Box(8)); break;
         case TEmfRecord::Rectangle: canvas.Rectangle(r.Box(8)); break;
@@ -297,7 +316,7 @@ void PlayEnhancedMetafile(const TBytes& AData, QPainter& APainter, const QRectF&
             const QRectF dest(r.Point(24), QSizeF(r.I32(32), r.I32(36)));
             const uint32_t rop = r.U32(40);
             const QPointF sourceAt = r.Point(44);
-            const QImage image = RecordDib(canvas, r, r.U32(84), r.U32(88), r.U32(92), r.U32(96));
+            const QImage image = RecordDib(canvas, r, r.U32(84), r.U32(88), r.U32(92), r.U32(96), r.U32(80));
             const QSizeF sourceSize = type == TEmfRecord::StretchBlt ? QSizeF(r.I32(100), r.I32(104)) : dest.size();
             canvas.Blit(dest, image, QRectF(sourceAt, sourceSize), rop);
             break;
@@ -305,8 +324,8 @@ void PlayEnhancedMetafile(const TBytes& AData, QPainter& APainter, const QRectF&
         case TEmfRecord::MaskBlt: { // a bit block and a mask: destination, four operations, source, DIB, mask and its DIB
             const QRectF dest(r.Point(24), QSizeF(r.I32(32), r.I32(36)));
             const uint32_t rop4 = r.U32(40);
-            const QImage image = RecordDib(canvas, r, r.U32(84), r.U32(88), r.U32(92), r.U32(96));
-            const QImage mask = RecordDib(canvas, r, r.U32(112), r.U32(116), r.U32(120), r.U32(124));
+            const QImage image = RecordDib(canvas, r, r.U32(84), r.U32(88), r.U32(92), r.U32(96), r.U32(80));
+            const QImage mask = RecordDib(canvas, r, r.U32(112), r.U32(116), r.U32(120), r.U32(124), r.U32(108));
             const QPoint maskAt(r.I32(100), r.I32(104));
             canvas.MaskBlit(dest, image, QRectF(r.Point(44), dest.size()), mask, maskAt, rop4 & 0x00FFFFFF,
                 TMetafileCanvas::RasterOperationOfIndex(rop4 >> 24));
@@ -315,21 +334,21 @@ void PlayEnhancedMetafile(const TBytes& AData, QPainter& APainter, const QRectF&
         case TEmfRecord::PlgBlt: { // a bit block onto a parallelogram: three corners, source, DIB, mask and its DIB
             const std::array<QPointF, 3> corners {r.Point(24), r.Point(32), r.Point(40)};
             const QRectF source(r.Point(48), QSizeF(r.I32(56), r.I32(60)));
-            const QImage image = RecordDib(canvas, r, r.U32(96), r.U32(100), r.U32(104), r.U32(108));
-            const QImage mask = RecordDib(canvas, r, r.U32(124), r.U32(128), r.U32(132), r.U32(136));
+            const QImage image = RecordDib(canvas, r, r.U32(96), r.U32(100), r.U32(104), r.U32(108), r.U32(92));
+            const QImage mask = RecordDib(canvas, r, r.U32(124), r.U32(128), r.U32(132), r.U32(136), r.U32(120));
             canvas.ParallelogramBlit(corners, image, source, mask, QPoint(r.I32(112), r.I32(116)));
             break;
         }
         case TEmfRecord::StretchDIBits: { // stretched DIB: destination, source, operation and the DIB
             const QRectF dest(r.Point(24), QSizeF(r.I32(72), r.I32(76)));
             const QRectF source(r.Point(32), QSizeF(r.I32(40), r.I32(44)));
-            const QImage image = RecordDib(canvas, r, r.U32(48), r.U32(52), r.U32(56), r.U32(60));
+            const QImage image = RecordDib(canvas, r, r.U32(48), r.U32(52), r.U32(56), r.U32(60), r.U32(64));
             canvas.Blit(dest, image, TMetafileCanvas::FromBottom(source, image), r.U32(68));
             break;
         }
         case TEmfRecord::SetDIBitsToDevice: { // DIB bits to the device, unscaled
             const QRectF dest(r.Point(24), QSizeF(r.I32(40), r.I32(44)));
-            const QImage image = RecordDib(canvas, r, r.U32(48), r.U32(52), r.U32(56), r.U32(60));
+            const QImage image = RecordDib(canvas, r, r.U32(48), r.U32(52), r.U32(56), r.U32(60), r.U32(64));
             canvas.DrawImage(dest, image, TMetafileCanvas::FromBottom(QRectF(r.Point(32), dest.size()), image));
             break;
         }
@@ -384,7 +403,7 @@ void PlayEnhancedMetafile(const TBytes& AData, QPainter& APainter, const QRectF&
         case TEmfRecord::AlphaBlend: case TEmfRecord::TransparentBlt: { // laid out as a stretched block
             const QRectF dest(r.Point(24), QSizeF(r.I32(32), r.I32(36)));
             const QRectF source(r.Point(44), QSizeF(r.I32(100), r.I32(104)));
-            const QImage image = RecordDib(canvas, r, r.U32(84), r.U32(88), r.U32(92), r.U32(96));
+            const QImage image = RecordDib(canvas, r, r.U32(84), r.U32(88), r.U32(92), r.U32(96), r.U32(80));
             if (type == TEmfRecord::AlphaBlend) // the blend: operation, flags, constant alpha, alpha format
                 canvas.AlphaBlit(dest, image, source, r.Has(42, 1) ? *r.At(42) : 255, r.Has(43, 1) && (*r.At(43) & SourceAlpha));
             else

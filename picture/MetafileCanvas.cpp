@@ -14,6 +14,10 @@ namespace {
 
 // Object numbers with this bit name the stock objects: brushes 0 to 5, pens 6 to 8, fonts.
 constexpr uint32_t StockObject = 0x80000000;
+// A logical palette holds at most this many colours: the count is a 16-bit number.
+constexpr size_t MaxPaletteEntries = 65535;
+// Colours palettes may gain by being resized, all together in one play.
+constexpr size_t MaxPaletteGrowth = size_t(1) << 20;
 // Pens wider than this many output pixels are drawn this wide: wider is never seen and slow.
 constexpr double MaxPenWidth = 4096;
 // A metafile's bitmaps are decoded again on every play: together they get a quarter of what one
@@ -829,8 +833,42 @@ std::optional<QBrush> TMetafileCanvas::ObjectBrush(uint32_t AIndex) const
     return std::nullopt;
 }
 
-QImage TMetafileCanvas::Bitmap(const TDibSource& ASource)
+void TMetafileCanvas::SetPaletteEntries(uint32_t AIndex, size_t AStart, const std::vector<QRgb>& AColours)
 {
+    if (AIndex >= FObjects.size())
+        return;
+    if (auto* palette = std::get_if<TPalette>(&FObjects[AIndex]))
+        for (size_t i = 0; i < AColours.size() && AStart + i < palette->Colours.size(); ++i)
+            palette->Colours[AStart + i] = AColours[i];
+}
+
+void TMetafileCanvas::ResizePalette(uint32_t AIndex, size_t ACount)
+{
+    if (AIndex >= FObjects.size())
+        return;
+    auto* palette = std::get_if<TPalette>(&FObjects[AIndex]);
+    if (!palette)
+        return;
+    const size_t count = std::min<size_t>(ACount, MaxPaletteEntries);
+    if (count > palette->Colours.size()) { // colours no record holds: a bound on them all
+        FPaletteGrowth += count - palette->Colours.size();
+        if (FPaletteGrowth > MaxPaletteGrowth)
+            return;
+    }
+    palette->Colours.resize(count, qRgb(0, 0, 0));
+}
+
+QImage TMetafileCanvas::Bitmap(TDibSource ASource, bool APaletteIndices)
+{
+    // The twenty colours every display keeps, in the stock palette's order.
+    static const std::vector<QRgb> defaultPalette = {qRgb(0, 0, 0), qRgb(128, 0, 0), qRgb(0, 128, 0), qRgb(128, 128, 0), qRgb(0, 0, 128),
+        qRgb(128, 0, 128), qRgb(0, 128, 128), qRgb(192, 192, 192), qRgb(192, 220, 192), qRgb(166, 202, 240), qRgb(255, 251, 240),
+        qRgb(160, 160, 164), qRgb(128, 128, 128), qRgb(255, 0, 0), qRgb(0, 255, 0), qRgb(255, 255, 0), qRgb(0, 0, 255), qRgb(255, 0, 255),
+        qRgb(0, 255, 255), qRgb(255, 255, 255)};
+    if (APaletteIndices) {
+        const auto* selected = FState.Palette < FObjects.size() ? std::get_if<TPalette>(&FObjects[FState.Palette]) : nullptr;
+        ASource.PaletteColours = selected ? &selected->Colours : &defaultPalette;
+    }
     const std::optional<TDibHeader> header = ReadDibHeader(ASource);
     if (!header)
         return {};

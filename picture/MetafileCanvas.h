@@ -31,9 +31,13 @@ struct TLogFont {
 };
 
 struct TNullPen {};
-// Palettes, regions and the like: they take a place in the object table but change no drawing.
+// A logical palette: the colours of bitmaps whose colour tables index it.
+struct TPalette {
+    std::vector<QRgb> Colours;
+};
+// Regions and the like: they take a place in the object table but change no drawing.
 struct TOtherObject {};
-using TGdiObject = std::variant<std::monostate, QPen, TNullPen, QBrush, TLogFont, TOtherObject>;
+using TGdiObject = std::variant<std::monostate, QPen, TNullPen, QBrush, TLogFont, TPalette, TOtherObject>;
 
 // The pen styles and brushes both metafile kinds describe with the same numbers.
 Qt::PenStyle GdiPenStyle(unsigned AStyle);
@@ -78,6 +82,12 @@ public:
     void DeleteObject(uint32_t AIndex);
     void SelectPen(const TGdiObject& APen);
     const QBrush& CurrentBrush() const { return FState.Brush; }
+    // The palette at AIndex (or the stock default palette) becomes the one bitmaps index; its
+    // colours from AStart on can be changed, and it can be cut short or lengthened (with black).
+    void SelectPalette(uint32_t AIndex) { FState.Palette = AIndex; }
+    uint32_t SelectedPalette() const { return FState.Palette; }
+    void SetPaletteEntries(uint32_t AIndex, size_t AStart, const std::vector<QRgb>& AColours);
+    void ResizePalette(uint32_t AIndex, size_t ACount);
     // The brush at AIndex of the object table, if one is there.
     std::optional<QBrush> ObjectBrush(uint32_t AIndex) const;
 
@@ -166,8 +176,8 @@ public:
         return QRectF(ASource.left(), AImage.height() - ASource.top() - ASource.height(), ASource.width(), ASource.height());
     }
     // A bitmap held in a record, decoded within what is left of the play's budget for bitmaps; a
-    // null image beyond it.
-    QImage Bitmap(const TDibSource& ASource);
+    // null image beyond it. With APaletteIndices its colour table indexes the selected palette.
+    QImage Bitmap(TDibSource ASource, bool APaletteIndices = false);
     void FillRect(QRectF ABox, const QBrush& ABrush);
 
     // ---- paths and clipping
@@ -191,6 +201,7 @@ public:
     QTransform LogicalToDevice() const;
 
 private:
+    static constexpr uint32_t DefaultPalette = 0x8000000F; // the stock object
     struct TState {
         QPen Pen {Qt::black, 0};
         bool NullPen = false;
@@ -203,6 +214,7 @@ private:
         unsigned TextAlign = 0;
         bool ArcClockwise = false;
         int Rop2 = 13; // the pen's or brush's colour
+        uint32_t Palette = DefaultPalette;
 
         int MapMode = MmText;
         QPointF WindowOrg {0, 0}, ViewportOrg {0, 0};
@@ -257,6 +269,7 @@ private:
     int64_t FClipWork = 0;
     int64_t FEdgeWork = 0; // the cells visited for edges of shapes and clip paths so far
     int64_t FBitmapBytes = 0;  // the pixel memory of the bitmaps decoded so far
+    size_t FPaletteGrowth = 0; // the colours palettes have gained by resizing
     TState FState;
     std::vector<TState> FSaved;
     std::vector<TGdiObject> FObjects;

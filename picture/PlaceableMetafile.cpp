@@ -129,12 +129,25 @@ TLogFont Font(const TParameters& AP)
     return font;
 }
 
-// A DIB that fills the rest of a record from parameter AIndex on.
-QImage RecordDib(TMetafileCanvas& ACanvas, const TParameters& AP, size_t AIndex)
+// A DIB that fills the rest of a record from parameter AIndex on; with the colour usage
+// DibPaletteColours its colour table indexes the selected palette.
+QImage RecordDib(TMetafileCanvas& ACanvas, const TParameters& AP, size_t AIndex, unsigned AUsage = 0)
 {
     if (2 * AIndex >= AP.Bytes())
         return {};
-    return ACanvas.Bitmap({AP.At(2 * AIndex), AP.Bytes() - 2 * AIndex, std::nullopt});
+    return ACanvas.Bitmap({AP.At(2 * AIndex), AP.Bytes() - 2 * AIndex, std::nullopt}, AUsage == DibPaletteColours);
+}
+
+// Up to ACount palette colours (red, green, blue, flags) from parameter AIndex on, as far as the
+// record holds them.
+std::vector<QRgb> PaletteColours(const TParameters& AP, size_t AIndex, size_t ACount)
+{
+    std::vector<QRgb> colours;
+    for (size_t i = 0; i < ACount && 2 * AIndex + 4 * (i + 1) <= AP.Bytes(); ++i) {
+        const unsigned char* entry = AP.At(2 * AIndex + 4 * i);
+        colours.push_back(qRgb(entry[0], entry[1], entry[2]));
+    }
+    return colours;
 }
 
 // The box of the parameters at the indices of its left, top, width and height.
@@ -144,9 +157,9 @@ QRectF Box(const TParameters& AP, size_t ALeft, size_t ATop, size_t AWidth, size
 }
 
 // A block transfer of the DIB from parameter ADibAt on, by the raster operation of the first two.
-void DibBlock(TMetafileCanvas& ACanvas, const TParameters& AP, QRectF ADest, QRectF ASource, size_t ADibAt)
+void DibBlock(TMetafileCanvas& ACanvas, const TParameters& AP, QRectF ADest, QRectF ASource, size_t ADibAt, unsigned AUsage = 0)
 {
-    const QImage image = RecordDib(ACanvas, AP, ADibAt);
+    const QImage image = RecordDib(ACanvas, AP, ADibAt, AUsage);
     ACanvas.Blit(ADest, image, TMetafileCanvas::FromBottom(ASource, image), AP.U32(0));
 }
 
@@ -225,11 +238,19 @@ void PlayPlaceableMetafile(const TBytes& AData, QPainter& APainter, const QRectF
         case TWmfRecord::CreateBrushIndirect: canvas.SetObject(canvas.FreeIndex(), GdiBrush(p.U(0), p.Colour(1), p.U(3))); break;
         case TWmfRecord::CreateFontIndirect: canvas.SetObject(canvas.FreeIndex(), Font(p)); break;
         case TWmfRecord::DibCreatePatternBrush: { // a pattern brush from a DIB
-            const QImage pattern = RecordDib(canvas, p, 2);
+            const QImage pattern = RecordDib(canvas, p, 2, p.U(1));
             canvas.SetObject(canvas.FreeIndex(), pattern.isNull() ? QBrush(Qt::gray) : QBrush(pattern));
             break;
         }
-        case TWmfRecord::CreatePalette: case TWmfRecord::CreatePatternBrush: case TWmfRecord::CreateRegion: // palette, bitmap pattern brush, region
+        case TWmfRecord::CreatePalette: // version, count, colours
+            canvas.SetObject(canvas.FreeIndex(), TPalette {PaletteColours(p, 2, p.U(1))});
+            break;
+        case TWmfRecord::SelectPalette: canvas.SelectPalette(p.U(0)); break;
+        case TWmfRecord::SetPalEntries: // the first entry, the count, the colours; of the selected palette
+            canvas.SetPaletteEntries(canvas.SelectedPalette(), p.U(0), PaletteColours(p, 2, p.U(1)));
+            break;
+        case TWmfRecord::ResizePalette: canvas.ResizePalette(canvas.SelectedPalette(), p.U(0)); break;
+        case TWmfRecord::CreatePatternBrush: case TWmfRecord::CreateRegion: // bitmap pattern brush, region
             canvas.SetObject(canvas.FreeIndex(), TOtherObject {});
             break;
         case TWmfRecord::SelectObject: canvas.SelectObject(p.U(0)); break;
@@ -267,7 +288,7 @@ void PlayPlaceableMetafile(const TBytes& AData, QPainter& APainter, const QRectF
         }
         // DIB blocks: the operation, the source box, the destination box (stored last first), the DIB
         case TWmfRecord::DibStretchBlt: DibBlock(canvas, p, Box(p, 9, 8, 7, 6), Box(p, 5, 4, 3, 2), 10); break;
-        case TWmfRecord::StretchDib: DibBlock(canvas, p, Box(p, 10, 9, 8, 7), Box(p, 6, 5, 4, 3), 11); break; // with its colour usage
+        case TWmfRecord::StretchDib: DibBlock(canvas, p, Box(p, 10, 9, 8, 7), Box(p, 6, 5, 4, 3), 11, p.U(2)); break; // with its colour usage
         case TWmfRecord::DibBitBlt: DibBlock(canvas, p, Box(p, 7, 6, 5, 4), Box(p, 3, 2, 5, 4), 8); break;    // at its own size
         default: // records we do not draw: escapes, palettes, mapper flags, ...
             break;

@@ -236,7 +236,8 @@ public:
         Record(0x020B, {0, 0});       // window origin
         Record(0x020C, {1440, 1440}); // window extent
     }
-    TWmfWriter& Record(unsigned AFunction, std::initializer_list<int> AParameters)
+    TWmfWriter& Record(unsigned AFunction, std::initializer_list<int> AParameters) { return Record(AFunction, std::vector<int>(AParameters)); }
+    TWmfWriter& Record(unsigned AFunction, const std::vector<int>& AParameters)
     {
         PutDWord(FFile, static_cast<uint32_t>(3 + AParameters.size()));
         PutWord(FFile, AFunction);
@@ -263,6 +264,26 @@ TWmfWriter& CreateBrush(TWmfWriter& AWriter, const int (&ABrush)[4])
 }
 
 } // namespace
+
+// A bitmap whose colour table holds palette indices takes its colours from the selected palette.
+TEST(MetafileDrawingTest, PlaceableMetafileBitmapsIndexTheSelectedPalette)
+{
+    TFile dib; // 2 x 1, 8 bits, its colour table the palette indices 1 and 0
+    PutInfoHeader(dib, 2, 1, 8, 0, 2);
+    PutBytes(dib, {1, 0, 0, 0, 0, 1, 0, 0});
+    // rop, colour usage, source height, width, y, x, destination height, width, y, x, the DIB
+    std::vector<int> stretch = {0x0020, 0x00CC, 1, 1, 2, 0, 0, 720, 1440, 0, 0};
+    for (size_t i = 0; i < dib.size(); i += 2)
+        stretch.push_back(dib[i] | dib[i + 1] << 8);
+    TWmfWriter writer;
+    writer.Record(0x00F7, {0x0300, 2, 0x0000, 0x00FF, 0xFF00, 0x0000}) // blue, green
+        .Record(0x0234, {0})
+        .Record(0x0F43, stretch);
+    const QImage drawn = Play(writer.Finished());
+    EXPECT_TRUE(Near(drawn.pixelColor(24, 24), QColor(0, 255, 0)));
+    EXPECT_TRUE(Near(drawn.pixelColor(72, 24), Blue));
+    EXPECT_TRUE(Near(drawn.pixelColor(48, 72), White));
+}
 
 TEST(MetafileDrawingTest, PlaceableMetafileFillsItsBox)
 {
@@ -580,6 +601,21 @@ TFile BlockWithMask(std::vector<int64_t> AHead, std::vector<int64_t> ATail, bool
     return body;
 }
 
+// A stretched DIB record body: a 2 x 1 bitmap of 8 bits whose colour table holds the palette
+// indices AFirst and ASecond, stretched over the upper half.
+TFile PaletteIndexedBlock(unsigned AFirst, unsigned ASecond)
+{
+    TFile dib;
+    PutInfoHeader(dib, 2, 1, 8, 0, 2);
+    PutBytes(dib, {static_cast<unsigned char>(AFirst), 0, static_cast<unsigned char>(ASecond), 0}); // the indices
+    PutBytes(dib, {0, 1, 0, 0});                                                                  // the pixels
+    TFile body;
+    for (int64_t v : {0, 0, 100, 100, 0, 0, 0, 0, 2, 1, 80, 44, 124, 4, 1 /* palette colours */, 0x00CC0020, 100, 50})
+        PutDWord(body, static_cast<uint32_t>(v));
+    body.insert(body.end(), dib.begin(), dib.end());
+    return body;
+}
+
 // Fifty pixels to the logical unit, so that a 2 x 1 block covers the upper half.
 TEmfWriter FiftyTimes()
 {
@@ -687,6 +723,13 @@ TEST(MetafileDrawingTest, ArcsFiguresRegionsGradientsAndBlendsAreDrawn)
         {"parallelogram block through its mask, sheared down",
             FiftyTimes().Raw(79, ParallelogramBlock({0, 0}, {2, 1}, {0, 1}, true)).Finished(),
             {{{10, 20}, Red}, {{90, 70}, White}, {{90, 20}, White}}},
+        {"bitmap indexing the selected palette",
+            TEmfWriter().Raw(49, Body({1, 0x00020300, ColourRef(Blue), ColourRef(Green)})).Record(48, {1})
+                .Raw(81, PaletteIndexedBlock(1, 0)).Finished(),
+            {{{25, 25}, Green}, {{75, 25}, Blue}, {{50, 75}, White}}},
+        {"bitmap indexing the default palette",
+            TEmfWriter().Raw(81, PaletteIndexedBlock(13, 16)).Finished(),
+            {{{25, 25}, Red}, {{75, 25}, Blue}}},
         {"nothing drawn under the raster operation that leaves all as is",
             TEmfWriter().SolidBrush(1, Red).Record(20, {11}).Record(43, {10, 10, 90, 90}).Finished(),
             {{{50, 50}, White}, {{10, 10}, White}}},

@@ -659,23 +659,45 @@ void TMetafileCanvas::GradientRects(const std::vector<TGradientVertex>& AVertice
 
 void TMetafileCanvas::GradientTriangles(const std::vector<TGradientVertex>& AVertices, const std::vector<std::array<uint32_t, 3>>& ATriangles)
 {
+    const std::optional<QTransform> toOutput = LogicalToOutput();
+    if (!toOutput)
+        return;
     for (const auto& triangle : ATriangles) {
-        QPolygonF corners;
-        int red = 0, green = 0, blue = 0;
-        for (uint32_t index : triangle) {
-            if (index >= AVertices.size())
-                break;
-            corners << AVertices[index].Point;
-            red += AVertices[index].Colour.red();
-            green += AVertices[index].Colour.green();
-            blue += AVertices[index].Colour.blue();
-        }
-        if (corners.size() != 3)
+        if (triangle[0] >= AVertices.size() || triangle[1] >= AVertices.size() || triangle[2] >= AVertices.size())
             continue;
+        const TGradientVertex* corners[] = {&AVertices[triangle[0]], &AVertices[triangle[1]], &AVertices[triangle[2]]};
+        const QPointF a = toOutput->map(corners[0]->Point), b = toOutput->map(corners[1]->Point), c = toOutput->map(corners[2]->Point);
+        const double area = (b.x() - a.x()) * (c.y() - a.y()) - (c.x() - a.x()) * (b.y() - a.y());
+        const QRect box = (QPolygonF({a, b, c}).boundingRect() & ClipBox()).toAlignedRect();
+        if (area == 0 || box.isEmpty() || !SpendEdgeWork(int64_t(box.width()) * box.height()))
+            continue;
+        // Each pixel's colour mixes the corners' by its centre's barycentric weights.
+        QImage shade(box.size(), QImage::Format_RGB32);
+        for (int y = 0; y < box.height(); ++y) {
+            auto* line = reinterpret_cast<QRgb*>(shade.scanLine(y));
+            for (int x = 0; x < box.width(); ++x) {
+                const QPointF p(box.left() + x + 0.5, box.top() + y + 0.5);
+                double weights[3] = {((b.x() - p.x()) * (c.y() - p.y()) - (c.x() - p.x()) * (b.y() - p.y())) / area,
+                    ((c.x() - p.x()) * (a.y() - p.y()) - (a.x() - p.x()) * (c.y() - p.y())) / area, 0};
+                weights[0] = std::clamp(weights[0], 0.0, 1.0);
+                weights[1] = std::clamp(weights[1], 0.0, 1.0 - weights[0]);
+                weights[2] = 1 - weights[0] - weights[1];
+                double rgb[3] = {0, 0, 0};
+                for (int k = 0; k < 3; ++k) {
+                    rgb[0] += weights[k] * corners[k]->Colour.red();
+                    rgb[1] += weights[k] * corners[k]->Colour.green();
+                    rgb[2] += weights[k] * corners[k]->Colour.blue();
+                }
+                line[x] = qRgb(static_cast<int>(std::lround(rgb[0])), static_cast<int>(std::lround(rgb[1])), static_cast<int>(std::lround(rgb[2])));
+            }
+        }
         QPainterPath path;
-        path.addPolygon(corners);
+        path.addPolygon(QPolygonF({corners[0]->Point, corners[1]->Point, corners[2]->Point}));
         path.closeSubpath();
-        FillArea(path, QBrush(QColor(red / 3, green / 3, blue / 3)), FState.Rop2);
+        // The shade lies in output pixels; the brush is given in logical units.
+        QBrush brush(shade);
+        brush.setTransform(QTransform::fromTranslate(box.left(), box.top()) * toOutput->inverted());
+        FillArea(path, brush, FState.Rop2);
     }
 }
 

@@ -118,7 +118,7 @@ public:
     void FrameRegion(const std::vector<QRectF>& ARects, const QBrush& ABrush, QSizeF AFrame);
     void InvertRegion(const std::vector<QRectF>& ARects);
     // The corners' colours spread over rectangles, left to right (AVertical false) or top to
-    // bottom, or over triangles, of which each is filled with its corners' mean.
+    // bottom, or over triangles, each point mixing its triangle's corners by how near it lies.
     struct TGradientVertex {
         QPointF Point;
         QColor Colour;

@@ -1,5 +1,6 @@
 #include "picture/EmfPlus.h"
 
+#include <QFontMetricsF>
 #include <QPainterPath>
 #include <cstring>
 #include <map>
@@ -17,7 +18,19 @@ constexpr size_t CommentStart = 16;               // type, size, data size, sign
 constexpr size_t RecordHeader = 12;               // type, flags, size, data size
 constexpr uint16_t ColourFlag = 0x8000;           // a brush given as a colour, not an object
 constexpr uint16_t ShortFlag = 0x4000;            // coordinates as 16-bit integers, not floats
-enum : uint32_t { ObjectBrush = 1, ObjectPen = 2 };
+constexpr uint16_t ContinuedFlag = 0x8000;        // an object whose data goes on in the next records
+constexpr uint16_t AfterFlag = 0x2000;            // a transform applied after the world's
+enum : uint32_t { ObjectBrush = 1, ObjectPen = 2, ObjectPath = 3, ObjectFont = 6, ObjectStringFormat = 7 };
+// A path's point flags: the types run-length coded, the points 16-bit, or each relative to the last.
+constexpr uint32_t PathRunLengths = 0x1000, PathShortPoints = 0x4000, PathRelativePoints = 0x0800;
+// A path point's type (its low bits) and the flag that closes its figure.
+enum : unsigned char { PointStart = 0, PointLine = 1, PointBezier = 3, PointCloses = 0x80 };
+// Text is drawn as the outlines of its glyphs, at this size, scaled to the font's.
+constexpr int OutlineSize = 100;
+// Characters and outline elements of one string at most: longer strings reach thousands of
+// pictures' widths, and more elements than a play's work on edges could fill.
+constexpr qsizetype MaxStringCharacters = 1 << 14;
+constexpr int MaxStringElements = 1 << 20;
 constexpr uint32_t SolidBrush = 0;
 
 QColor Argb(const TRecord& AData, size_t AOffset)
@@ -51,10 +64,141 @@ QPolygonF Points(const TRecord& AData, size_t AOffset, uint32_t ACount, bool ASh
     return points;
 }
 
+// One coordinate of a relative point at AOffset, moving AOffset past it: seven bits signed in one
+// byte, or fifteen in two when the first byte's top bit is set.
+double RelativeCoordinate(const TRecord& AData, size_t& AOffset)
+{
+    if (!AData.Has(AOffset, 1))
+        return 0;
+    const unsigned char first = *AData.At(AOffset++);
+    if (!(first & 0x80))
+        return first & 0x40 ? int(first) - 0x80 : first;
+    if (!AData.Has(AOffset, 1))
+        return 0;
+    const int value = (first & 0x7F) << 8 | *AData.At(AOffset++);
+    return value & 0x4000 ? value - 0x8000 : value;
+}
+
+// A path object's figures: version, count, flags, the points, then their types.
+QPainterPath PathObject(const TRecord& AData)
+{
+    const uint32_t count = AData.U32(4), flags = AData.U32(8);
+    size_t at = 12;
+    QPolygonF points;
+    if (flags & PathRelativePoints) {
+        QPointF last;
+        for (uint32_t i = 0; i < count && AData.Has(at, 2); ++i) {
+            const double x = RelativeCoordinate(AData, at);
+            last += QPointF(x, RelativeCoordinate(AData, at));
+            points << last;
+        }
+    } else {
+        points = Points(AData, at, count, flags & PathShortPoints);
+        at += size_t(points.size()) * (flags & PathShortPoints ? 4 : 8);
+    }
+    std::vector<unsigned char> types;
+    while (types.size() < size_t(points.size()) && AData.Has(at, 1)) {
+        if (flags & PathRunLengths) { // a run: its length in the low six bits, then the type
+            if (!AData.Has(at, 2))
+                break;
+            const size_t run = std::min<size_t>(*AData.At(at) & 0x3F, size_t(points.size()) - types.size());
+            types.insert(types.end(), run, *AData.At(at + 1));
+            at += 2;
+        } else {
+            types.push_back(*AData.At(at++));
+        }
+    }
+    QPainterPath path;
+    for (size_t i = 0; i < types.size(); ++i) {
+        const QPointF point = points[qsizetype(i)];
+        switch (types[i] & 0x07) {
+        case PointStart: path.moveTo(point); break;
+        case PointBezier:
+            if (i + 2 < types.size()) {
+                path.cubicTo(point, points[qsizetype(i + 1)], points[qsizetype(i + 2)]);
+                i += 2;
+                break;
+            }
+            [[fallthrough]];
+        default: path.lineTo(point); break;
+        }
+        if (types[i] & PointCloses)
+            path.closeSubpath();
+    }
+    return path;
+}
+
 QTransform Matrix(const TRecord& AData, size_t AOffset)
 {
     return QTransform(AData.F32(AOffset), AData.F32(AOffset + 4), AData.F32(AOffset + 8), AData.F32(AOffset + 12), AData.F32(AOffset + 16),
         AData.F32(AOffset + 20));
+}
+
+// Pixels per unit of the page units the format names: world, display, pixel, point, inch,
+// document, millimetre.
+double PixelsPerUnit(uint16_t AUnit, double ADpi)
+{
+    switch (AUnit) {
+    case 3: return ADpi / 72;
+    case 4: return ADpi;
+    case 5: return ADpi / 300;
+    case 6: return ADpi / 25.4;
+    default: return 1;
+    }
+}
+
+// A pen object: version, type, data flags, unit, width, the optional data the flags name (in the
+// order of their bits), then its brush, of which one colour is drawn.
+QPen PenObject(const TRecord& AData, double ADpi)
+{
+    enum : uint32_t {
+        HasTransform = 0x0001, HasStartCap = 0x0002, HasEndCap = 0x0004, HasJoin = 0x0008, HasMiterLimit = 0x0010, HasLineStyle = 0x0020,
+        HasDashedLineCap = 0x0040, HasDashOffset = 0x0080, HasDashPattern = 0x0100, HasAlignment = 0x0200, HasCompoundLine = 0x0400,
+        HasCustomStartCap = 0x0800, HasCustomEndCap = 0x1000,
+    };
+    static constexpr Qt::PenCapStyle Caps[] = {Qt::FlatCap, Qt::SquareCap, Qt::RoundCap};
+    static constexpr Qt::PenJoinStyle Joins[] = {Qt::MiterJoin, Qt::BevelJoin, Qt::RoundJoin, Qt::MiterJoin};
+    static constexpr Qt::PenStyle Styles[] = {Qt::SolidLine, Qt::DashLine, Qt::DotLine, Qt::DashDotLine, Qt::DashDotDotLine};
+    const uint32_t flags = AData.U32(8);
+    QPen pen;
+    pen.setWidthF(AData.F32(16) * PixelsPerUnit(static_cast<uint16_t>(AData.U32(12)), ADpi));
+    pen.setCapStyle(Qt::FlatCap);
+    pen.setJoinStyle(Qt::MiterJoin);
+    size_t at = 20;
+    if (flags & HasTransform)
+        at += 24;
+    if (flags & HasStartCap) {
+        pen.setCapStyle(AData.U32(at) < 3 ? Caps[AData.U32(at)] : Qt::FlatCap);
+        at += 4;
+    }
+    if (flags & HasEndCap)
+        at += 4;
+    if (flags & HasJoin) {
+        pen.setJoinStyle(AData.U32(at) < 4 ? Joins[AData.U32(at)] : Qt::MiterJoin);
+        at += 4;
+    }
+    if (flags & HasMiterLimit) {
+        pen.setMiterLimit(std::clamp<double>(AData.F32(at), 1, 100));
+        at += 4;
+    }
+    if (flags & HasLineStyle) {
+        pen.setStyle(AData.U32(at) < 5 ? Styles[AData.U32(at)] : Qt::SolidLine);
+        at += 4;
+    }
+    for (const uint32_t fixed : {HasDashedLineCap, HasDashOffset})
+        if (flags & fixed)
+            at += 4;
+    if (flags & HasDashPattern) // a count, then that many lengths
+        at += 4 + 4 * size_t(std::min<uint32_t>(AData.U32(at), uint32_t(AData.Size())));
+    if (flags & HasAlignment)
+        at += 4;
+    if (flags & HasCompoundLine)
+        at += 4 + 4 * size_t(std::min<uint32_t>(AData.U32(at), uint32_t(AData.Size())));
+    for (const uint32_t custom : {HasCustomStartCap, HasCustomEndCap}) // a size, then that much data
+        if (flags & custom)
+            at += 4 + size_t(std::min<uint32_t>(AData.U32(at), uint32_t(AData.Size())));
+    pen.setColor(Argb(AData, at + 8)); // the brush's version and type first
+    return pen;
 }
 
 
@@ -81,38 +225,117 @@ void WalkEmfPlus(const TBytes& AData, TVisit&& AVisit)
     }
 }
 
-// Pixels per unit of the page units the format names: world, display, pixel, point, inch,
-// document, millimetre.
-double PixelsPerUnit(uint16_t AUnit, double ADpi)
+// A font object: the em size in its unit, the style, the face.
+struct TFontObject {
+    double EmSize = 0;
+    uint32_t Unit = 0;
+    bool Bold = false, Italic = false, Underline = false, StrikeOut = false;
+    QString Face;
+};
+// Of a string format, how lines are placed across and down the layout box: near, centre, far.
+struct TStringFormat {
+    uint32_t Across = 0, Down = 0;
+};
+
+QString Utf16(const TRecord& AData, size_t AOffset, uint32_t ALength)
 {
-    switch (AUnit) {
-    case 3: return ADpi / 72;
-    case 4: return ADpi;
-    case 5: return ADpi / 300;
-    case 6: return ADpi / 25.4;
-    default: return 1;
-    }
+    QString text;
+    for (uint32_t i = 0; i < ALength && AData.Has(AOffset + 2 * size_t(i), 2); ++i)
+        text.append(QChar(static_cast<char16_t>(AData.U16(AOffset + 2 * size_t(i)))));
+    return text;
 }
 
-using TObject = std::variant<QBrush, QPen>;
+// Version, em size, unit, style flags, reserved, the face's length and the face.
+TFontObject FontObject(const TRecord& AData)
+{
+    enum : uint32_t { Bold = 1, Italic = 2, Underline = 4, StrikeOut = 8 };
+    const uint32_t style = AData.U32(12);
+    return {std::abs(AData.F32(4)), AData.U32(8), bool(style & Bold), bool(style & Italic), bool(style & Underline), bool(style & StrikeOut),
+        Utf16(AData, 24, AData.U32(20))};
+}
+
+// The text's lines, broken at line ends and, where AWidth is given, between words so that each
+// fits it; each as its outlines, its baseline at 0, and its width.
+std::vector<std::pair<QPainterPath, double>> TextLines(const QString& AText, const QFont& AFont, double AWidth)
+{
+    const QFontMetricsF metrics(AFont);
+    std::vector<std::pair<QPainterPath, double>> lines;
+    int elements = 0;
+    auto add = [&](const QString& ALine) {
+        QPainterPath outlines;
+        outlines.addText(0, 0, AFont, ALine);
+        elements += outlines.elementCount();
+        lines.emplace_back(std::move(outlines), metrics.horizontalAdvance(ALine));
+    };
+    for (const QString& paragraph : AText.split(QLatin1Char('\n'))) {
+        QString line;
+        for (const QString& word : paragraph.split(QLatin1Char(' '))) {
+            if (elements > MaxStringElements)
+                return lines;
+            const QString longer = line.isEmpty() ? word : line + QLatin1Char(' ') + word;
+            if (AWidth > 0 && !line.isEmpty() && metrics.horizontalAdvance(longer) > AWidth) {
+                add(line);
+                line = word;
+            } else {
+                line = longer;
+            }
+        }
+        add(line);
+    }
+    return lines;
+}
+
+// The string in its layout box (from a point where the box is empty), placed as the format says,
+// as outlines in logical units.
+QPainterPath StringOutlines(const QString& AText, const TFontObject& AFont, double AEm, const QRectF& ABox, const TStringFormat& AFormat)
+{
+    if (AEm <= 0 || !std::isfinite(AEm) || AText.isEmpty())
+        return {};
+    const QString text = AText.left(MaxStringCharacters);
+    QFont font(AFont.Face.isEmpty() ? QStringLiteral("Sans Serif") : AFont.Face);
+    font.setPixelSize(OutlineSize);
+    font.setBold(AFont.Bold);
+    font.setItalic(AFont.Italic);
+    font.setUnderline(AFont.Underline);
+    font.setStrikeOut(AFont.StrikeOut);
+    const QFontMetricsF metrics(font);
+    const double scale = AEm / OutlineSize;
+    const auto lines = TextLines(text, font, ABox.width() / scale);
+    const double height = metrics.lineSpacing() * double(lines.size()) * scale;
+    const double down = AFormat.Down == 1 ? (ABox.height() - height) / 2 : AFormat.Down == 2 ? ABox.height() - height : 0;
+    QPainterPath placed;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const double width = lines[i].second * scale;
+        const double across = AFormat.Across == 1 ? (ABox.width() - width) / 2 : AFormat.Across == 2 ? ABox.width() - width : 0;
+        const double baseline = ABox.top() + down + (metrics.ascent() + metrics.lineSpacing() * double(i)) * scale;
+        placed.addPath((QTransform::fromScale(scale, scale) * QTransform::fromTranslate(ABox.left() + across, baseline)).map(lines[i].first));
+    }
+    return placed;
+}
+
+using TObject = std::variant<QBrush, QPen, QPainterPath, TFontObject, TStringFormat>;
+
+// The object of kind T numbered AId, if there is one.
+template <class T>
+const T* ObjectOf(const std::map<uint8_t, TObject>& AObjects, uint32_t AId)
+{
+    const auto found = AObjects.find(static_cast<uint8_t>(AId & 0xFF));
+    return found == AObjects.end() ? nullptr : std::get_if<T>(&found->second);
+}
 
 std::optional<QBrush> BrushOf(const std::map<uint8_t, TObject>& AObjects, uint16_t AFlags, uint32_t AId, const TRecord& AData, size_t AColourAt)
 {
     if (AFlags & ColourFlag)
         return QBrush(Argb(AData, AColourAt));
-    const auto found = AObjects.find(static_cast<uint8_t>(AId));
-    if (found != AObjects.end())
-        if (const auto* brush = std::get_if<QBrush>(&found->second))
-            return *brush;
+    if (const QBrush* brush = ObjectOf<QBrush>(AObjects, AId))
+        return *brush;
     return std::nullopt;
 }
 
-std::optional<QPen> PenOf(const std::map<uint8_t, TObject>& AObjects, uint16_t AFlags)
+std::optional<QPen> PenOf(const std::map<uint8_t, TObject>& AObjects, uint32_t AId)
 {
-    const auto found = AObjects.find(static_cast<uint8_t>(AFlags & 0xFF));
-    if (found != AObjects.end())
-        if (const auto* pen = std::get_if<QPen>(&found->second))
-            return *pen;
+    if (const QPen* pen = ObjectOf<QPen>(AObjects, AId))
+        return *pen;
     return std::nullopt;
 }
 
@@ -139,6 +362,7 @@ void PlayEmfPlus(const TBytes& AData, TMetafileCanvas& ACanvas, double ADpi)
     std::map<uint8_t, TObject> objects;
     QTransform world;
     QTransform page; // the page unit and scale, in reference device pixels
+    double pageScale = 1;
     std::vector<QTransform> saved;
     auto apply = [&] { ACanvas.SetWorldTransform(world * page); };
     auto path = [](const std::vector<QRectF>& ARects, bool AEllipse) {
@@ -152,17 +376,21 @@ void PlayEmfPlus(const TBytes& AData, TMetafileCanvas& ACanvas, double ADpi)
         const bool isShort = AFlags & ShortFlag;
         switch (AType) {
         case TEmfPlusRecord::EndOfFile: return false;
-        case TEmfPlusRecord::Object: { // a brush or a pen of one colour; other objects are not drawn
+        case TEmfPlusRecord::Object: { // a brush or a pen of one colour, a path, a font or a string format
             const uint32_t kind = (AFlags >> 8) & 0x7F;
-            if (kind == ObjectBrush && AD.U32(4) == SolidBrush) {
-                objects[static_cast<uint8_t>(AFlags & 0xFF)] = QBrush(Argb(AD, 8));
-            } else if (kind == ObjectPen) {
-                // Version, type, data flags, unit, width, then (with no optional data) the brush.
-                const size_t brushAt = 20;
-                QPen pen(Argb(AD, brushAt + 8));
-                pen.setWidthF(AD.F32(16) * PixelsPerUnit(static_cast<uint16_t>(AD.U32(12)), ADpi));
-                objects[static_cast<uint8_t>(AFlags & 0xFF)] = pen;
-            }
+            const uint8_t id = AFlags & 0xFF;
+            if (AFlags & ContinuedFlag)
+                break;
+            if (kind == ObjectPath)
+                objects[id] = PathObject(AD);
+            else if (kind == ObjectFont)
+                objects[id] = FontObject(AD);
+            else if (kind == ObjectStringFormat) // version, flags, language, then the alignments
+                objects[id] = TStringFormat {AD.U32(12), AD.U32(16)};
+            else if (kind == ObjectBrush && AD.U32(4) == SolidBrush)
+                objects[id] = QBrush(Argb(AD, 8));
+            else if (kind == ObjectPen)
+                objects[id] = PenObject(AD, ADpi);
             break;
         }
         case TEmfPlusRecord::FillRects:
@@ -196,6 +424,37 @@ void PlayEmfPlus(const TBytes& AData, TMetafileCanvas& ACanvas, double ADpi)
                 ACanvas.Stroke(shape, *pen);
             }
             break;
+        case TEmfPlusRecord::FillPath: // the path's number in the flags; the brush
+            if (const auto* shape = ObjectOf<QPainterPath>(objects, AFlags))
+                if (const auto brush = BrushOf(objects, AFlags, AD.U32(0), AD, 0); brush)
+                    ACanvas.Fill(*shape, *brush);
+            break;
+        case TEmfPlusRecord::DrawPath: // the path's number in the flags; the pen
+            if (const auto* shape = ObjectOf<QPainterPath>(objects, AFlags))
+                if (const auto pen = PenOf(objects, AD.U32(0)); pen)
+                    ACanvas.Stroke(*shape, *pen);
+            break;
+        case TEmfPlusRecord::DrawBeziers: // the pen's number in the flags; count, then a start and three points for each curve
+            if (const auto pen = PenOf(objects, AFlags); pen) {
+                const QPolygonF points = Points(AD, 4, AD.U32(0), isShort);
+                if (points.isEmpty())
+                    break;
+                QPainterPath shape(points[0]);
+                for (qsizetype i = 1; i + 2 < points.size(); i += 3)
+                    shape.cubicTo(points[i], points[i + 1], points[i + 2]);
+                ACanvas.Stroke(shape, *pen);
+            }
+            break;
+        case TEmfPlusRecord::DrawString: // the font's number in the flags; brush, format, length, layout box, the text
+            if (const auto* font = ObjectOf<TFontObject>(objects, AFlags))
+                if (const auto brush = BrushOf(objects, AFlags, AD.U32(0), AD, 0); brush) {
+                    const TStringFormat* format = ObjectOf<TStringFormat>(objects, AD.U32(4));
+                    // Sizes in world units as they are; in page units as the page maps them.
+                    const double em = font->Unit == 0 ? font->EmSize : font->EmSize * PixelsPerUnit(uint16_t(font->Unit), ADpi) / pageScale;
+                    const QRectF box(AD.F32(12), AD.F32(16), AD.F32(20), AD.F32(24));
+                    ACanvas.Fill(StringOutlines(Utf16(AD, 28, AD.U32(8)), *font, em, box, format ? *format : TStringFormat {}), *brush);
+                }
+            break;
         case TEmfPlusRecord::Save: saved.push_back(world); break;
         case TEmfPlusRecord::Restore:
             if (!saved.empty()) {
@@ -206,25 +465,32 @@ void PlayEmfPlus(const TBytes& AData, TMetafileCanvas& ACanvas, double ADpi)
             break;
         case TEmfPlusRecord::SetWorldTransform: world = Matrix(AD, 0); apply(); break;
         case TEmfPlusRecord::ResetWorldTransform: world = QTransform(); apply(); break;
-        case TEmfPlusRecord::MultiplyWorldTransform: // flag 0x2000: the matrix comes after the world's
-            world = AFlags & 0x2000 ? world * Matrix(AD, 0) : Matrix(AD, 0) * world;
+        case TEmfPlusRecord::MultiplyWorldTransform:
+            world = AFlags & AfterFlag ? world * Matrix(AD, 0) : Matrix(AD, 0) * world;
             apply();
             break;
         case TEmfPlusRecord::TranslateWorldTransform: {
             const QTransform move = QTransform::fromTranslate(AD.F32(0), AD.F32(4));
-            world = AFlags & 0x2000 ? world * move : move * world;
+            world = AFlags & AfterFlag ? world * move : move * world;
             apply();
             break;
         }
         case TEmfPlusRecord::ScaleWorldTransform: {
             const QTransform scale = QTransform::fromScale(AD.F32(0), AD.F32(4));
-            world = AFlags & 0x2000 ? world * scale : scale * world;
+            world = AFlags & AfterFlag ? world * scale : scale * world;
+            apply();
+            break;
+        }
+        case TEmfPlusRecord::RotateWorldTransform: { // degrees, clockwise on the y-down page
+            QTransform turn;
+            turn.rotate(AD.F32(0));
+            world = AFlags & AfterFlag ? world * turn : turn * world;
             apply();
             break;
         }
         case TEmfPlusRecord::SetPageTransform: {
-            const double factor = AD.F32(0) * PixelsPerUnit(AFlags & 0xFF, ADpi);
-            page = QTransform::fromScale(factor, factor);
+            pageScale = AD.F32(0) * PixelsPerUnit(AFlags & 0xFF, ADpi);
+            page = QTransform::fromScale(pageScale, pageScale);
             apply();
             break;
         }

@@ -18,6 +18,10 @@ enum class TEmfPlusRecord : uint16_t {
     DrawLines = 0x400D,
     FillEllipse = 0x400E,
     DrawEllipse = 0x400F,
+    FillPath = 0x4014,
+    DrawPath = 0x4015,
+    DrawBeziers = 0x4019,
+    DrawString = 0x401C,
     Save = 0x4025,
     Restore = 0x4026,
     SetWorldTransform = 0x402A,
@@ -25,6 +29,7 @@ enum class TEmfPlusRecord : uint16_t {
     MultiplyWorldTransform = 0x402C,
     TranslateWorldTransform = 0x402D,
     ScaleWorldTransform = 0x402E,
+    RotateWorldTransform = 0x402F,
     SetPageTransform = 0x4030,
 };
 

@@ -752,30 +752,58 @@ namespace {
 
 // A comment record's body holding EMF+ records: a header (saying "dual" or not), a red filled
 // rectangle from (20, 20) to (60, 60) in pixels, and the end.
+// EMF+ records in a comment record's body.
+class TEmfPlusWriter {
+public:
+    TEmfPlusWriter& Record(unsigned AType, unsigned AFlags, std::initializer_list<uint32_t> AData)
+    {
+        TFile data;
+        for (uint32_t v : AData)
+            PutDWord(data, v);
+        return Raw(AType, AFlags, data);
+    }
+    TEmfPlusWriter& Raw(unsigned AType, unsigned AFlags, TFile AData)
+    {
+        AData.resize((AData.size() + 3) / 4 * 4, 0);
+        PutWord(FRecords, AType);
+        PutWord(FRecords, AFlags);
+        PutDWord(FRecords, static_cast<uint32_t>(12 + AData.size()));
+        PutDWord(FRecords, static_cast<uint32_t>(AData.size()));
+        FRecords.insert(FRecords.end(), AData.begin(), AData.end());
+        return *this;
+    }
+    TFile Comment(bool ADual = false) const
+    {
+        TFile records;
+        PutWord(records, 0x4001);
+        PutWord(records, ADual ? 1 : 0);
+        for (uint32_t v : {28u, 16u, 0xDBC01002u, 0u, 96u, 96u}) // sizes, version, flags, resolution
+            PutDWord(records, v);
+        records.insert(records.end(), FRecords.begin(), FRecords.end());
+        for (uint32_t v : {0x4002u, 12u, 0u}) // the end: type and flags, sizes
+            PutDWord(records, v);
+        TFile body;
+        PutDWord(body, static_cast<uint32_t>(4 + records.size()));
+        PutDWord(body, 0x2B464D45);
+        body.insert(body.end(), records.begin(), records.end());
+        return body;
+    }
+
+private:
+    TFile FRecords;
+};
+
+uint32_t Bits(float AValue)
+{
+    uint32_t value;
+    std::memcpy(&value, &AValue, 4);
+    return value;
+}
+
+// A red filled rectangle from (20, 20) to (60, 60) in pixels.
 TFile EmfPlusComment(bool ADual)
 {
-    TFile records;
-    auto record = [&](unsigned AType, unsigned AFlags, std::initializer_list<uint32_t> AData) {
-        PutWord(records, AType);
-        PutWord(records, AFlags);
-        PutDWord(records, static_cast<uint32_t>(12 + 4 * AData.size()));
-        PutDWord(records, static_cast<uint32_t>(4 * AData.size()));
-        for (uint32_t v : AData)
-            PutDWord(records, v);
-    };
-    auto bits = [](float AValue) {
-        uint32_t value;
-        std::memcpy(&value, &AValue, 4);
-        return value;
-    };
-    record(0x4001, ADual ? 1 : 0, {0xDBC01002, 0, 96, 96});
-    record(0x400A, 0x8000, {0xFFFF0000, 1, bits(20), bits(20), bits(40), bits(40)}); // a colour, one rectangle
-    record(0x4002, 0, {});
-    TFile body;
-    PutDWord(body, static_cast<uint32_t>(4 + records.size()));
-    PutDWord(body, 0x2B464D45);
-    body.insert(body.end(), records.begin(), records.end());
-    return body;
+    return TEmfPlusWriter().Record(0x400A, 0x8000, {0xFFFF0000, 1, Bits(20), Bits(20), Bits(40), Bits(40)}).Comment(ADual);
 }
 
 } // namespace
@@ -793,4 +821,48 @@ TEST(MetafileDrawingTest, EmfPlusAloneIsDrawnAndDualFilesKeepTheirEmfRecords)
     const QImage dual = Play(TEmfWriter().Raw(70, EmfPlusComment(true)).SolidBrush(1, Blue).NoPen().Record(43, {50, 50, 90, 90}).Finished());
     EXPECT_TRUE(Near(dual.pixelColor(40, 40), White));
     EXPECT_TRUE(Near(dual.pixelColor(70, 70), Blue));
+}
+
+// EMF+ paths (their points absolute or relative), turned transforms and strings are drawn.
+TEST(MetafileDrawingTest, EmfPlusPathsTurnsAndStringsAreDrawn)
+{
+    // A triangle (10, 10), (90, 10), (10, 90): version, count, flags, points, types.
+    TFile floats;
+    for (uint32_t v : {0xDBC01002u, 3u, 0u, Bits(10), Bits(10), Bits(90), Bits(10), Bits(10), Bits(90)})
+        PutDWord(floats, v);
+    PutBytes(floats, {0, 1, 0x81});
+    TFile relative; // the same, each point from the last: 7-bit steps in a byte, 15-bit in two
+    for (uint32_t v : {0xDBC01002u, 3u, 0x0800u})
+        PutDWord(relative, v);
+    PutBytes(relative, {0x0A, 0x0A, 0x80, 0x50, 0x00, 0xFF, 0xB0, 0x80, 0x50, 0, 1, 0x81});
+    TFile font; // 40 pixels, no style, "DejaVu Sans"
+    for (uint32_t v : {0xDBC01002u, Bits(40), 2u, 0u, 0u, 11u})
+        PutDWord(font, v);
+    for (char16_t c : std::u16string_view(u"DejaVu Sans"))
+        PutWord(font, c);
+    TFile text; // black, no format, two characters, from (10, 10)
+    for (uint32_t v : {0xFF000000u, 0xFFFFFFFFu, 2u, Bits(10), Bits(10), 0u, 0u})
+        PutDWord(text, v);
+    PutWord(text, 'H');
+    PutWord(text, 'H');
+
+    for (const TFile* path : {&floats, &relative}) {
+        const QImage drawn = Play(TEmfWriter().Raw(70, TEmfPlusWriter().Raw(0x4008, 0x0301, *path).Record(0x4014, 0x8001, {0xFFFF0000}).Comment()).Finished());
+        EXPECT_TRUE(Near(drawn.pixelColor(20, 20), Red));
+        EXPECT_TRUE(Near(drawn.pixelColor(80, 15), Red));
+        EXPECT_TRUE(Near(drawn.pixelColor(80, 80), White));
+    }
+    // Moved to (50, 50), turned a quarter clockwise: the bar 40 wide and 10 high runs down.
+    const QImage turned = Play(TEmfWriter()
+                                   .Raw(70, TEmfPlusWriter()
+                                                .Record(0x402D, 0, {Bits(50), Bits(50)})
+                                                .Record(0x402F, 0, {Bits(90)})
+                                                .Record(0x400A, 0x8000, {0xFFFF0000, 1, 0, 0, Bits(40), Bits(10)})
+                                                .Comment())
+                                   .Finished());
+    EXPECT_TRUE(Near(turned.pixelColor(45, 70), Red));
+    EXPECT_TRUE(Near(turned.pixelColor(70, 55), White));
+    const QImage written = Play(TEmfWriter().Raw(70, TEmfPlusWriter().Raw(0x4008, 0x0602, font).Raw(0x401C, 0x8002, text).Comment()).Finished());
+    EXPECT_GT(DarkPixels(written, QRect(10, 10, 60, 45)), 200);
+    EXPECT_EQ(DarkPixels(written, QRect(0, 60, 100, 40)), 0);
 }

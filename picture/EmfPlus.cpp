@@ -64,6 +64,16 @@ QPolygonF Points(const TRecord& AData, size_t AOffset, uint32_t ACount, bool ASh
     return points;
 }
 
+// The canvas's way of combining clips (1 and, 2 or, 3 xor, 4 less, 5 replace) for the one a clip
+// record's flags give (replace, intersect, union, xor, exclude, complement); a complement replaces.
+constexpr int ReplaceClip = 5;
+int ClipMode(uint16_t AFlags)
+{
+    static constexpr int Modes[] = {ReplaceClip, 1, 2, 3, 4};
+    const unsigned mode = (AFlags >> 8) & 0x0F;
+    return mode < 5 ? Modes[mode] : ReplaceClip;
+}
+
 // One coordinate of a relative point at AOffset, moving AOffset past it: seven bits signed in one
 // byte, or fifteen in two when the first byte's top bit is set.
 double RelativeCoordinate(const TRecord& AData, size_t& AOffset)
@@ -455,11 +465,26 @@ void PlayEmfPlus(const TBytes& AData, TMetafileCanvas& ACanvas, double ADpi)
                     ACanvas.Fill(StringOutlines(Utf16(AD, 28, AD.U32(8)), *font, em, box, format ? *format : TStringFormat {}), *brush);
                 }
             break;
-        case TEmfPlusRecord::Save: saved.push_back(world); break;
+        case TEmfPlusRecord::ResetClip: ACanvas.SelectClipRegion(std::nullopt, ReplaceClip); break;
+        case TEmfPlusRecord::SetClipRect: { // the way to combine in the flags; the rectangle
+            QPainterPath area;
+            area.addRect(QRectF(AD.F32(0), AD.F32(4), AD.F32(8), AD.F32(12)));
+            ACanvas.ClipToPath(area, ClipMode(AFlags));
+            break;
+        }
+        case TEmfPlusRecord::SetClipPath: // the way to combine and the path's number in the flags
+            if (const auto* shape = ObjectOf<QPainterPath>(objects, AFlags))
+                ACanvas.ClipToPath(*shape, ClipMode(AFlags));
+            break;
+        case TEmfPlusRecord::Save: // the world transform and the clip
+            if (ACanvas.SaveDC())
+                saved.push_back(world);
+            break;
         case TEmfPlusRecord::Restore:
             if (!saved.empty()) {
                 world = saved.back();
                 saved.pop_back();
+                ACanvas.RestoreDC(-1);
                 apply();
             }
             break;

@@ -31,6 +31,9 @@ enum class TEmfPlusRecord : uint16_t {
     ScaleWorldTransform = 0x402E,
     RotateWorldTransform = 0x402F,
     SetPageTransform = 0x4030,
+    ResetClip = 0x4031,
+    SetClipRect = 0x4032,
+    SetClipPath = 0x4033,
 };
 
 // Whether the enhanced metafile's first EMF+ record is a header and it has no EMF records but its

@@ -14,6 +14,8 @@ namespace {
 
 // Object numbers with this bit name the stock objects: brushes 0 to 5, pens 6 to 8, fonts.
 constexpr uint32_t StockObject = 0x80000000;
+// Saved states kept at most: real files nest a few.
+constexpr size_t MaxSavedStates = 1024;
 // A logical palette holds at most this many colours: the count is a 16-bit number.
 constexpr size_t MaxPaletteEntries = 65535;
 // Colours palettes may gain by being resized, all together in one play.
@@ -168,10 +170,12 @@ void TMetafileCanvas::ModifyWorldTransform(const QTransform& ATransform, int AMo
     }
 }
 
-void TMetafileCanvas::SaveDC()
+bool TMetafileCanvas::SaveDC()
 {
-    if (FSaved.size() < 1024)
-        FSaved.push_back(FState);
+    if (FSaved.size() >= MaxSavedStates)
+        return false;
+    FSaved.push_back(FState);
+    return true;
 }
 
 void TMetafileCanvas::RestoreDC(int ARelative)
@@ -1133,12 +1137,17 @@ void TMetafileCanvas::Combine(const QRegion& AArea, int AMode)
 void TMetafileCanvas::SelectClipPath(int AMode)
 {
     FInPath = false;
-    QPainterPath path = FPath;
-    path.closeSubpath();
-    path.setFillRule(FState.FillRule);
+    const QPainterPath path = FPath;
     FPath = QPainterPath();
+    ClipToPath(path, AMode);
+}
+
+void TMetafileCanvas::ClipToPath(QPainterPath APath, int AMode)
+{
+    APath.closeSubpath();
+    APath.setFillRule(FState.FillRule);
     if (const auto m = LogicalToOutput())
-        Combine(RegionOf(m->map(path)), AMode);
+        Combine(RegionOf(m->map(APath)), AMode);
 }
 
 void TMetafileCanvas::IntersectClipRect(QRectF ABox)

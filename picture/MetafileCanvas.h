@@ -71,7 +71,8 @@ public:
     // How pens and brushes combine with what is there, by the binary raster operations' numbers
     // (1 black, 6 inverted, 7 exclusive or, 9 and, 11 unchanged, 13 the colour, 15 or, 16 white).
     void SetRop2(int AMode) { FState.Rop2 = AMode; }
-    void SaveDC();
+    // False when as many states are saved as are kept.
+    bool SaveDC();
     void RestoreDC(int ARelative);
 
     // ---- objects
@@ -190,6 +191,8 @@ public:
     void StrokeAndFillPath() { DrawPath(true, true); }
     // Mode 1 and, 2 or, 3 xor, 4 diff, 5 copy.
     void SelectClipPath(int AMode);
+    // The area of APath (logical) combined with the clip, as SelectClipPath combines.
+    void ClipToPath(QPainterPath APath, int AMode);
     void IntersectClipRect(QRectF ABox);
     void ExcludeClipRect(QRectF ABox);
     // A region's rectangles in device units; none resets the clip.

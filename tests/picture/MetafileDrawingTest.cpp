@@ -823,8 +823,8 @@ TEST(MetafileDrawingTest, EmfPlusAloneIsDrawnAndDualFilesKeepTheirEmfRecords)
     EXPECT_TRUE(Near(dual.pixelColor(70, 70), Blue));
 }
 
-// EMF+ paths (their points absolute or relative), turned transforms and strings are drawn.
-TEST(MetafileDrawingTest, EmfPlusPathsTurnsAndStringsAreDrawn)
+// EMF+ paths (their points absolute or relative), turned transforms, clips and strings are drawn.
+TEST(MetafileDrawingTest, EmfPlusPathsTurnsClipsAndStringsAreDrawn)
 {
     // A triangle (10, 10), (90, 10), (10, 90): version, count, flags, points, types.
     TFile floats;
@@ -861,6 +861,26 @@ TEST(MetafileDrawingTest, EmfPlusPathsTurnsAndStringsAreDrawn)
                                                 .Comment())
                                    .Finished());
     EXPECT_TRUE(Near(turned.pixelColor(45, 70), Red));
+    // Clipped to the left half, then that less a square of it: a whole fill shows only there.
+    const QImage clipped = Play(TEmfWriter()
+                                    .Raw(70, TEmfPlusWriter()
+                                                 .Record(0x4032, 0x0100, {0, 0, Bits(50), Bits(100)})
+                                                 .Record(0x4032, 0x0400, {Bits(10), Bits(10), Bits(20), Bits(20)})
+                                                 .Record(0x400A, 0x8000, {0xFFFF0000, 1, 0, 0, Bits(100), Bits(100)})
+                                                 .Comment())
+                                    .Finished());
+    EXPECT_TRUE(Near(clipped.pixelColor(25, 50), Red));
+    EXPECT_TRUE(Near(clipped.pixelColor(20, 20), White));
+    EXPECT_TRUE(Near(clipped.pixelColor(75, 50), White));
+    const QImage restored = Play(TEmfWriter() // the clip saved and restored around the clipping
+                                     .Raw(70, TEmfPlusWriter()
+                                                  .Record(0x4025, 0, {1})
+                                                  .Record(0x4032, 0x0100, {0, 0, Bits(50), Bits(100)})
+                                                  .Record(0x4026, 0, {1})
+                                                  .Record(0x400A, 0x8000, {0xFFFF0000, 1, 0, 0, Bits(100), Bits(100)})
+                                                  .Comment())
+                                     .Finished());
+    EXPECT_TRUE(Near(restored.pixelColor(75, 50), Red));
     EXPECT_TRUE(Near(turned.pixelColor(70, 55), White));
     const QImage written = Play(TEmfWriter().Raw(70, TEmfPlusWriter().Raw(0x4008, 0x0602, font).Raw(0x401C, 0x8002, text).Comment()).Finished());
     EXPECT_GT(DarkPixels(written, QRect(10, 10, 60, 45)), 200);

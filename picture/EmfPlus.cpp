@@ -1,6 +1,8 @@
 #include "picture/EmfPlus.h"
 
 #include <QFontMetricsF>
+#include <QBuffer>
+#include <QImageReader>
 #include <QPainterPath>
 #include <cstring>
 #include <map>
@@ -20,7 +22,7 @@ constexpr uint16_t ColourFlag = 0x8000;           // a brush given as a colour, 
 constexpr uint16_t ShortFlag = 0x4000;            // coordinates as 16-bit integers, not floats
 constexpr uint16_t ContinuedFlag = 0x8000;        // an object whose data goes on in the next records
 constexpr uint16_t AfterFlag = 0x2000;            // a transform applied after the world's
-enum : uint32_t { ObjectBrush = 1, ObjectPen = 2, ObjectPath = 3, ObjectFont = 6, ObjectStringFormat = 7 };
+enum : uint32_t { ObjectBrush = 1, ObjectPen = 2, ObjectPath = 3, ObjectImage = 5, ObjectFont = 6, ObjectStringFormat = 7 };
 // A path's point flags: the types run-length coded, the points 16-bit, or each relative to the last.
 constexpr uint32_t PathRunLengths = 0x1000, PathShortPoints = 0x4000, PathRelativePoints = 0x0800;
 // A path point's type (its low bits) and the flag that closes its figure.
@@ -323,7 +325,62 @@ QPainterPath StringOutlines(const QString& AText, const TFontObject& AFont, doub
     return placed;
 }
 
-using TObject = std::variant<QBrush, QPen, QPainterPath, TFontObject, TStringFormat>;
+// An image object's bitmap: version, kind (a bitmap), width, height, stride, pixel format, how
+// the pixels are kept (as they are, or as an image file), then the pixels (after a palette for
+// indexed formats) or the file. Pixels of its size are taken from the canvas's bitmap budget.
+QImage ImageObject(const TRecord& AData, TMetafileCanvas& ACanvas)
+{
+    enum : uint32_t { BitmapImage = 1, PixelData = 0, Compressed = 1, Indexed = 0x00010000, HasAlpha = 0x00040000, Premultiplied = 0x00080000 };
+    constexpr size_t PixelsAt = 28;
+    if (AData.U32(4) != BitmapImage)
+        return {}; // a metafile within: not drawn
+    const int64_t width = AData.I32(8), height = AData.I32(12), stride = AData.I32(16);
+    const uint32_t format = AData.U32(20);
+    if (AData.U32(24) == Compressed) {
+        const QByteArray file(reinterpret_cast<const char*>(AData.At(PixelsAt)), qsizetype(AData.Size() - std::min(AData.Size(), PixelsAt)));
+        QBuffer buffer;
+        buffer.setData(file);
+        QImageReader reader(&buffer);
+        // The image files the format allows, no other reader Qt may have.
+        static const QByteArray allowed[] = {"png", "jpeg", "gif", "tiff"};
+        const QSize size = reader.size();
+        if (std::find(std::begin(allowed), std::end(allowed), reader.format()) == std::end(allowed) || !size.isValid()
+            || !ACanvas.TakeBitmapPixels(size.width(), size.height()))
+            return {};
+        return reader.read();
+    }
+    const int bits = (format >> 8) & 0xFF;
+    if (AData.U32(24) != PixelData || width <= 0 || height <= 0 || stride < (width * bits + 7) / 8 || (bits != 1 && bits != 4 && bits != 8 && bits != 24 && bits != 32))
+        return {};
+    size_t at = PixelsAt;
+    std::vector<QRgb> palette;
+    if (format & Indexed) { // style flags, count, the colours
+        for (uint32_t i = 0; i < AData.U32(at + 4) && i < 256 && AData.Has(at + 8 + 4 * size_t(i), 4); ++i)
+            palette.push_back(AData.U32(at + 8 + 4 * size_t(i)));
+        at += 8 + 4 * size_t(std::min<uint32_t>(AData.U32(at + 4), uint32_t(AData.Size())));
+    }
+    if (!AData.Has(at, size_t(stride) * size_t(height)) || !ACanvas.TakeBitmapPixels(width, height))
+        return {};
+    QImage image(int(width), int(height), format & Premultiplied ? QImage::Format_ARGB32_Premultiplied : QImage::Format_ARGB32);
+    for (int y = 0; y < image.height(); ++y) {
+        const unsigned char* row = AData.At(at + size_t(stride) * size_t(y));
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            if (bits <= 8) {
+                const unsigned index = (row[x * bits / 8] >> (8 - bits - x * bits % 8)) & ((1u << bits) - 1);
+                line[x] = index < palette.size() ? palette[index] : qRgb(0, 0, 0);
+            } else if (bits == 24) {
+                line[x] = qRgb(row[3 * x + 2], row[3 * x + 1], row[3 * x]);
+            } else {
+                const QRgb bgra = qRgba(row[4 * x + 2], row[4 * x + 1], row[4 * x], row[4 * x + 3]);
+                line[x] = format & HasAlpha ? bgra : bgra | 0xFF000000;
+            }
+        }
+    }
+    return image;
+}
+
+using TObject = std::variant<QBrush, QPen, QPainterPath, TFontObject, TStringFormat, QImage>;
 
 // The object of kind T numbered AId, if there is one.
 template <class T>
@@ -370,6 +427,7 @@ bool IsEmfPlusOnly(const TBytes& AData)
 void PlayEmfPlus(const TBytes& AData, TMetafileCanvas& ACanvas, double ADpi)
 {
     std::map<uint8_t, TObject> objects;
+    std::map<uint8_t, std::vector<unsigned char>> parts; // of objects continued in later records
     QTransform world;
     QTransform page; // the page unit and scale, in reference device pixels
     double pageScale = 1;
@@ -389,18 +447,34 @@ void PlayEmfPlus(const TBytes& AData, TMetafileCanvas& ACanvas, double ADpi)
         case TEmfPlusRecord::Object: { // a brush or a pen of one colour, a path, a font or a string format
             const uint32_t kind = (AFlags >> 8) & 0x7F;
             const uint8_t id = AFlags & 0xFF;
-            if (AFlags & ContinuedFlag)
+            // An object too large for one record: each part but the last starts with the whole
+            // object's size.
+            if (AFlags & ContinuedFlag) {
+                std::vector<unsigned char>& part = parts[id];
+                const size_t whole = AD.U32(0);
+                if (AD.Size() > 4 && part.size() < whole)
+                    part.insert(part.end(), AD.At(4), AD.At(4) + std::min(AD.Size() - 4, whole - part.size()));
                 break;
-            if (kind == ObjectPath)
-                objects[id] = PathObject(AD);
+            }
+            std::vector<unsigned char> joined;
+            if (const auto found = parts.find(id); found != parts.end()) {
+                joined = std::move(found->second);
+                parts.erase(found);
+                joined.insert(joined.end(), AD.At(0), AD.At(0) + AD.Size());
+            }
+            const TRecord data = joined.empty() ? AD : TRecord(joined.data(), joined.size());
+            if (kind == ObjectImage)
+                objects[id] = ImageObject(data, ACanvas);
+            else if (kind == ObjectPath)
+                objects[id] = PathObject(data);
             else if (kind == ObjectFont)
-                objects[id] = FontObject(AD);
+                objects[id] = FontObject(data);
             else if (kind == ObjectStringFormat) // version, flags, language, then the alignments
-                objects[id] = TStringFormat {AD.U32(12), AD.U32(16)};
-            else if (kind == ObjectBrush && AD.U32(4) == SolidBrush)
-                objects[id] = QBrush(Argb(AD, 8));
+                objects[id] = TStringFormat {data.U32(12), data.U32(16)};
+            else if (kind == ObjectBrush && data.U32(4) == SolidBrush)
+                objects[id] = QBrush(Argb(data, 8));
             else if (kind == ObjectPen)
-                objects[id] = PenObject(AD, ADpi);
+                objects[id] = PenObject(data, ADpi);
             break;
         }
         case TEmfPlusRecord::FillRects:
@@ -475,6 +549,21 @@ void PlayEmfPlus(const TBytes& AData, TMetafileCanvas& ACanvas, double ADpi)
         case TEmfPlusRecord::SetClipPath: // the way to combine and the path's number in the flags
             if (const auto* shape = ObjectOf<QPainterPath>(objects, AFlags))
                 ACanvas.ClipToPath(*shape, ClipMode(AFlags));
+            break;
+        case TEmfPlusRecord::DrawImage: // the image's number in the flags; attributes, unit, source, destination
+            if (const auto* image = ObjectOf<QImage>(objects, AFlags)) {
+                const std::vector<QRectF> dest = Rects(AD, 24, 1, isShort);
+                if (!dest.empty())
+                    ACanvas.DrawImage(dest[0], *image, QRectF(AD.F32(8), AD.F32(12), AD.F32(16), AD.F32(20)));
+            }
+            break;
+        case TEmfPlusRecord::DrawImagePoints: // the same, then three corners of a parallelogram
+            if (const auto* image = ObjectOf<QImage>(objects, AFlags)) {
+                const QPolygonF corners = Points(AD, 28, std::min<uint32_t>(AD.U32(24), 3), isShort);
+                if (corners.size() == 3)
+                    ACanvas.ParallelogramBlit({corners[0], corners[1], corners[2]}, *image, QRectF(AD.F32(8), AD.F32(12), AD.F32(16), AD.F32(20)),
+                        QImage(), QPoint());
+            }
             break;
         case TEmfPlusRecord::Save: // the world transform and the clip
             if (ACanvas.SaveDC())

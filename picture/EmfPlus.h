@@ -21,6 +21,8 @@ enum class TEmfPlusRecord : uint16_t {
     FillPath = 0x4014,
     DrawPath = 0x4015,
     DrawBeziers = 0x4019,
+    DrawImage = 0x401A,
+    DrawImagePoints = 0x401B,
     DrawString = 0x401C,
     Save = 0x4025,
     Restore = 0x4026,

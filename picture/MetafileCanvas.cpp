@@ -898,11 +898,20 @@ QImage TMetafileCanvas::Bitmap(TDibSource ASource, bool APaletteIndices)
     const std::optional<TDibHeader> header = ReadDibHeader(ASource);
     if (!header)
         return {};
-    const int64_t bytes = int64_t(header->Width) * header->Height * int64_t(sizeof(QRgb));
-    if (bytes > MaxPlayBitmapBytes - FBitmapBytes)
+    if (!TakeBitmapPixels(header->Width, header->Height))
         return {};
-    FBitmapBytes += bytes;
     return DecodeDib(ASource);
+}
+
+bool TMetafileCanvas::TakeBitmapPixels(int64_t AWidth, int64_t AHeight)
+{
+    if (!FitsPixelBudget(AWidth, AHeight, sizeof(QRgb)))
+        return false;
+    const int64_t bytes = AWidth * AHeight * int64_t(sizeof(QRgb));
+    if (bytes > MaxPlayBitmapBytes - FBitmapBytes)
+        return false;
+    FBitmapBytes += bytes;
+    return true;
 }
 
 QFont TMetafileCanvas::TextFont(double AScaleX, double AScaleY) const

@@ -6,6 +6,7 @@
 #include <set>
 
 #include "PictureFiles.h"
+#include "common/PictureBytes.h"
 #include "picture/Metafile.h"
 #include "picture/MetafileCanvas.h"
 
@@ -885,4 +886,44 @@ TEST(MetafileDrawingTest, EmfPlusPathsTurnsClipsAndStringsAreDrawn)
     const QImage written = Play(TEmfWriter().Raw(70, TEmfPlusWriter().Raw(0x4008, 0x0602, font).Raw(0x401C, 0x8002, text).Comment()).Finished());
     EXPECT_GT(DarkPixels(written, QRect(10, 10, 60, 45)), 200);
     EXPECT_EQ(DarkPixels(written, QRect(0, 60, 100, 40)), 0);
+}
+
+// EMF+ images, their pixels kept as they are or as an image file, split over records or not, are
+// drawn into their rectangles and parallelograms.
+TEST(MetafileDrawingTest, EmfPlusImagesAreDrawn)
+{
+    // Version, a bitmap, 2 x 1, stride 8, 32-bit ARGB, pixels as they are: red, then green.
+    TFile pixels;
+    for (uint32_t v : {0xDBC01002u, 1u, 2u, 1u, 8u, 0x0026200Au, 0u, 0xFFFF0000u, 0xFF00FF00u})
+        PutDWord(pixels, v);
+    QImage redAndGreen(2, 1, QImage::Format_RGB32);
+    redAndGreen.setPixel(0, 0, qRgb(255, 0, 0));
+    redAndGreen.setPixel(1, 0, qRgb(0, 255, 0));
+    const QByteArray png = PictureBytes(redAndGreen, "png");
+    TFile compressed;
+    for (uint32_t v : {0xDBC01002u, 1u, 2u, 1u, 0u, 0x0026200Au, 1u})
+        PutDWord(compressed, v);
+    compressed.insert(compressed.end(), png.begin(), png.end());
+    // Drawn from the whole source into the upper half, or onto a parallelogram mirroring it.
+    TFile intoRect, ontoCorners;
+    for (uint32_t v : {0xFFFFFFFFu, 2u, 0u, 0u, Bits(2), Bits(1), 0u, 0u, Bits(100), Bits(50)})
+        PutDWord(intoRect, v);
+    for (uint32_t v : {0xFFFFFFFFu, 2u, 0u, 0u, Bits(2), Bits(1), 3u, Bits(100), 0u, 0u, 0u, Bits(100), Bits(50)})
+        PutDWord(ontoCorners, v);
+    auto split = [](TEmfPlusWriter& AWriter, const TFile& AObject) { // in two records, the first continued
+        TFile first, second(AObject.begin() + 20, AObject.end());
+        PutDWord(first, static_cast<uint32_t>(AObject.size()));
+        first.insert(first.end(), AObject.begin(), AObject.begin() + 20);
+        return AWriter.Raw(0x4008, 0x8501, first).Raw(0x4008, 0x0501, second);
+    };
+    for (const TFile* object : {&pixels, &compressed}) {
+        TEmfPlusWriter whole, parts;
+        const QImage drawn = Play(TEmfWriter().Raw(70, whole.Raw(0x4008, 0x0501, *object).Raw(0x401A, 0x0001, intoRect).Comment()).Finished());
+        EXPECT_TRUE(Near(drawn.pixelColor(25, 25), Red));
+        EXPECT_TRUE(Near(drawn.pixelColor(75, 25), QColor(0, 255, 0)));
+        EXPECT_TRUE(Near(drawn.pixelColor(50, 75), White));
+        const QImage mirrored = Play(TEmfWriter().Raw(70, split(parts, *object).Raw(0x401B, 0x0001, ontoCorners).Comment()).Finished());
+        EXPECT_TRUE(Near(mirrored.pixelColor(25, 25), QColor(0, 255, 0)));
+        EXPECT_TRUE(Near(mirrored.pixelColor(75, 25), Red));
+    }
 }

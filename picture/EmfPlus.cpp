@@ -440,6 +440,7 @@ void PlayEmfPlus(const TBytes& AData, TMetafileCanvas& ACanvas, double ADpi)
         return shape;
     };
     apply();
+    ACanvas.SetStretchMode(TMetafileCanvas::HalftoneStretch); // images are smoothed, as the format's players smooth them
     WalkEmfPlus(AData, [&](TEmfPlusRecord AType, uint16_t AFlags, const TRecord& AD) {
         const bool isShort = AFlags & ShortFlag;
         switch (AType) {

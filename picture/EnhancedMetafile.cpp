@@ -372,6 +372,7 @@ void PlayEnhancedMetafile(const TBytes& AData, QPainter& APainter, const QRectF&
             break;
         }
         case TEmfRecord::SetRop2: canvas.SetRop2(r.I32(8)); break;
+        case TEmfRecord::SetStretchBltMode: canvas.SetStretchMode(r.I32(8)); break;
         case TEmfRecord::AngleArc: canvas.AngleArc(r.Point(8), r.U32(16), r.F32(20), r.F32(24)); break;
         case TEmfRecord::PolyDraw: case TEmfRecord::PolyDraw16: { // points, then a type byte for each
             const bool isShort = type == TEmfRecord::PolyDraw16;

@@ -26,6 +26,7 @@ enum class TEmfRecord : uint32_t {
     SetBkMode = 18,
     SetPolyFillMode = 19,
     SetRop2 = 20,
+    SetStretchBltMode = 21,
     SetTextAlign = 22,
     SetTextColor = 24,
     SetBkColor = 25,

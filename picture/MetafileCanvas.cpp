@@ -90,7 +90,6 @@ TMetafileCanvas::TMetafileCanvas(QPainter& APainter, const QTransform& ADevice, 
         FLimit &= outer.map(APainter.clipRegion());
     FState.Pen.setCosmetic(true);
     FPainter.setRenderHint(QPainter::Antialiasing);
-    FPainter.setRenderHint(QPainter::SmoothPixmapTransform);
 }
 
 // ---- mapping
@@ -298,6 +297,7 @@ bool TMetafileCanvas::Apply(std::optional<QRectF> AAlsoWithin)
         FClipApplied = true;
     }
     FPainter.setTransform(*m);
+    FPainter.setRenderHint(QPainter::SmoothPixmapTransform, FState.StretchMode == HalftoneStretch);
     return true;
 }
 

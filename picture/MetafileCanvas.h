@@ -71,6 +71,10 @@ public:
     // How pens and brushes combine with what is there, by the binary raster operations' numbers
     // (1 black, 6 inverted, 7 exclusive or, 9 and, 11 unchanged, 13 the colour, 15 or, 16 white).
     void SetRop2(int AMode) { FState.Rop2 = AMode; }
+    // How bitmaps are stretched: smoothly in the halftone mode, else pixel by pixel, as the
+    // other modes keep whole source pixels.
+    static constexpr int HalftoneStretch = 4;
+    void SetStretchMode(int AMode) { FState.StretchMode = AMode; }
     // False when as many states are saved as are kept.
     bool SaveDC();
     void RestoreDC(int ARelative);
@@ -220,6 +224,7 @@ private:
         unsigned TextAlign = 0;
         bool ArcClockwise = false;
         int Rop2 = 13; // the pen's or brush's colour
+        int StretchMode = 1; // black on white
         uint32_t Palette = DefaultPalette;
 
         int MapMode = MmText;

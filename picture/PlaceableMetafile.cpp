@@ -190,6 +190,7 @@ void PlayPlaceableMetafile(const TBytes& AData, QPainter& APainter, const QRectF
         switch (records.Function()) {
         case TWmfRecord::SetBkMode: canvas.SetBkMode(p.I(0)); break;
         case TWmfRecord::SetRop2: canvas.SetRop2(p.I(0)); break;
+        case TWmfRecord::SetStretchBltMode: canvas.SetStretchMode(p.I(0)); break;
         case TWmfRecord::SetPolyFillMode: canvas.SetPolyFillMode(p.I(0)); break;
         case TWmfRecord::SetTextAlign: canvas.SetTextAlign(p.U(0)); break;
         case TWmfRecord::SetTextColor: canvas.SetTextColor(p.Colour(0)); break;

@@ -15,6 +15,7 @@ enum class TWmfRecord : uint16_t {
     CreatePalette = 0x00F7,
     SetBkMode = 0x0102,
     SetRop2 = 0x0104,
+    SetStretchBltMode = 0x0107,
     RestoreDC = 0x0127,
     SetPolyFillMode = 0x0106,
     SelectObject = 0x012D,

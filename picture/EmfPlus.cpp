@@ -22,6 +22,7 @@ constexpr uint16_t ColourFlag = 0x8000;           // a brush given as a colour, 
 constexpr uint16_t ShortFlag = 0x4000;            // coordinates as 16-bit integers, not floats
 constexpr uint16_t ContinuedFlag = 0x8000;        // an object whose data goes on in the next records
 constexpr uint16_t AfterFlag = 0x2000;            // a transform applied after the world's
+constexpr uint16_t WindingFlag = 0x2000;          // a closed curve filled by winding, not alternately
 enum : uint32_t { ObjectBrush = 1, ObjectPen = 2, ObjectPath = 3, ObjectImage = 5, ObjectFont = 6, ObjectStringFormat = 7 };
 // A path's point flags: the types run-length coded, the points 16-bit, or each relative to the last.
 constexpr uint32_t PathRunLengths = 0x1000, PathShortPoints = 0x4000, PathRelativePoints = 0x0800;
@@ -138,6 +139,48 @@ QPainterPath PathObject(const TRecord& AData)
             path.closeSubpath();
     }
     return path;
+}
+
+// The cardinal spline through APoints, as Bézier curves: each point's tangent is ATension times a
+// third of the step from the point before it to the one after it (0 gives straight lines, 0.5 the
+// usual curve). Closed, the curve runs on back to the first point; open, it draws ASegments from
+// point AFirst on.
+QPainterPath CardinalSpline(const QPolygonF& APoints, double ATension, bool AClosed, size_t AFirst = 0, size_t ASegments = SIZE_MAX)
+{
+    const size_t n = size_t(APoints.size());
+    QPainterPath curve;
+    if (n < 2 || AFirst >= n - 1)
+        return curve;
+    auto point = [&](size_t AIndex, int AStep) { // a neighbour, wrapping round a closed curve, held at the ends of an open one
+        if (AClosed)
+            return APoints[qsizetype((AIndex + n + size_t(AStep)) % n)];
+        return APoints[qsizetype(AStep < 0 ? (AIndex == 0 ? 0 : AIndex - 1) : std::min(AIndex + 1, n - 1))];
+    };
+    auto tangent = [&](size_t AIndex) { return (point(AIndex, 1) - point(AIndex, -1)) * (ATension / 3); };
+    const size_t segments = std::min(ASegments, AClosed ? n : n - 1 - AFirst);
+    curve.moveTo(APoints[qsizetype(AFirst)]);
+    for (size_t k = 0; k < segments; ++k) {
+        const size_t i = (AFirst + k) % n, next = (i + 1) % n;
+        curve.cubicTo(APoints[qsizetype(i)] + tangent(i), APoints[qsizetype(next)] - tangent(next), APoints[qsizetype(next)]);
+    }
+    if (AClosed)
+        curve.closeSubpath();
+    return curve;
+}
+
+// The arc of the ellipse in ABox from AStart through ASweep degrees, clockwise on the page as the
+// format counts them; a pie joins its ends to the centre.
+QPainterPath Arc(const QRectF& ABox, double AStart, double ASweep, bool APie)
+{
+    QPainterPath arc;
+    if (APie)
+        arc.moveTo(ABox.center());
+    else
+        arc.arcMoveTo(ABox, -AStart);
+    arc.arcTo(ABox, -AStart, -ASweep);
+    if (APie)
+        arc.closeSubpath();
+    return arc;
 }
 
 QTransform Matrix(const TRecord& AData, size_t AOffset)
@@ -529,6 +572,31 @@ void PlayEmfPlus(const TBytes& AData, TMetafileCanvas& ACanvas, double ADpi)
                     shape.cubicTo(points[i], points[i + 1], points[i + 2]);
                 ACanvas.Stroke(shape, *pen);
             }
+            break;
+        case TEmfPlusRecord::DrawCurve: // the pen's number in the flags; tension, first point, segments, count, points
+            if (const auto pen = PenOf(objects, AFlags); pen)
+                ACanvas.Stroke(CardinalSpline(Points(AD, 16, AD.U32(12), isShort), AD.F32(0), false, AD.U32(4), AD.U32(8)), *pen);
+            break;
+        case TEmfPlusRecord::DrawClosedCurve: // the pen's number in the flags; tension, count, points
+            if (const auto pen = PenOf(objects, AFlags); pen)
+                ACanvas.Stroke(CardinalSpline(Points(AD, 8, AD.U32(4), isShort), AD.F32(0), true), *pen);
+            break;
+        case TEmfPlusRecord::FillClosedCurve: // the brush; tension, count, points; flag 0x2000 fills by winding
+            if (const auto brush = BrushOf(objects, AFlags, AD.U32(0), AD, 0); brush) {
+                QPainterPath shape = CardinalSpline(Points(AD, 12, AD.U32(8), isShort), AD.F32(4), true);
+                shape.setFillRule(AFlags & WindingFlag ? Qt::WindingFill : Qt::OddEvenFill);
+                ACanvas.Fill(shape, *brush);
+            }
+            break;
+        case TEmfPlusRecord::FillPie: // the brush, start and sweep angles, the ellipse's box
+            if (const auto brush = BrushOf(objects, AFlags, AD.U32(0), AD, 0); brush)
+                if (const std::vector<QRectF> box = Rects(AD, 12, 1, isShort); !box.empty())
+                    ACanvas.Fill(Arc(box[0], AD.F32(4), AD.F32(8), true), *brush);
+            break;
+        case TEmfPlusRecord::DrawPie: case TEmfPlusRecord::DrawArc: // the pen's number in the flags; start and sweep angles, the box
+            if (const auto pen = PenOf(objects, AFlags); pen)
+                if (const std::vector<QRectF> box = Rects(AD, 8, 1, isShort); !box.empty())
+                    ACanvas.Stroke(Arc(box[0], AD.F32(0), AD.F32(4), AType == TEmfPlusRecord::DrawPie), *pen);
             break;
         case TEmfPlusRecord::DrawString: // the font's number in the flags; brush, format, length, layout box, the text
             if (const auto* font = ObjectOf<TFontObject>(objects, AFlags))

@@ -930,3 +930,27 @@ TEST(MetafileDrawingTest, EmfPlusImagesAreDrawn)
         EXPECT_TRUE(Near(mirrored.pixelColor(75, 25), Red));
     }
 }
+
+// EMF+ closed curves and pies: a closed curve through a square's corners bulges beyond its sides
+// (and follows them with no tension); a pie's sweep runs clockwise from three o'clock.
+TEST(MetafileDrawingTest, EmfPlusCurvesAndPiesAreDrawn)
+{
+    auto closedCurve = [](float ATension) {
+        return TEmfPlusWriter()
+            .Record(0x4016, 0x8000, {0xFFFF0000, Bits(ATension), 4, Bits(20), Bits(20), Bits(80), Bits(20), Bits(80), Bits(80), Bits(20), Bits(80)})
+            .Comment();
+    };
+    const QImage curved = Play(TEmfWriter().Raw(70, closedCurve(0.5f)).Finished());
+    EXPECT_TRUE(Near(curved.pixelColor(50, 50), Red));
+    EXPECT_TRUE(Near(curved.pixelColor(50, 15), Red));
+    EXPECT_TRUE(Near(curved.pixelColor(50, 8), White));
+    const QImage straight = Play(TEmfWriter().Raw(70, closedCurve(0)).Finished());
+    EXPECT_TRUE(Near(straight.pixelColor(50, 50), Red));
+    EXPECT_TRUE(Near(straight.pixelColor(50, 15), White));
+    const QImage pie = Play(TEmfWriter()
+                                .Raw(70, TEmfPlusWriter().Record(0x4010, 0x8000, {0xFFFF0000, 0, Bits(90), 0, 0, Bits(100), Bits(100)}).Comment())
+                                .Finished());
+    EXPECT_TRUE(Near(pie.pixelColor(75, 60), Red));
+    EXPECT_TRUE(Near(pie.pixelColor(75, 40), White));
+    EXPECT_TRUE(Near(pie.pixelColor(25, 60), White));
+}

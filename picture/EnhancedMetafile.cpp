@@ -20,6 +20,8 @@ enum : uint32_t {
     TextOpaque = 0x0002,
     TextClipped = 0x0004,
     TextGlyphIndices = 0x0010,
+    TextWithoutBox = 0x0100,  // a small text record holds no box
+    TextSmallChars = 0x0200,  // a small text record's characters are bytes
     TextVerticalAdvances = 0x2000,
 };
 
@@ -369,6 +371,18 @@ void PlayEnhancedMetafile(const TBytes& AData, QPainter& APainter, const QRectF&
             const QString text = wide ? Utf16Text(r, offset, count) : canvas.AnsiText(AnsiBytes(r, offset, count), dx);
             canvas.TextOut(reference, text, dx, options & TextClipped ? std::optional<QRectF>(box) : std::nullopt,
                 options & TextOpaque ? std::optional<QRectF>(box) : std::nullopt, wide && (options & TextGlyphIndices));
+            break;
+        }
+        case TEmfRecord::SmallTextOut: { // reference, count, options, graphics mode, scales, the box unless left out, the text
+            const uint32_t count = r.U32(16), options = r.U32(20);
+            const size_t textAt = options & TextWithoutBox ? 36 : 52;
+            const QRectF box = r.Box(36);
+            std::vector<double> dx;
+            const bool small = options & TextSmallChars;
+            const QString text = small ? canvas.AnsiText(AnsiBytes(r, textAt, count), dx) : Utf16Text(r, textAt, count);
+            const bool hasBox = !(options & TextWithoutBox);
+            canvas.TextOut(r.Point(8), text, dx, hasBox && (options & TextClipped) ? std::optional<QRectF>(box) : std::nullopt,
+                hasBox && (options & TextOpaque) ? std::optional<QRectF>(box) : std::nullopt, !small && (options & TextGlyphIndices));
             break;
         }
         case TEmfRecord::SetRop2: canvas.SetRop2(r.I32(8)); break;

@@ -93,6 +93,7 @@ enum class TEmfRecord : uint32_t {
     CreateMonoBrush = 93,
     CreateDIBPatternBrushPt = 94,
     ExtCreatePen = 95,
+    SmallTextOut = 108,
     AlphaBlend = 114,
     TransparentBlt = 116,
     GradientFill = 118,

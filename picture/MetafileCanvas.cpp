@@ -884,6 +884,14 @@ void TMetafileCanvas::ResizePalette(uint32_t AIndex, size_t ACount)
     palette->Colours.resize(count, qRgb(0, 0, 0));
 }
 
+const std::vector<QRectF>* TMetafileCanvas::ObjectRegion(uint32_t AIndex) const
+{
+    if (AIndex >= FObjects.size())
+        return nullptr;
+    const auto* region = std::get_if<TRegionObject>(&FObjects[AIndex]);
+    return region ? &region->Rects : nullptr;
+}
+
 QImage TMetafileCanvas::Bitmap(TDibSource ASource, bool APaletteIndices)
 {
     // The twenty colours every display keeps, in the stock palette's order.

@@ -35,9 +35,13 @@ struct TNullPen {};
 struct TPalette {
     std::vector<QRgb> Colours;
 };
-// Regions and the like: they take a place in the object table but change no drawing.
+// A region, as rectangles in logical units.
+struct TRegionObject {
+    std::vector<QRectF> Rects;
+};
+// Pattern bitmaps and the like: they take a place in the object table but change no drawing.
 struct TOtherObject {};
-using TGdiObject = std::variant<std::monostate, QPen, TNullPen, QBrush, TLogFont, TPalette, TOtherObject>;
+using TGdiObject = std::variant<std::monostate, QPen, TNullPen, QBrush, TLogFont, TPalette, TRegionObject, TOtherObject>;
 
 // The pen styles and brushes both metafile kinds describe with the same numbers.
 Qt::PenStyle GdiPenStyle(unsigned AStyle);
@@ -93,6 +97,8 @@ public:
     uint32_t SelectedPalette() const { return FState.Palette; }
     void SetPaletteEntries(uint32_t AIndex, size_t AStart, const std::vector<QRgb>& AColours);
     void ResizePalette(uint32_t AIndex, size_t ACount);
+    // The region at AIndex of the object table, if one is there.
+    const std::vector<QRectF>* ObjectRegion(uint32_t AIndex) const;
     // The brush at AIndex of the object table, if one is there.
     std::optional<QBrush> ObjectBrush(uint32_t AIndex) const;
 

@@ -150,6 +150,24 @@ std::vector<QRgb> PaletteColours(const TParameters& AP, size_t AIndex, size_t AC
     return colours;
 }
 
+// A region object's rectangles: after its header (chain, type, object count, size, scan count,
+// widest scan, bounds) its scans, each a count of sides, top, bottom, that many sides in pairs
+// of left and right, and the count again.
+std::vector<QRectF> RegionRects(const TParameters& AP)
+{
+    constexpr size_t ScansAt = 11;
+    std::vector<QRectF> rects;
+    size_t at = ScansAt;
+    for (unsigned scan = 0; scan < AP.U(5) && at + 3 <= AP.Count(); ++scan) {
+        const unsigned sides = AP.U(at);
+        const int top = AP.I(at + 1), bottom = AP.I(at + 2);
+        for (unsigned i = 0; i + 1 < sides && at + 5 + i <= AP.Count(); i += 2)
+            rects.emplace_back(QPointF(AP.I(at + 3 + i), top), QPointF(AP.I(at + 4 + i), bottom));
+        at += 3 + sides + 1;
+    }
+    return rects;
+}
+
 // The box of the parameters at the indices of its left, top, width and height.
 QRectF Box(const TParameters& AP, size_t ALeft, size_t ATop, size_t AWidth, size_t AHeight)
 {
@@ -251,7 +269,26 @@ void PlayPlaceableMetafile(const TBytes& AData, QPainter& APainter, const QRectF
             canvas.SetPaletteEntries(canvas.SelectedPalette(), p.U(0), PaletteColours(p, 2, p.U(1)));
             break;
         case TWmfRecord::ResizePalette: canvas.ResizePalette(canvas.SelectedPalette(), p.U(0)); break;
-        case TWmfRecord::CreatePatternBrush: case TWmfRecord::CreateRegion: // bitmap pattern brush, region
+        case TWmfRecord::CreateRegion: canvas.SetObject(canvas.FreeIndex(), TRegionObject {RegionRects(p)}); break;
+        case TWmfRecord::FillRegion: // the region, the brush
+            if (const auto* rects = canvas.ObjectRegion(p.U(0)))
+                if (const std::optional<QBrush> brush = canvas.ObjectBrush(p.U(1)); brush)
+                    canvas.FillRegion(*rects, *brush);
+            break;
+        case TWmfRecord::FrameRegion: // the region, the brush, the frame's height and width
+            if (const auto* rects = canvas.ObjectRegion(p.U(0)))
+                if (const std::optional<QBrush> brush = canvas.ObjectBrush(p.U(1)); brush)
+                    canvas.FrameRegion(*rects, *brush, QSizeF(p.I(3), p.I(2)));
+            break;
+        case TWmfRecord::InvertRegion:
+            if (const auto* rects = canvas.ObjectRegion(p.U(0)))
+                canvas.InvertRegion(*rects);
+            break;
+        case TWmfRecord::PaintRegion:
+            if (const auto* rects = canvas.ObjectRegion(p.U(0)))
+                canvas.FillRegion(*rects, canvas.CurrentBrush());
+            break;
+        case TWmfRecord::CreatePatternBrush: // a bitmap pattern brush
             canvas.SetObject(canvas.FreeIndex(), TOtherObject {});
             break;
         case TWmfRecord::SelectObject: canvas.SelectObject(p.U(0)); break;

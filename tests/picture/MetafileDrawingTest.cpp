@@ -286,6 +286,26 @@ TEST(MetafileDrawingTest, PlaceableMetafileBitmapsIndexTheSelectedPalette)
     EXPECT_TRUE(Near(drawn.pixelColor(48, 72), White));
 }
 
+// Region objects: two squares on a diagonal, filled, or inverted.
+TEST(MetafileDrawingTest, PlaceableMetafileRegionsAreFilledAndInverted)
+{
+    // chain, type, object count, size, two scans, widest scan, bounds; then each scan: two sides,
+    // top, bottom, left, right, two again
+    const std::vector<int> region = {0, 6, 0, 0, 0, 2, 2, 0, 0, 1440, 1440, 2, 0, 720, 0, 720, 2, 2, 720, 1440, 720, 1440, 2};
+    TWmfWriter filled;
+    filled.Record(0x06FF, region);
+    CreateBrush(filled, WmfRedBrush).Record(0x0228, {0, 1});
+    const QImage drawn = Play(filled.Finished());
+    EXPECT_TRUE(Near(drawn.pixelColor(24, 24), Red));
+    EXPECT_TRUE(Near(drawn.pixelColor(72, 72), Red));
+    EXPECT_TRUE(Near(drawn.pixelColor(72, 24), White));
+    TWmfWriter inverted;
+    inverted.Record(0x06FF, region).Record(0x012A, {0});
+    const QImage turned = Play(inverted.Finished());
+    EXPECT_TRUE(Near(turned.pixelColor(72, 72), QColor(0, 0, 0)));
+    EXPECT_TRUE(Near(turned.pixelColor(24, 72), White));
+}
+
 TEST(MetafileDrawingTest, PlaceableMetafileFillsItsBox)
 {
     TWmfWriter writer;
@@ -436,6 +456,16 @@ TEST(MetafileDrawingTest, PensAreMappedAndNeverThinnerThanAPixel)
 
 namespace {
 
+// A record body of these 32-bit values, then AThen.
+TFile Body(std::initializer_list<int64_t> AValues, const TFile& AThen = {})
+{
+    TFile body;
+    for (int64_t v : AValues)
+        PutDWord(body, static_cast<uint32_t>(v));
+    body.insert(body.end(), AThen.begin(), AThen.end());
+    return body;
+}
+
 // A text record's body at (10, 20): 16-bit units (wide) or bytes, its options and advances.
 TFile TextBody(const std::vector<unsigned>& AUnits, bool AWide, uint32_t AOptions, const std::vector<int>& ADx)
 {
@@ -518,6 +548,9 @@ TEST(MetafileDrawingTest, TextRecordsDrawTheCharactersTheyMean)
             TextBody(Units(u"a¥"), true, 0, {})},
         {"glyph numbers", 0, face, ExtTextOutW, TextBody({glyphs[0], glyphs[1]}, true, GlyphIndices, dx), TextBody(Units(u"Hé"), true, 0, dx),
             TextBody({glyphs[0], glyphs[1]}, true, 0, dx)},
+        // at (10, 20), two characters, no box and bytes for characters, graphics mode, scales, the bytes
+        {"small text record of Cyrillic bytes", 204, face, 108, Body({10, 20, 2, 0x0300, 1, 0, 0}, TFile {0xC4, 0xE0, 0, 0}),
+            TextBody(Units(u"Да"), true, 0, {}), TextBody(Units(u"Äà"), true, 0, {})},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -650,15 +683,6 @@ TFile RegionData(std::initializer_list<std::array<int, 4>> ARects)
         for (int v : rect)
             PutDWord(data, static_cast<uint32_t>(v));
     return data;
-}
-
-TFile Body(std::initializer_list<int64_t> AValues, const TFile& AThen = {})
-{
-    TFile body;
-    for (int64_t v : AValues)
-        PutDWord(body, static_cast<uint32_t>(v));
-    body.insert(body.end(), AThen.begin(), AThen.end());
-    return body;
 }
 
 // Drawn on white as the view draws, premultiplied, so that raster operations apply.

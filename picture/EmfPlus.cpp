@@ -34,7 +34,6 @@ constexpr int OutlineSize = 100;
 // pictures' widths, and more elements than a play's work on edges could fill.
 constexpr qsizetype MaxStringCharacters = 1 << 14;
 constexpr int MaxStringElements = 1 << 20;
-constexpr uint32_t SolidBrush = 0;
 
 QColor Argb(const TRecord& AData, size_t AOffset)
 {
@@ -423,6 +422,90 @@ QImage ImageObject(const TRecord& AData, TMetafileCanvas& ACanvas)
     return image;
 }
 
+// A brush object: version, kind, then the kind's data. Solid colours, hatches (in their fore
+// colour over their back colour), linear gradients (with preset colours or blend factors, and
+// their transform), textures of an image, and path gradients (drawn radially from their centre's
+// colour to their first surrounding colour); none for any other.
+std::optional<QBrush> BrushObject(const TRecord& AData, TMetafileCanvas& ACanvas)
+{
+    enum : uint32_t { Solid = 0, Hatch = 1, Texture = 2, PathGradient = 3, LinearGradient = 4 };
+    enum : uint32_t { HasPath = 0x01, HasTransform = 0x02, HasPresetColours = 0x04, HasBlendFactors = 0x08 };
+    const size_t at = 8;
+    switch (AData.U32(4)) {
+    case Solid: return QBrush(Argb(AData, at));
+    case Hatch: { // style, fore colour, back colour
+        static constexpr Qt::BrushStyle Styles[] = {Qt::HorPattern, Qt::VerPattern, Qt::FDiagPattern, Qt::BDiagPattern, Qt::CrossPattern,
+            Qt::DiagCrossPattern};
+        const uint32_t style = AData.U32(at);
+        // Drawn as a tile of the pattern in both colours, so that the back colour shows.
+        QImage tile(8, 8, QImage::Format_ARGB32);
+        tile.fill(Argb(AData, at + 8));
+        QPainter painter(&tile);
+        painter.fillRect(tile.rect(), QBrush(Argb(AData, at + 4), style < 6 ? Styles[style] : Qt::Dense4Pattern));
+        painter.end();
+        return QBrush(tile);
+    }
+    case LinearGradient: { // flags, wrapping, the box, start and end colours, two reserved, the optional data
+        const uint32_t flags = AData.U32(at);
+        const QRectF box(AData.F32(at + 8), AData.F32(at + 12), AData.F32(at + 16), AData.F32(at + 20));
+        QLinearGradient gradient(box.left(), box.top(), box.right(), box.top());
+        gradient.setSpread(AData.U32(at + 4) == 4 ? QGradient::PadSpread : AData.U32(at + 4) == 0 ? QGradient::RepeatSpread : QGradient::ReflectSpread);
+        const QColor start = Argb(AData, at + 24), end = Argb(AData, at + 28);
+        gradient.setColorAt(0, start);
+        gradient.setColorAt(1, end);
+        size_t optional = at + 40;
+        QTransform transform;
+        if (flags & HasTransform) {
+            transform = Matrix(AData, optional);
+            optional += 24;
+        }
+        const uint32_t count = std::min<uint32_t>(AData.U32(optional), uint32_t(AData.Size() / 8));
+        auto position = [&](uint32_t AIndex) { return std::clamp<double>(AData.F32(optional + 4 + 4 * size_t(AIndex)), 0, 1); };
+        if (flags & HasPresetColours) { // count, positions, colours
+            for (uint32_t i = 0; i < count; ++i)
+                gradient.setColorAt(position(i), Argb(AData, optional + 4 + 4 * size_t(count) + 4 * size_t(i)));
+        } else if (flags & HasBlendFactors) { // count, positions, how far from start to end colour
+            for (uint32_t i = 0; i < count; ++i) {
+                const double f = std::clamp<double>(AData.F32(optional + 4 + 4 * size_t(count) + 4 * size_t(i)), 0, 1);
+                gradient.setColorAt(position(i), QColor::fromRgbF(float(start.redF() + f * (end.redF() - start.redF())),
+                    float(start.greenF() + f * (end.greenF() - start.greenF())), float(start.blueF() + f * (end.blueF() - start.blueF())),
+                    float(start.alphaF() + f * (end.alphaF() - start.alphaF()))));
+            }
+        }
+        QBrush brush(gradient);
+        brush.setTransform(transform);
+        return brush;
+    }
+    case Texture: { // flags, wrapping, the optional transform, then the image
+        const uint32_t flags = AData.U32(at);
+        const size_t imageAt = at + 8 + (flags & HasTransform ? 24 : 0);
+        if (imageAt > AData.Size())
+            return std::nullopt;
+        const QImage image = ImageObject(TRecord(AData.At(imageAt), AData.Size() - imageAt), ACanvas);
+        if (image.isNull())
+            return std::nullopt;
+        QBrush brush(image);
+        if (flags & HasTransform)
+            brush.setTransform(Matrix(AData, at + 8));
+        return brush;
+    }
+    case PathGradient: { // flags, wrapping, centre colour and point, surrounding colours, the boundary
+        const QPointF centre(AData.F32(at + 12), AData.F32(at + 16));
+        const uint32_t surrounding = AData.U32(at + 20);
+        const size_t boundaryAt = at + 24 + 4 * size_t(std::min<uint32_t>(surrounding, uint32_t(AData.Size())));
+        double radius = 0;
+        if (!(AData.U32(at) & HasPath)) // a count of points, then the points
+            for (const QPointF& p : Points(AData, boundaryAt + 4, AData.U32(boundaryAt), false))
+                radius = std::max(radius, QLineF(centre, p).length());
+        QRadialGradient gradient(centre, radius > 0 ? radius : 1);
+        gradient.setColorAt(0, Argb(AData, at + 8));
+        gradient.setColorAt(1, surrounding ? Argb(AData, at + 24) : Argb(AData, at + 8));
+        return QBrush(gradient);
+    }
+    default: return std::nullopt;
+    }
+}
+
 using TObject = std::variant<QBrush, QPen, QPainterPath, TFontObject, TStringFormat, QImage>;
 
 // The object of kind T numbered AId, if there is one.
@@ -515,8 +598,8 @@ void PlayEmfPlus(const TBytes& AData, TMetafileCanvas& ACanvas, double ADpi)
                 objects[id] = FontObject(data);
             else if (kind == ObjectStringFormat) // version, flags, language, then the alignments
                 objects[id] = TStringFormat {data.U32(12), data.U32(16)};
-            else if (kind == ObjectBrush && data.U32(4) == SolidBrush)
-                objects[id] = QBrush(Argb(data, 8));
+            else if (const std::optional<QBrush> brush = kind == ObjectBrush ? BrushObject(data, ACanvas) : std::nullopt)
+                objects[id] = *brush;
             else if (kind == ObjectPen)
                 objects[id] = PenObject(data, ADpi);
             break;

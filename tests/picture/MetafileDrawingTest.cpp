@@ -978,3 +978,46 @@ TEST(MetafileDrawingTest, EmfPlusCurvesAndPiesAreDrawn)
     EXPECT_TRUE(Near(pie.pixelColor(75, 40), White));
     EXPECT_TRUE(Near(pie.pixelColor(25, 60), White));
 }
+
+// EMF+ brush objects besides one colour: a linear gradient, a hatch over its back colour, a
+// texture of an image and a path gradient from its centre outwards.
+TEST(MetafileDrawingTest, EmfPlusBrushesOfEveryKindFill)
+{
+    const QColor Green(0, 255, 0), Black(0, 0, 0);
+    auto filledWith = [](const TFile& ABrush) {
+        return Play(TEmfWriter() // the brush as object 1, a rectangle over the whole picture filled with it
+                        .Raw(70, TEmfPlusWriter().Raw(0x4008, 0x0101, ABrush).Record(0x400A, 0, {1, 1, 0, 0, Bits(100), Bits(100)}).Comment())
+                        .Finished());
+    };
+    auto words = [](std::initializer_list<uint32_t> AWords) {
+        TFile file;
+        for (uint32_t v : AWords)
+            PutDWord(file, v);
+        return file;
+    };
+    // version, linear gradient: flags, clamped, box, red to blue, reserved
+    const QImage linear = filledWith(words({0xDBC01002u, 4, 0, 4, 0, 0, Bits(100), Bits(100), 0xFFFF0000, 0xFF0000FF, 0, 0}));
+    EXPECT_TRUE(Near(linear.pixelColor(1, 50), Red));
+    EXPECT_TRUE(Near(linear.pixelColor(98, 50), Blue));
+    EXPECT_TRUE(Near(linear.pixelColor(50, 50), QColor(127, 0, 127)));
+    // hatch: horizontal lines, black over green
+    const QImage hatch = filledWith(words({0xDBC01002u, 1, 0, 0xFF000000, 0xFF00FF00}));
+    int black = 0, green = 0;
+    for (int y = 0; y < 16; ++y) {
+        black += Near(hatch.pixelColor(50, y), Black);
+        green += Near(hatch.pixelColor(50, y), Green);
+    }
+    EXPECT_EQ(black + green, 16);
+    EXPECT_GT(black, 0);
+    EXPECT_GT(green, 0);
+    // texture: flags, tiled, then an image of a red and a green pixel
+    const QImage texture
+        = filledWith(words({0xDBC01002u, 2, 0, 0, 0xDBC01002u, 1, 2, 1, 8, 0x0026200A, 0, 0xFFFF0000, 0xFF00FF00}));
+    EXPECT_TRUE(Near(texture.pixelColor(10, 10), Red));
+    EXPECT_TRUE(Near(texture.pixelColor(11, 10), Green));
+    // path gradient: flags, tiled, red at the centre (50, 50), blue around, the square's corners
+    const QImage path = filledWith(words({0xDBC01002u, 3, 0, 0, 0xFFFF0000, Bits(50), Bits(50), 1, 0xFF0000FF, 4, 0, 0, Bits(100), 0,
+        Bits(100), Bits(100), 0, Bits(100)}));
+    EXPECT_TRUE(Near(path.pixelColor(50, 50), Red));
+    EXPECT_TRUE(Near(path.pixelColor(1, 1), Blue));
+}

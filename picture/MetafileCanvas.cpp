@@ -30,8 +30,8 @@ constexpr int64_t MaxPlayBitmapBytes = MaxPixelBytes / 4;
 constexpr int64_t MaxClipWork = int64_t(1) << 24;
 // Rasterising an area costs about as much per this many pixels as handling one rectangle.
 constexpr int64_t PixelsPerRectangle = 64;
-// Cells a rasteriser may visit for the edges of one play's shapes and clip paths: a few hundred
-// times what the largest real pictures need, a second or two of drawing.
+// Cells a rasteriser may visit for the edges of one play's shapes and clip paths: eight times
+// what the largest corpus picture needs, a second or so of drawing.
 constexpr int64_t MaxEdgeWork = int64_t(1) << 24;
 
 QPointF Centre(const QRectF& ABox)

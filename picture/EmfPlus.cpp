@@ -291,21 +291,13 @@ struct TStringFormat {
     uint32_t Across = 0, Down = 0;
 };
 
-QString Utf16(const TRecord& AData, size_t AOffset, uint32_t ALength)
-{
-    QString text;
-    for (uint32_t i = 0; i < ALength && AData.Has(AOffset + 2 * size_t(i), 2); ++i)
-        text.append(QChar(static_cast<char16_t>(AData.U16(AOffset + 2 * size_t(i)))));
-    return text;
-}
-
 // Version, em size, unit, style flags, reserved, the face's length and the face.
 TFontObject FontObject(const TRecord& AData)
 {
     enum : uint32_t { Bold = 1, Italic = 2, Underline = 4, StrikeOut = 8 };
     const uint32_t style = AData.U32(12);
     return {std::abs(AData.F32(4)), AData.U32(8), bool(style & Bold), bool(style & Italic), bool(style & Underline), bool(style & StrikeOut),
-        Utf16(AData, 24, AData.U32(20))};
+        AData.Utf16(24, AData.U32(20))};
 }
 
 // The text's lines, broken at line ends and, where AWidth is given, between words so that each
@@ -688,7 +680,7 @@ void PlayEmfPlus(const TBytes& AData, TMetafileCanvas& ACanvas, double ADpi)
                     // Sizes in world units as they are; in page units as the page maps them.
                     const double em = font->Unit == 0 ? font->EmSize : font->EmSize * PixelsPerUnit(uint16_t(font->Unit), ADpi) / pageScale;
                     const QRectF box(AD.F32(12), AD.F32(16), AD.F32(20), AD.F32(24));
-                    ACanvas.Fill(StringOutlines(Utf16(AD, 28, AD.U32(8)), *font, em, box, format ? *format : TStringFormat {}), *brush);
+                    ACanvas.Fill(StringOutlines(AD.Utf16(28, AD.U32(8)), *font, em, box, format ? *format : TStringFormat {}), *brush);
                 }
             break;
         case TEmfPlusRecord::ResetClip: ACanvas.SelectClipRegion(std::nullopt, ReplaceClip); break;

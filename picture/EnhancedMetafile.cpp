@@ -124,14 +124,6 @@ std::vector<QRgb> PaletteColours(const TRecord& ARecord, size_t AOffset, uint32_
     return colours;
 }
 
-QString Utf16Text(const TRecord& ARecord, size_t AOffset, uint32_t ACount)
-{
-    QString text;
-    for (uint32_t i = 0; i < ACount && ARecord.Has(AOffset + 2 * i, 2); ++i)
-        text.append(QChar(ARecord.U16(AOffset + 2 * i)));
-    return text;
-}
-
 QByteArray AnsiBytes(const TRecord& ARecord, size_t AOffset, uint32_t ACount)
 {
     QByteArray bytes;
@@ -151,7 +143,7 @@ TLogFont LogFont(const TRecord& ARecord, size_t AOffset)
     font.Underline = ARecord.Has(AOffset + 21, 1) && *ARecord.At(AOffset + 21);
     font.StrikeOut = ARecord.Has(AOffset + 22, 1) && *ARecord.At(AOffset + 22);
     font.CharSet = ARecord.Has(AOffset + 23, 1) ? *ARecord.At(AOffset + 23) : 1;
-    QString face = Utf16Text(ARecord, AOffset + 28, 32);
+    QString face = ARecord.Utf16(AOffset + 28, 32);
     font.Face = face.left(face.indexOf(QChar(0)) < 0 ? face.size() : face.indexOf(QChar(0)));
     return font;
 }
@@ -368,7 +360,7 @@ void PlayEnhancedMetafile(const TBytes& AData, QPainter& APainter, const QRectF&
             for (uint32_t i = 0; dxAt && i < count && r.Has(dxAt + dxStep * size_t(i), 4); ++i)
                 dx.push_back(r.I32(dxAt + dxStep * size_t(i)));
             const bool wide = type == TEmfRecord::ExtTextOutW;
-            const QString text = wide ? Utf16Text(r, offset, count) : canvas.AnsiText(AnsiBytes(r, offset, count), dx);
+            const QString text = wide ? r.Utf16(offset, count) : canvas.AnsiText(AnsiBytes(r, offset, count), dx);
             canvas.TextOut(reference, text, dx, options & TextClipped ? std::optional<QRectF>(box) : std::nullopt,
                 options & TextOpaque ? std::optional<QRectF>(box) : std::nullopt, wide && (options & TextGlyphIndices));
             break;
@@ -379,7 +371,7 @@ void PlayEnhancedMetafile(const TBytes& AData, QPainter& APainter, const QRectF&
             const QRectF box = r.Box(36);
             std::vector<double> dx;
             const bool small = options & TextSmallChars;
-            const QString text = small ? canvas.AnsiText(AnsiBytes(r, textAt, count), dx) : Utf16Text(r, textAt, count);
+            const QString text = small ? canvas.AnsiText(AnsiBytes(r, textAt, count), dx) : r.Utf16(textAt, count);
             const bool hasBox = !(options & TextWithoutBox);
             canvas.TextOut(r.Point(8), text, dx, hasBox && (options & TextClipped) ? std::optional<QRectF>(box) : std::nullopt,
                 hasBox && (options & TextOpaque) ? std::optional<QRectF>(box) : std::nullopt, !small && (options & TextGlyphIndices));

@@ -5,6 +5,7 @@
 #include <QPointF>
 #include <QPolygonF>
 #include <QRectF>
+#include <QString>
 #include <cmath>
 #include <cstring>
 
@@ -30,6 +31,14 @@ public:
     QPointF Point(size_t AOffset) const { return QPointF(I32(AOffset), I32(AOffset + 4)); }
     QPointF Point16(size_t AOffset) const { return QPointF(I16(AOffset), I16(AOffset + 2)); }
     QRectF Box(size_t AOffset) const { return QRectF(Point(AOffset), Point(AOffset + 8)); }
+    // Up to ACount UTF-16 units from AOffset, as many as the record holds.
+    QString Utf16(size_t AOffset, uint32_t ACount) const
+    {
+        QString text;
+        for (uint32_t i = 0; i < ACount && Has(AOffset + 2 * size_t(i), 2); ++i)
+            text.append(QChar(U16(AOffset + 2 * size_t(i))));
+        return text;
+    }
 
     // ACount points of 8 or 4 bytes from AOffset, as many as the record holds.
     QPolygonF Points(size_t AOffset, uint64_t ACount, bool AShort) const

@@ -592,14 +592,21 @@ void TMetafileCanvas::PolyDraw(const QPolygonF& APoints, const std::vector<unsig
 void TMetafileCanvas::FillArea(const QPainterPath& AArea, const QBrush& ABrush, int ARop2)
 {
     // Drawn now even within a path bracket: regions and gradients are no part of paths.
+    TState state = FState;
+    state.Brush = ABrush;
+    state.NullPen = true;
+    state.FillRule = Qt::WindingFill;
+    state.Rop2 = ARop2;
+    DrawAside(AArea, state, false, true);
+}
+
+void TMetafileCanvas::DrawAside(const QPainterPath& AShape, const TState& AState, bool AStroke, bool AFill)
+{
     const TState kept = FState;
     const bool inPath = FInPath;
-    FState.Brush = ABrush;
-    FState.NullPen = true;
-    FState.FillRule = Qt::WindingFill;
-    FState.Rop2 = ARop2;
+    FState = AState;
     FInPath = false;
-    DrawShape(AArea, false, true);
+    DrawShape(AShape, AStroke, AFill);
     FInPath = inPath;
     FState = kept;
 }
@@ -618,14 +625,10 @@ QPainterPath Area(const std::vector<QRectF>& ARects, QSizeF AInset = QSizeF())
 
 void TMetafileCanvas::Stroke(const QPainterPath& AShape, const QPen& APen)
 {
-    const TState kept = FState;
-    const bool inPath = FInPath;
-    FState.Pen = APen;
-    FState.NullPen = false;
-    FInPath = false;
-    DrawShape(AShape, true, false);
-    FInPath = inPath;
-    FState = kept;
+    TState state = FState;
+    state.Pen = APen;
+    state.NullPen = false;
+    DrawAside(AShape, state, true, false);
 }
 
 void TMetafileCanvas::FillRegion(const std::vector<QRectF>& ARects, const QBrush& ABrush)

@@ -267,6 +267,9 @@ private:
     bool ApplyRop2(QBrush* ABrush, QPen* APen);
     // Fills AArea with ABrush and the raster operation, without outline, outside any path.
     void FillArea(const QPainterPath& AArea, const QBrush& ABrush, int ARop2);
+    // Draws AShape at once, even within a path bracket, in the state AState; the canvas's own
+    // state is as it was afterwards.
+    void DrawAside(const QPainterPath& AShape, const TState& AState, bool AStroke, bool AFill);
     // The whole pixels of ASource within AImage, where the mask's bit is AWhere, for drawing by
     // ARop: those elsewhere become what leaves the destination as it is under it.
     QImage MaskedPart(const QImage& AImage, QRectF ASource, const QImage& AMask, QPoint AMaskAt, bool AWhere, uint32_t ARop) const;

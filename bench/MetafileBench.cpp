@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "picture/Metafile.h"
 #include "picture/Picture.h"
 #include "platform/MemoryStream.h"
 
@@ -37,6 +38,7 @@ struct TFileResult {
     QString Error;
     QImage Drawn;
     double Milliseconds = 0; // median of the draws
+    TPlayWork Work;          // of the last draw
 };
 
 TFileResult Draw(const fs::path& APath)
@@ -67,6 +69,8 @@ TFileResult Draw(const fs::path& APath)
         }
         times.push_back(timer.nsecsElapsed() / 1e6);
         result.Drawn = image;
+        if (const auto* metafile = dynamic_cast<const TMetafile*>(graphic))
+            result.Work = metafile->LastPlayWork();
     }
     std::sort(times.begin(), times.end());
     result.Milliseconds = times[times.size() / 2];
@@ -101,6 +105,16 @@ int main(int argc, char** argv)
         std::printf("%-16s %9ju bytes  %s\n", r.Path.filename().c_str(), r.Size,
             r.Error.isEmpty() ? QStringLiteral("%1 x %2, %3 ms").arg(r.Drawn.width()).arg(r.Drawn.height()).arg(r.Milliseconds, 0, 'f', 2).toUtf8().constData()
                               : r.Error.toUtf8().constData());
+    // The share of the play's bound on draw work the costliest files take.
+    std::vector<const TFileResult*> costliest;
+    for (const TFileResult& r : results)
+        costliest.push_back(&r);
+    std::sort(costliest.begin(), costliest.end(), [](const auto* A, const auto* B) { return A->Work.Draw > B->Work.Draw; });
+    std::printf("costliest draws (share of the draw work bound, edge work, clip work):\n");
+    for (size_t i = 0; i < std::min<size_t>(5, costliest.size()); ++i)
+        std::printf("  %-16s %5.2f %%  %lld cells  %lld rectangles\n", costliest[i]->Path.filename().c_str(),
+            100.0 * double(costliest[i]->Work.Draw) / double(std::max<int64_t>(costliest[i]->Work.DrawBound, 1)), static_cast<long long>(costliest[i]->Work.Edge),
+            static_cast<long long>(costliest[i]->Work.Clip));
     if (sheet.isEmpty())
         return 0;
     const int rows = static_cast<int>((results.size() + Columns - 1) / Columns);

@@ -301,43 +301,50 @@ TFontObject FontObject(const TRecord& AData)
 }
 
 // The text's lines, broken at line ends and, where AWidth is given, between words so that each
-// fits it; each as its outlines, its baseline at 0, and its width.
+// fits it; each as its outlines, its baseline at 0, and its width. Each word is measured once and
+// a line's width is the sum of its words' and spaces'.
 std::vector<std::pair<QPainterPath, double>> TextLines(const QString& AText, const QFont& AFont, double AWidth)
 {
     const QFontMetricsF metrics(AFont);
+    const double space = metrics.horizontalAdvance(QLatin1Char(' '));
     std::vector<std::pair<QPainterPath, double>> lines;
     int elements = 0;
-    auto add = [&](const QString& ALine) {
+    auto add = [&](const QString& ALine, double ALineWidth) {
         QPainterPath outlines;
         outlines.addText(0, 0, AFont, ALine);
         elements += outlines.elementCount();
-        lines.emplace_back(std::move(outlines), metrics.horizontalAdvance(ALine));
+        lines.emplace_back(std::move(outlines), ALineWidth);
     };
-    for (const QString& paragraph : AText.split(QLatin1Char('\n'))) {
+    for (const QStringView paragraph : QStringView(AText).split(QLatin1Char('\n'))) {
         QString line;
-        for (const QString& word : paragraph.split(QLatin1Char(' '))) {
+        double width = 0;
+        for (const QStringView word : paragraph.split(QLatin1Char(' '))) {
             if (elements > MaxStringElements)
                 return lines;
-            const QString longer = line.isEmpty() ? word : line + QLatin1Char(' ') + word;
-            if (AWidth > 0 && !line.isEmpty() && metrics.horizontalAdvance(longer) > AWidth) {
-                add(line);
-                line = word;
-            } else {
-                line = longer;
+            const double wordWidth = metrics.horizontalAdvance(word.toString());
+            if (AWidth > 0 && !line.isEmpty() && width + space + wordWidth > AWidth) {
+                add(line, width);
+                line.clear();
+                width = 0;
             }
+            if (!line.isEmpty()) {
+                line += QLatin1Char(' ');
+                width += space;
+            }
+            line += word;
+            width += wordWidth;
         }
-        add(line);
+        add(line, width);
     }
     return lines;
 }
 
 // The string in its layout box (from a point where the box is empty), placed as the format says,
-// as outlines in logical units.
+// as outlines in logical units; AText at most MaxStringCharacters long.
 QPainterPath StringOutlines(const QString& AText, const TFontObject& AFont, double AEm, const QRectF& ABox, const TStringFormat& AFormat)
 {
     if (AEm <= 0 || !std::isfinite(AEm) || AText.isEmpty())
         return {};
-    const QString text = AText.left(MaxStringCharacters);
     QFont font(AFont.Face.isEmpty() ? QStringLiteral("Sans Serif") : AFont.Face);
     font.setPixelSize(OutlineSize);
     font.setBold(AFont.Bold);
@@ -346,7 +353,7 @@ QPainterPath StringOutlines(const QString& AText, const TFontObject& AFont, doub
     font.setStrikeOut(AFont.StrikeOut);
     const QFontMetricsF metrics(font);
     const double scale = AEm / OutlineSize;
-    const auto lines = TextLines(text, font, ABox.width() / scale);
+    const auto lines = TextLines(AText, font, ABox.width() / scale);
     const double height = metrics.lineSpacing() * double(lines.size()) * scale;
     const double down = AFormat.Down == 1 ? (ABox.height() - height) / 2 : AFormat.Down == 2 ? ABox.height() - height : 0;
     QPainterPath placed;
@@ -414,6 +421,21 @@ QImage ImageObject(const TRecord& AData, TMetafileCanvas& ACanvas)
     return image;
 }
 
+// Colour stops in order of their positions, the last given of those at one position kept: what
+// setting them one by one gives, at the cost of a sort.
+QGradientStops Ordered(QGradientStops AStops)
+{
+    std::stable_sort(AStops.begin(), AStops.end(), [](const QGradientStop& A, const QGradientStop& B) { return A.first < B.first; });
+    QGradientStops kept;
+    for (const QGradientStop& stop : AStops) {
+        if (!kept.isEmpty() && kept.back().first == stop.first)
+            kept.back() = stop;
+        else
+            kept.append(stop);
+    }
+    return kept;
+}
+
 // A brush object: version, kind, then the kind's data. Solid colours, hatches (in their fore
 // colour over their back colour), linear gradients (with preset colours or blend factors, and
 // their transform), textures of an image, and path gradients (drawn radially from their centre's
@@ -443,8 +465,7 @@ std::optional<QBrush> BrushObject(const TRecord& AData, TMetafileCanvas& ACanvas
         QLinearGradient gradient(box.left(), box.top(), box.right(), box.top());
         gradient.setSpread(AData.U32(at + 4) == 4 ? QGradient::PadSpread : AData.U32(at + 4) == 0 ? QGradient::RepeatSpread : QGradient::ReflectSpread);
         const QColor start = Argb(AData, at + 24), end = Argb(AData, at + 28);
-        gradient.setColorAt(0, start);
-        gradient.setColorAt(1, end);
+        QGradientStops stops {{0, start}, {1, end}};
         size_t optional = at + 40;
         QTransform transform;
         if (flags & HasTransform) {
@@ -452,18 +473,20 @@ std::optional<QBrush> BrushObject(const TRecord& AData, TMetafileCanvas& ACanvas
             optional += 24;
         }
         const uint32_t count = std::min<uint32_t>(AData.U32(optional), uint32_t(AData.Size() / 8));
-        auto position = [&](uint32_t AIndex) { return std::clamp<double>(AData.F32(optional + 4 + 4 * size_t(AIndex)), 0, 1); };
+        auto unit = [](double AValue) { return std::isnan(AValue) ? 0 : std::clamp(AValue, 0.0, 1.0); };
+        auto position = [&](uint32_t AIndex) { return unit(AData.F32(optional + 4 + 4 * size_t(AIndex))); };
         if (flags & HasPresetColours) { // count, positions, colours
             for (uint32_t i = 0; i < count; ++i)
-                gradient.setColorAt(position(i), Argb(AData, optional + 4 + 4 * size_t(count) + 4 * size_t(i)));
+                stops.emplace_back(position(i), Argb(AData, optional + 4 + 4 * size_t(count) + 4 * size_t(i)));
         } else if (flags & HasBlendFactors) { // count, positions, how far from start to end colour
             for (uint32_t i = 0; i < count; ++i) {
-                const double f = std::clamp<double>(AData.F32(optional + 4 + 4 * size_t(count) + 4 * size_t(i)), 0, 1);
-                gradient.setColorAt(position(i), QColor::fromRgbF(float(start.redF() + f * (end.redF() - start.redF())),
+                const double f = unit(AData.F32(optional + 4 + 4 * size_t(count) + 4 * size_t(i)));
+                stops.emplace_back(position(i), QColor::fromRgbF(float(start.redF() + f * (end.redF() - start.redF())),
                     float(start.greenF() + f * (end.greenF() - start.greenF())), float(start.blueF() + f * (end.blueF() - start.blueF())),
                     float(start.alphaF() + f * (end.alphaF() - start.alphaF()))));
             }
         }
+        gradient.setStops(Ordered(std::move(stops)));
         QBrush brush(gradient);
         brush.setTransform(transform);
         return brush;
@@ -680,7 +703,9 @@ void PlayEmfPlus(const TBytes& AData, TMetafileCanvas& ACanvas, double ADpi)
                     // Sizes in world units as they are; in page units as the page maps them.
                     const double em = font->Unit == 0 ? font->EmSize : font->EmSize * PixelsPerUnit(uint16_t(font->Unit), ADpi) / pageScale;
                     const QRectF box(AD.F32(12), AD.F32(16), AD.F32(20), AD.F32(24));
-                    ACanvas.Fill(StringOutlines(AD.Utf16(28, AD.U32(8)), *font, em, box, format ? *format : TStringFormat {}), *brush);
+                    const QString text = AD.Utf16(28, AD.U32(8)).left(MaxStringCharacters);
+                    if (ACanvas.SpendGlyphs(text.size()))
+                        ACanvas.Fill(StringOutlines(text, *font, em, box, format ? *format : TStringFormat {}), *brush);
                 }
             break;
         case TEmfPlusRecord::ResetClip: ACanvas.SelectClipRegion(std::nullopt, ReplaceClip); break;

@@ -162,10 +162,10 @@ std::optional<std::vector<QRectF>> Region(const TRecord& ARecord, size_t AOffset
 
 } // namespace
 
-void PlayEnhancedMetafile(const TBytes& AData, QPainter& APainter, const QRectF& ATarget)
+TPlayWork PlayEnhancedMetafile(const TBytes& AData, QPainter& APainter, const QRectF& ATarget)
 {
     if (AData.size() < 88)
-        return;
+        return {};
     const TRecord header(AData.data(), std::min<size_t>(DWord(AData.data() + 4), AData.size()));
     // The frame, in hundredths of a millimetre, on the reference device whose size in pixels and
     // millimetres the header gives.
@@ -180,7 +180,7 @@ void PlayEnhancedMetafile(const TBytes& AData, QPainter& APainter, const QRectF&
     const QRectF frameDevice(frame.left() / 100 * pixelsPerMm.width(), frame.top() / 100 * pixelsPerMm.height(),
         frame.width() / 100 * pixelsPerMm.width(), frame.height() / 100 * pixelsPerMm.height());
     if (frameDevice.width() == 0 || frameDevice.height() == 0)
-        return;
+        return {};
     QTransform device;
     device.translate(ATarget.left(), ATarget.top());
     device.scale(ATarget.width() / frameDevice.width(), ATarget.height() / frameDevice.height());
@@ -191,7 +191,7 @@ void PlayEnhancedMetafile(const TBytes& AData, QPainter& APainter, const QRectF&
     if (IsEmfPlusOnly(AData)) {
         PlayEmfPlus(AData, canvas, pixelsPerMm.width() * 25.4);
         APainter.restore();
-        return;
+        return canvas.Work();
     }
 
     TEmfRecords records(AData);
@@ -446,4 +446,5 @@ void PlayEnhancedMetafile(const TBytes& AData, QPainter& APainter, const QRectF&
         }
     }
     APainter.restore();
+    return canvas.Work();
 }

@@ -5,6 +5,7 @@
 #include <QSize>
 
 #include "picture/Bytes.h"
+#include "picture/PlayWork.h"
 
 // The record types this program knows, by their numbers in the format's description.
 enum class TEmfRecord : uint32_t {
@@ -127,5 +128,5 @@ bool IsEnhancedMetafile(const unsigned char* AData, size_t ASize);
 // The picture's size at the screen's resolution from its frame, after checking every record;
 // fails with "Metafile is not valid".
 QSize CheckEnhancedMetafile(const TBytes& AData);
-// Plays the records onto a painter, the picture's frame filling ATarget.
-void PlayEnhancedMetafile(const TBytes& AData, QPainter& APainter, const QRectF& ATarget);
+// Plays the records onto a painter, the picture's frame filling ATarget; answers the work spent.
+TPlayWork PlayEnhancedMetafile(const TBytes& AData, QPainter& APainter, const QRectF& ATarget);

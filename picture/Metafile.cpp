@@ -55,8 +55,5 @@ void TMetafile::Draw(QPainter& APainter, QPoint ATopLeft)
     if (FWidth == 0 || FHeight == 0)
         return;
     const QRectF target(ATopLeft, QSizeF(FWidth, FHeight));
-    if (FEnhanced)
-        PlayEnhancedMetafile(Data(), APainter, target);
-    else
-        PlayPlaceableMetafile(Data(), APainter, target);
+    FLastPlayWork = FEnhanced ? PlayEnhancedMetafile(Data(), APainter, target) : PlayPlaceableMetafile(Data(), APainter, target);
 }

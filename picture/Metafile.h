@@ -3,6 +3,7 @@
 // gives their size. Their structure is checked on loading, the records are kept as they are and
 // played whenever the picture is drawn.
 #include "picture/Graphic.h"
+#include "picture/PlayWork.h"
 
 class TMetafile : public TGraphic {
 public:
@@ -16,9 +17,12 @@ public:
     QString KindName() const override;
     // Plays the records: the frame or bounding box fills the picture's own size at ATopLeft.
     void Draw(QPainter& APainter, QPoint ATopLeft) override;
+    // What the last play spent of its bounds.
+    const TPlayWork& LastPlayWork() const { return FLastPlayWork; }
 
 private:
     bool FEnhanced = false;
     int FWidth = 0;
     int FHeight = 0;
+    TPlayWork FLastPlayWork;
 };

@@ -28,11 +28,21 @@ constexpr int64_t MaxPlayBitmapBytes = MaxPixelBytes / 4;
 // Clip work, in rectangles handled, one play may spend: thousands of changes of clips thousands of
 // rectangles complex, well over a second; real pictures use a tiny part of it.
 constexpr int64_t MaxClipWork = int64_t(1) << 24;
-// Rasterising an area costs about as much per this many pixels as handling one rectangle.
-constexpr int64_t PixelsPerRectangle = 64;
 // Cells a rasteriser may visit for the edges of one play's shapes and clip paths: eight times
 // what the largest corpus picture needs, a second or so of drawing.
 constexpr int64_t MaxEdgeWork = int64_t(1) << 24;
+// Draw work is counted in units of about a quarter of a nanosecond of drawing on a desktop of
+// today. One play may spend a fraction of a second, and as much again as filling the area it draws
+// onto 64 times over with one colour, which pictures as large as their target need.
+constexpr int64_t MaxDrawWork = int64_t(1) << 30;
+constexpr int64_t DrawWorkPerTargetPixel = 64;
+// What a pixel costs: of one opaque colour; of a translucent colour or by a raster operation; of a
+// pattern, gradient or texture, of an image, of a clip mask; of an image smoothed under a turn or
+// blended, of a glyph, or of shading worked out pixel by pixel.
+constexpr int64_t PlainPixel = 1, BlendedPixel = 4, RichPixel = 16, CostlyPixel = 64;
+// What setting up costs, shown or not: a shape (a fill, a line, an image), a glyph, a rectangle of
+// a region or a gradient, a gradient's colour stop.
+constexpr int64_t ShapeSetUp = 1024, GlyphSetUp = 2048, RectangleSetUp = 128, StopSetUp = 32;
 
 QPointF Centre(const QRectF& ABox)
 {
@@ -88,6 +98,8 @@ TMetafileCanvas::TMetafileCanvas(QPainter& APainter, const QTransform& ADevice, 
     FLimit &= device.toRect();
     if (APainter.hasClipping())
         FLimit &= outer.map(APainter.clipRegion());
+    const QRect limit = FLimit.boundingRect();
+    FDrawBound = MaxDrawWork + DrawWorkPerTargetPixel * int64_t(limit.width()) * limit.height();
     FState.Pen.setCosmetic(true);
     FPainter.setRenderHint(QPainter::Antialiasing);
 }
@@ -270,7 +282,115 @@ std::optional<QTransform> TMetafileCanvas::LogicalToOutput() const
 
 bool TMetafileCanvas::WorkExhausted() const
 {
-    return FClipWork > MaxClipWork || FEdgeWork > MaxEdgeWork;
+    return FClipWork > MaxClipWork || FEdgeWork > MaxEdgeWork || FDrawWork > FDrawBound;
+}
+
+int64_t TMetafileCanvas::PixelsWithinClip(const QRectF& AOutputBounds) const
+{
+    const QRectF box = ClipBox();
+    const QRectF shown = AOutputBounds.normalized() & box;
+    const double area = shown.width() * shown.height();
+    // Not a number, for bounds that are not, is no pixel.
+    return area > 0 ? static_cast<int64_t>(std::ceil(std::min(area, box.width() * box.height()))) : 0;
+}
+
+bool TMetafileCanvas::SpendDrawWork(int64_t APixels, int64_t APixelCost, int64_t ASetUp)
+{
+    FDrawWork += ASetUp + APixels * APixelCost;
+    return APixels > 0 && !WorkExhausted();
+}
+
+bool TMetafileCanvas::SpendGlyphs(int64_t AGlyphs)
+{
+    FDrawWork += std::max<int64_t>(AGlyphs, 0) * GlyphSetUp;
+    return !WorkExhausted();
+}
+
+int64_t TMetafileCanvas::PixelCost(const QBrush& ABrush) const
+{
+    if (ABrush.style() != Qt::SolidPattern)
+        return RichPixel;
+    const bool plain = ABrush.color().alpha() == 255 && FPainter.compositionMode() == QPainter::CompositionMode_SourceOver;
+    return plain ? PlainPixel : BlendedPixel;
+}
+
+int64_t TMetafileCanvas::BrushSetUp(const QBrush& ABrush)
+{
+    return ABrush.gradient() ? StopSetUp * ABrush.gradient()->stops().size() : 0;
+}
+
+QRectF TMetafileCanvas::VisiblePart(const QRectF& ABox, const QTransform& AToOutput) const
+{
+    return ABox.normalized() & AToOutput.inverted().mapRect(ClipBox());
+}
+
+void TMetafileCanvas::FillVisible(const QRectF& ABox, const QBrush& ABrush)
+{
+    const QTransform toOutput = FPainter.transform();
+    const QRectF shown = VisiblePart(ABox, toOutput);
+    if (SpendDrawWork(PixelsWithinClip(toOutput.mapRect(shown)), PixelCost(ABrush), ShapeSetUp + BrushSetUp(ABrush)))
+        FPainter.fillRect(shown, ABrush);
+}
+
+namespace {
+
+// Of a destination span stretched from a source span, the fractions of both that hold the part
+// from AShownFrom to AShownTo of the destination, widened to whole source pixels and one more.
+std::pair<double, double> StretchedSpan(double AShownFrom, double AShownTo, double ADestFrom, double ADestSize, double ASourceFrom,
+    double ASourceSize)
+{
+    const double a = ASourceFrom + (AShownFrom - ADestFrom) / ADestSize * ASourceSize;
+    const double b = ASourceFrom + (AShownTo - ADestFrom) / ADestSize * ASourceSize;
+    const double from = (std::floor(std::min(a, b)) - 1 - ASourceFrom) / ASourceSize;
+    const double to = (std::ceil(std::max(a, b)) + 1 - ASourceFrom) / ASourceSize;
+    return {std::clamp(std::min(from, to), 0.0, 1.0), std::clamp(std::max(from, to), 0.0, 1.0)};
+}
+
+} // namespace
+
+void TMetafileCanvas::DrawVisibleImage(const QRectF& ADest, const QImage& AImage, const QRectF& ASource)
+{
+    const QTransform toOutput = FPainter.transform();
+    // Only the image's own pixels are drawn: the source is cut to them, the destination with it.
+    const QRectF source = ASource & QRectF(AImage.rect());
+    const QRectF shown = VisiblePart(ADest, toOutput);
+    if (ASource.width() == 0 || ASource.height() == 0 || ADest.width() == 0 || ADest.height() == 0 || source.isEmpty() || shown.isEmpty()
+        || !std::isfinite(ADest.width() * ADest.height() * ASource.width() * ASource.height()))
+        return void(SpendDrawWork(0, 0, ShapeSetUp));
+    auto part = [](const QRectF& ARect, std::pair<double, double> AX, std::pair<double, double> AY) {
+        return QRectF(ARect.left() + AX.first * ARect.width(), ARect.top() + AY.first * ARect.height(), (AX.second - AX.first) * ARect.width(),
+            (AY.second - AY.first) * ARect.height());
+    };
+    // The destination of the image's own pixels, then of those that show.
+    auto fractions = [](double AFrom, double ATo, double AStart, double ASize) {
+        const double a = (AFrom - AStart) / ASize, b = (ATo - AStart) / ASize;
+        return std::pair(std::clamp(std::min(a, b), 0.0, 1.0), std::clamp(std::max(a, b), 0.0, 1.0));
+    };
+    const auto ownX = fractions(source.left(), source.right(), ASource.left(), ASource.width());
+    const auto ownY = fractions(source.top(), source.bottom(), ASource.top(), ASource.height());
+    const QRectF ownDest = part(ADest, ownX, ownY), ownSource = part(ASource, ownX, ownY);
+    const QRectF visible = VisiblePart(ownDest, toOutput);
+    if (visible.isEmpty())
+        return void(SpendDrawWork(0, 0, ShapeSetUp));
+    const auto x = StretchedSpan(visible.left(), visible.right(), ownDest.left(), ownDest.width(), ownSource.left(), ownSource.width());
+    const auto y = StretchedSpan(visible.top(), visible.bottom(), ownDest.top(), ownDest.height(), ownSource.top(), ownSource.height());
+    const QRectF dest = part(ownDest, x, y), from = part(ownSource, x, y);
+    const bool costly = (toOutput.type() > QTransform::TxScale && FPainter.testRenderHint(QPainter::SmoothPixmapTransform))
+        || FPainter.compositionMode() != QPainter::CompositionMode_SourceOver || FPainter.opacity() < 1;
+    if (!SpendDrawWork(PixelsWithinClip(toOutput.mapRect(dest)), costly ? CostlyPixel : RichPixel, ShapeSetUp))
+        return;
+    const QRectF reach = toOutput.mapRect(dest), box = ClipBox();
+    if (box.adjusted(-box.width(), -box.height(), box.width(), box.height()).contains(reach)) {
+        FPainter.drawImage(dest, AImage, from);
+        return;
+    }
+    // Source pixels larger than the clip: the part that shows is filled with the image as a
+    // pattern laid where drawing it would put it, so that nothing is rasterised beyond the clip.
+    QBrush pattern(AImage);
+    pattern.setTransform(QTransform::fromTranslate(-ownSource.left(), -ownSource.top())
+        * QTransform::fromScale(ownDest.width() / ownSource.width(), ownDest.height() / ownSource.height())
+        * QTransform::fromTranslate(ownDest.left(), ownDest.top()));
+    FPainter.fillRect(visible, pattern);
 }
 
 bool TMetafileCanvas::SpendEdgeWork(int64_t AWork)
@@ -364,9 +484,13 @@ void TMetafileCanvas::DrawShape(const QPainterPath& APath, bool AStroke, bool AF
         const QRectF clipBox = ClipBox();
         // Both sides of each segment, and its width at every join.
         const double joins = std::min(width, clipBox.width() + clipBox.height()) * path.elementCount();
-        if (!SpendEdgeWork(2 * EdgeWork(path, toOutput, clipBox) + static_cast<int64_t>(joins)))
-            return FPainter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        const int64_t edges = EdgeWork(path, toOutput, clipBox);
+        // The pixels a line covers: its bounds within the clip, or its length as wide as it is.
         const double reach = width * std::max(1.0, pen.miterLimit()) + 1;
+        const int64_t covered = std::min(PixelsWithinClip(toOutput.mapRect(path.controlPointRect()).adjusted(-reach, -reach, reach, reach)),
+            edges * static_cast<int64_t>(std::ceil(std::min(width, clipBox.width() + clipBox.height()))));
+        if (!SpendEdgeWork(2 * edges + static_cast<int64_t>(joins)) || !SpendDrawWork(covered, PixelCost(pen.brush()), ShapeSetUp))
+            return FPainter.setCompositionMode(QPainter::CompositionMode_SourceOver);
         const QRectF box = clipBox.adjusted(reach, reach, -reach, -reach);
         if (!pen.isCosmetic() && pen.style() == Qt::SolidLine && !box.contains(toOutput.mapRect(path.controlPointRect()))) {
             // A wide line reaching beyond the clip is filled as its outline, which is cut to the
@@ -394,6 +518,8 @@ void TMetafileCanvas::FillWithinClip(const QPainterPath& APath, const QBrush& AB
 {
     const QRectF box = ClipBox();
     const QRectF reach = AToOutput.mapRect(APath.controlPointRect());
+    if (!SpendDrawWork(PixelsWithinClip(reach), PixelCost(ABrush), ShapeSetUp + BrushSetUp(ABrush)))
+        return;
     if (box.contains(reach) && !FillsInBands(APath.elementCount(), reach.height())) {
         if (SpendEdgeWork(EdgeWork(APath, AToOutput, box)))
             FPainter.fillPath(APath, ABrush);
@@ -613,12 +739,23 @@ void TMetafileCanvas::DrawAside(const QPainterPath& AShape, const TState& AState
 
 namespace {
 
-QPainterPath Area(const std::vector<QRectF>& ARects, QSizeF AInset = QSizeF())
+// The rectangles' area, filled by winding: a region's rectangles do not overlap, so every point
+// of it is wound round once. With AInset, less the area of the rectangles as far inside them, whose
+// figures wind the other way.
+QPainterPath Area(const std::vector<QRectF>& ARects, std::optional<QSizeF> AInset = std::nullopt)
 {
     QPainterPath area;
-    for (const QRectF& rect : ARects)
-        area.addRect(rect.normalized().adjusted(AInset.width(), AInset.height(), -AInset.width(), -AInset.height()));
-    return area.simplified();
+    area.setFillRule(Qt::WindingFill);
+    for (const QRectF& rect : ARects) {
+        const QRectF box = rect.normalized();
+        area.addRect(box);
+        if (!AInset)
+            continue;
+        const QRectF inner = box.adjusted(AInset->width(), AInset->height(), -AInset->width(), -AInset->height());
+        if (inner.isValid())
+            area.addPolygon(QPolygonF({inner.topLeft(), inner.bottomLeft(), inner.bottomRight(), inner.topRight(), inner.topLeft()}));
+    }
+    return area;
 }
 
 } // namespace
@@ -633,28 +770,44 @@ void TMetafileCanvas::Stroke(const QPainterPath& AShape, const QPen& APen)
 
 void TMetafileCanvas::FillRegion(const std::vector<QRectF>& ARects, const QBrush& ABrush)
 {
-    FillArea(Area(ARects), ABrush, FState.Rop2);
+    if (SpendRectangles(ARects.size()))
+        FillArea(Area(ARects), ABrush, FState.Rop2);
 }
 
 void TMetafileCanvas::FrameRegion(const std::vector<QRectF>& ARects, const QBrush& ABrush, QSizeF AFrame)
 {
     // The region's edge, as wide and high inward as the frame asks: the region less itself shrunk.
-    FillArea(Area(ARects).subtracted(Area(ARects, AFrame)), ABrush, FState.Rop2);
+    if (SpendRectangles(2 * ARects.size()))
+        FillArea(Area(ARects, AFrame), ABrush, FState.Rop2);
 }
 
 void TMetafileCanvas::InvertRegion(const std::vector<QRectF>& ARects)
 {
-    FillArea(Area(ARects), QBrush(Qt::white), 7); // white exclusive-or what is there
+    if (SpendRectangles(ARects.size()))
+        FillArea(Area(ARects), QBrush(Qt::white), 7); // white exclusive-or what is there
+}
+
+bool TMetafileCanvas::SpendRectangles(size_t ACount)
+{
+    FDrawWork += int64_t(std::min<size_t>(ACount, size_t(MaxDrawWork))) * RectangleSetUp;
+    return !WorkExhausted();
 }
 
 void TMetafileCanvas::GradientRects(const std::vector<TGradientVertex>& AVertices, const std::vector<std::pair<uint32_t, uint32_t>>& ARects, bool AVertical)
 {
+    const std::optional<QTransform> toOutput = LogicalToOutput();
+    if (!toOutput)
+        return;
     for (const auto& [first, second] : ARects) {
+        if (!SpendRectangles(1))
+            return;
         if (first >= AVertices.size() || second >= AVertices.size())
             continue;
         const TGradientVertex& a = AVertices[first];
         const TGradientVertex& b = AVertices[second];
         const QRectF box = QRectF(a.Point, b.Point).normalized();
+        if (PixelsWithinClip(toOutput->mapRect(box)) == 0)
+            continue;
         QLinearGradient gradient(a.Point, AVertical ? QPointF(a.Point.x(), b.Point.y()) : QPointF(b.Point.x(), a.Point.y()));
         gradient.setColorAt(0, a.Colour);
         gradient.setColorAt(1, b.Colour);
@@ -676,7 +829,7 @@ void TMetafileCanvas::GradientTriangles(const std::vector<TGradientVertex>& AVer
         const QPointF a = toOutput->map(corners[0]->Point), b = toOutput->map(corners[1]->Point), c = toOutput->map(corners[2]->Point);
         const double area = (b.x() - a.x()) * (c.y() - a.y()) - (c.x() - a.x()) * (b.y() - a.y());
         const QRect box = (QPolygonF({a, b, c}).boundingRect() & ClipBox()).toAlignedRect();
-        if (area == 0 || box.isEmpty() || !SpendEdgeWork(int64_t(box.width()) * box.height()))
+        if (area == 0 || !SpendDrawWork(box.isEmpty() ? 0 : int64_t(box.width()) * box.height(), CostlyPixel, RectangleSetUp))
             continue;
         // Each pixel's colour mixes the corners' by its centre's barycentric weights.
         QImage shade(box.size(), QImage::Format_RGB32);
@@ -710,23 +863,20 @@ void TMetafileCanvas::GradientTriangles(const std::vector<TGradientVertex>& AVer
 
 void TMetafileCanvas::SetPixel(QPointF APoint, QColor AColour)
 {
-    if (!Apply())
-        return;
-    FPainter.fillRect(QRectF(APoint, QSizeF(1, 1)), AColour);
+    if (Apply())
+        FillVisible(QRectF(APoint, QSizeF(1, 1)), AColour);
 }
 
 void TMetafileCanvas::FillRect(QRectF ABox, const QBrush& ABrush)
 {
-    if (!Apply())
-        return;
-    FPainter.fillRect(ABox.normalized(), ABrush);
+    if (Apply())
+        FillVisible(ABox, ABrush);
 }
 
 void TMetafileCanvas::DrawImage(QRectF ADest, const QImage& AImage, QRectF ASource)
 {
-    if (AImage.isNull() || !Apply())
-        return;
-    FPainter.drawImage(ADest, AImage, ASource);
+    if (!AImage.isNull() && Apply())
+        DrawVisibleImage(ADest, AImage, ASource);
 }
 
 uint32_t TMetafileCanvas::RasterOperationOfIndex(uint32_t AIndex)
@@ -766,12 +916,15 @@ QImage TMetafileCanvas::MaskedPart(const QImage& AImage, QRectF ASource, const Q
     const QRgb unchanged = ARop == SrcAnd ? qRgb(255, 255, 255) : ARop == SrcPaint || ARop == SrcInvert ? qRgb(0, 0, 0) : 0;
     QImage drawn = AImage.copy(part).convertToFormat(QImage::Format_ARGB32);
     const QImage mask = AMask.convertToFormat(QImage::Format_Grayscale8);
+    // The mask's pixel under the part's corner: record fields, summed where they cannot overflow.
+    const int64_t maskLeft = int64_t(AMaskAt.x()) + part.left() - static_cast<int64_t>(ASource.left());
+    const int64_t maskTop = int64_t(AMaskAt.y()) + part.top() - static_cast<int64_t>(ASource.top());
     for (int y = 0; y < drawn.height(); ++y) {
         auto* line = reinterpret_cast<QRgb*>(drawn.scanLine(y));
-        const int maskY = AMaskAt.y() + part.top() - static_cast<int>(ASource.top()) + y;
-        const uchar* maskLine = maskY >= 0 && maskY < mask.height() ? mask.constScanLine(maskY) : nullptr;
+        const int64_t maskY = maskTop + y;
+        const uchar* maskLine = maskY >= 0 && maskY < mask.height() ? mask.constScanLine(static_cast<int>(maskY)) : nullptr;
         for (int x = 0; x < drawn.width(); ++x) {
-            const int maskX = AMaskAt.x() + part.left() - static_cast<int>(ASource.left()) + x;
+            const int64_t maskX = maskLeft + x;
             const bool set = maskLine && maskX >= 0 && maskX < mask.width() && maskLine[maskX] > 127;
             line[x] = set != AWhere ? unchanged : colourOnly ? colour : line[x];
         }
@@ -814,7 +967,7 @@ void TMetafileCanvas::ParallelogramBlit(const std::array<QPointF, 3>& ACorners, 
     if (!std::isfinite(toOutput.determinant()) || toOutput.determinant() == 0)
         return;
     FPainter.setTransform(toOutput);
-    FPainter.drawImage(QPointF(shown.topLeft()) - ASource.topLeft(), part);
+    DrawVisibleImage(QRectF(QPointF(shown.topLeft()) - ASource.topLeft(), QSizeF(part.size())), part, QRectF(part.rect()));
 }
 
 void TMetafileCanvas::AlphaBlit(QRectF ADest, QImage AImage, QRectF ASource, int AConstantAlpha, bool AOwnAlpha)
@@ -824,7 +977,7 @@ void TMetafileCanvas::AlphaBlit(QRectF ADest, QImage AImage, QRectF ASource, int
     if (!AOwnAlpha)
         AImage = AImage.convertToFormat(QImage::Format_RGB32); // its fourth byte means nothing
     FPainter.setOpacity(std::clamp(AConstantAlpha, 0, 255) / 255.0);
-    FPainter.drawImage(ADest, AImage, ASource);
+    DrawVisibleImage(ADest, AImage, ASource);
     FPainter.setOpacity(1);
 }
 
@@ -840,7 +993,7 @@ void TMetafileCanvas::TransparentBlit(QRectF ADest, const QImage& AImage, QRectF
             if ((line[x] & RGB_MASK) == key)
                 line[x] = 0;
     }
-    FPainter.drawImage(ADest, keyed, ASource);
+    DrawVisibleImage(ADest, keyed, ASource);
 }
 
 std::optional<QBrush> TMetafileCanvas::ObjectBrush(uint32_t AIndex) const
@@ -973,7 +1126,7 @@ void TMetafileCanvas::TextOut(QPointF AReference, const QString& AText, const st
     if (!Apply(AClipBox))
         return;
     if (AOpaqueBox)
-        FPainter.fillRect(AOpaqueBox->normalized(), FState.BkColour);
+        FillVisible(*AOpaqueBox, FState.BkColour);
     if (AText.isEmpty())
         return;
     const bool updateCurrent = FState.TextAlign & 1;
@@ -989,7 +1142,7 @@ void TMetafileCanvas::TextOut(QPointF AReference, const QString& AText, const st
     const QString text = !AGlyphIndices && FState.Font.CharSet == SymbolCharSet ? SymbolCharacters(AText, FState.Font.Face) : AText;
     const QRawFont glyphFont = AGlyphIndices ? QRawFont::fromFont(font) : QRawFont();
     std::vector<double> advances;
-    double width = 0;
+    double width = 0, least = 0, most = 0; // the run's advance, and how far its glyphs start either way
     for (qsizetype i = 0; i < text.size(); ++i) {
         double advance;
         if (i < qsizetype(ADx.size()))
@@ -1000,6 +1153,8 @@ void TMetafileCanvas::TextOut(QPointF AReference, const QString& AText, const st
             advance = metrics.horizontalAdvance(text[i]);
         advances.push_back(advance);
         width += advance;
+        least = std::min(least, width);
+        most = std::max(most, width);
     }
     QPointF at = TextStart(width, metrics);
     const QPointF origin = toOutput.map(AReference);
@@ -1009,7 +1164,14 @@ void TMetafileCanvas::TextOut(QPointF AReference, const QString& AText, const st
     FPainter.setTransform(frame);
     FPainter.setFont(font);
     if (FState.Opaque && !AOpaqueBox)
-        FPainter.fillRect(QRectF(at.x(), at.y() - metrics.ascent(), width, metrics.height()), FState.BkColour);
+        FillVisible(QRectF(at.x(), at.y() - metrics.ascent(), width, metrics.height()), FState.BkColour);
+    // Each glyph covers about its em square; the run's glyphs lie between its extremes and a glyph
+    // beyond them. Nothing of a run outside the clip is drawn.
+    const double em = font.pixelSize();
+    const QRectF run(at.x() + least - em, at.y() - metrics.ascent() - em, most - least + 2 * em, metrics.height() + 2 * em);
+    const int64_t glyphPixels = std::min<int64_t>(PixelsWithinClip(frame.mapRect(run)), static_cast<int64_t>(std::ceil(em * em)));
+    if (!SpendDrawWork(glyphPixels * text.size(), RichPixel, GlyphSetUp * text.size()))
+        return;
     FPainter.setPen(FState.TextColour);
     if (AGlyphIndices) {
         // The font's own glyphs, each at its advance: no layout, no substitution of characters.
@@ -1077,7 +1239,8 @@ QRegion TMetafileCanvas::RegionOf(const QPainterPath& AOutputArea)
     const QRect bounds = (AOutputArea.controlPointRect() & QRectF(FLimit.boundingRect())).toAlignedRect() & FLimit.boundingRect();
     if (bounds.isEmpty())
         return {};
-    FClipWork += int64_t(bounds.width()) * bounds.height() / PixelsPerRectangle;
+    if (!SpendDrawWork(int64_t(bounds.width()) * bounds.height(), RichPixel, ShapeSetUp))
+        return {};
     const QRectF box = QRectF(bounds).adjusted(-1, -1, 1, 1);
     const QPainterPath area = CutToBox(AOutputArea, box);
     if (!SpendEdgeWork(EdgeWork(area, QTransform(), box)))

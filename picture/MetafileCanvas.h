@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "picture/Dib.h"
+#include "picture/PlayWork.h"
 
 struct TLogFont {
     int Height = -12;
@@ -216,6 +217,14 @@ public:
 
     QTransform LogicalToDevice() const;
 
+    // ---- the play's work
+    TPlayWork Work() const { return {FClipWork, FEdgeWork, FDrawWork, FDrawBound}; }
+    // Whether the play has spent its clip, edge or draw work: it draws nothing more.
+    bool WorkExhausted() const;
+    // Counts the setting up of AGlyphs glyphs drawn some other way than TextOut: false when that
+    // leaves nothing to spend.
+    bool SpendGlyphs(int64_t AGlyphs);
+
 private:
     static constexpr uint32_t DefaultPalette = 0x8000000F; // the stock object
     struct TState {
@@ -250,10 +259,28 @@ private:
     QRegion RegionOf(const QPainterPath& AOutputArea);
     QRegion RegionOfRect(const QRectF& ABox, const QTransform& AToOutput);
     void Combine(const QRegion& AArea, int AMode);
-    // Whether the play has spent its clip work or its edge work: it draws nothing more.
-    bool WorkExhausted() const;
     // Counts the cells rasterising something will visit: false when that leaves nothing to spend.
     bool SpendEdgeWork(int64_t AWork);
+    // The pixels of AOutputBounds within the clip's box.
+    int64_t PixelsWithinClip(const QRectF& AOutputBounds) const;
+    // Counts drawing APixels pixels at APixelCost each, after ASetUp: false when none of them shows
+    // or the play has nothing left to spend, and then it is not drawn.
+    bool SpendDrawWork(int64_t APixels, int64_t APixelCost, int64_t ASetUp);
+    // Counts setting up ACount rectangles of a region or gradient: false when that leaves nothing
+    // to spend.
+    bool SpendRectangles(size_t ACount);
+    // What filling a pixel with ABrush costs, and setting the brush up for one fill.
+    int64_t PixelCost(const QBrush& ABrush) const;
+    static int64_t BrushSetUp(const QBrush& ABrush);
+    // The part of ABox (in the units AToOutput maps to output pixels) that can show within the
+    // clip.
+    QRectF VisiblePart(const QRectF& ABox, const QTransform& AToOutput) const;
+    // Fills ABox (in the units of the painter's transform) with ABrush as far as it can show.
+    void FillVisible(const QRectF& ABox, const QBrush& ABrush);
+    // Draws ASource of AImage stretched onto ADest (in the units of the painter's transform), as far
+    // as it can show: whole source pixels, and one more round them for smoothing, so every pixel
+    // shown is what drawing the whole would give.
+    void DrawVisibleImage(const QRectF& ADest, const QImage& AImage, const QRectF& ASource);
     void DrawShape(const QPainterPath& APath, bool AStroke, bool AFill);
     // The clip's bounds in output pixels, a pixel wider all round.
     QRectF ClipBox() const;
@@ -288,6 +315,8 @@ private:
     // draws nothing more, so that no record sequence costs more than real pictures ever need.
     int64_t FClipWork = 0;
     int64_t FEdgeWork = 0; // the cells visited for edges of shapes and clip paths so far
+    int64_t FDrawWork = 0; // the pixels touched, weighted, and the set-ups counted so far
+    int64_t FDrawBound = 0;
     int64_t FBitmapBytes = 0;  // the pixel memory of the bitmaps decoded so far
     size_t FPaletteGrowth = 0; // the colours palettes have gained by resizing
     TState FState;

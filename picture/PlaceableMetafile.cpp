@@ -183,15 +183,15 @@ void DibBlock(TMetafileCanvas& ACanvas, const TParameters& AP, QRectF ADest, QRe
 
 } // namespace
 
-void PlayPlaceableMetafile(const TBytes& AData, QPainter& APainter, const QRectF& ATarget)
+TPlayWork PlayPlaceableMetafile(const TBytes& AData, QPainter& APainter, const QRectF& ATarget)
 {
     if (AData.size() < PlaceableHeaderSize + MetaHeaderSize)
-        return;
+        return {};
     const unsigned char* d = AData.data();
     const QRectF box(QPointF(static_cast<int16_t>(Word(d + 6)), static_cast<int16_t>(Word(d + 8))),
         QPointF(static_cast<int16_t>(Word(d + 10)), static_cast<int16_t>(Word(d + 12))));
     if (box.width() == 0 || box.height() == 0)
-        return;
+        return {};
     APainter.save();
     // The player owns the viewport: the box, in logical units, fills the target. The metafile's
     // own window records move and scale what it draws within that.
@@ -333,4 +333,5 @@ void PlayPlaceableMetafile(const TBytes& AData, QPainter& APainter, const QRectF
         }
     }
     APainter.restore();
+    return canvas.Work();
 }

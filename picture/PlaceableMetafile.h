@@ -6,6 +6,7 @@
 #include <QSize>
 
 #include "picture/Bytes.h"
+#include "picture/PlayWork.h"
 
 // The record functions this program knows, by their numbers in the format's description.
 enum class TWmfRecord : uint16_t {
@@ -86,5 +87,5 @@ bool IsPlaceableMetafile(const unsigned char* AData, size_t ASize);
 // The picture's size at the screen's resolution from the header's box, after checking the
 // metafile header and every record; fails with "Metafile is not valid".
 QSize CheckPlaceableMetafile(const TBytes& AData);
-// Plays the records onto a painter, the bounding box filling ATarget.
-void PlayPlaceableMetafile(const TBytes& AData, QPainter& APainter, const QRectF& ATarget);
+// Plays the records onto a painter, the bounding box filling ATarget; answers the work spent.
+TPlayWork PlayPlaceableMetafile(const TBytes& AData, QPainter& APainter, const QRectF& ATarget);

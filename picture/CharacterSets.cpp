@@ -1,6 +1,7 @@
 #include "picture/CharacterSets.h"
 
 #include <QStringDecoder>
+#include <algorithm>
 #include <array>
 
 namespace {
@@ -61,6 +62,7 @@ constexpr std::array<char16_t, 224> SymbolTable = {
 };
 
 constexpr char16_t SymbolPrivateStart = 0xF000; // where Unicode text of symbol fonts puts their codes
+constexpr char16_t SymbolFirst = 0x20, SymbolLast = 0xFF;  // the codes the table holds
 
 bool IsPictographFace(const QString& AFace)
 {
@@ -97,17 +99,23 @@ QString DecodeCharacterSet(QByteArrayView ABytes, unsigned ACharSet, std::vector
     return text;
 }
 
-QString SymbolCharacters(const QString& AText, const QString& AFace)
+char16_t ShownCharacter(char16_t AChar, const QString& AFace, bool ASymbolSet)
 {
     if (IsPictographFace(AFace))
-        return AText;
-    QString shown = AText;
-    for (QChar& c : shown) {
-        char16_t code = c.unicode();
-        if (code >= SymbolPrivateStart + 0x20 && code <= SymbolPrivateStart + 0xFF)
-            code -= SymbolPrivateStart;
-        if (code >= 0x20 && code <= 0xFF && SymbolTable[code - 0x20] != 0)
-            c = QChar(SymbolTable[code - 0x20]);
-    }
-    return shown;
+        return AChar;
+    const bool privateCode = AChar >= SymbolPrivateStart + SymbolFirst && AChar <= SymbolPrivateStart + SymbolLast;
+    const char16_t code = privateCode ? char16_t(AChar - SymbolPrivateStart) : AChar;
+    if ((privateCode || ASymbolSet) && code >= SymbolFirst && code <= SymbolLast && SymbolTable[code - SymbolFirst] != 0)
+        return SymbolTable[code - SymbolFirst];
+    return AChar;
+}
+
+char16_t SymbolCode(char16_t AChar)
+{
+    if (AChar >= SymbolFirst && AChar <= SymbolLast)
+        return AChar;
+    if (AChar >= SymbolPrivateStart + SymbolFirst && AChar <= SymbolPrivateStart + SymbolLast)
+        return char16_t(AChar - SymbolPrivateStart);
+    const auto found = std::find(SymbolTable.begin(), SymbolTable.end(), AChar);
+    return AChar != 0 && found != SymbolTable.end() ? char16_t(SymbolFirst + (found - SymbolTable.begin())) : 0;
 }

@@ -13,7 +13,13 @@ constexpr unsigned SymbolCharSet = 2;
 // an advance per byte and becomes one per character: a character of two bytes advances by both.
 QString DecodeCharacterSet(QByteArrayView ABytes, unsigned ACharSet, std::vector<double>& ADx);
 
-// The text of a symbol font as the characters it shows: the codes of the Symbol font (the Greek
-// letters and mathematical signs in place of the Latin ones), also where they are given in the
-// private range U+F020 to U+F0FF; pictograph faces (Wingdings, Webdings) keep their codes.
-QString SymbolCharacters(const QString& AText, const QString& AFace);
+// The character a character of text in AFace stands for, to be drawn in a face with Unicode
+// characters: in the symbol set, and anywhere in the private range U+F020 to U+F0FF where symbol
+// fonts' codes are also written, what the Symbol font's code shows (the Greek letters and
+// mathematical signs in place of the Latin ones); any other character is itself, and so are all in
+// pictograph faces (Wingdings, Webdings), which have no Unicode meaning.
+char16_t ShownCharacter(char16_t AChar, const QString& AFace, bool ASymbolSet);
+
+// The code (0x20 to 0xFF) a character is drawn by in a symbol-encoded face: itself below 0x100,
+// its place in the private range, or the Symbol font's code that shows it; 0 where none does.
+char16_t SymbolCode(char16_t AChar);

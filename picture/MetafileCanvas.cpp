@@ -1,5 +1,7 @@
 #include "picture/MetafileCanvas.h"
 
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QFontMetricsF>
 #include <QGlyphRun>
 #include <QLineF>
@@ -1098,6 +1100,34 @@ QFont TMetafileCanvas::TextFont(double AScaleX, double AScaleY) const
     return font;
 }
 
+namespace {
+
+// Characters as they are drawn, each in the selected face or in one of Unicode characters.
+struct TShownText {
+    QString Characters;
+    std::vector<bool> InFallback;
+};
+
+// AText as drawn in AFont of ALogFont. A symbol-encoded face draws each character by its own code
+// where it has a glyph for it; any other character, and every character in any other face, is
+// drawn as what it stands for, in a face that has it.
+TShownText Shown(const QString& AText, const TLogFont& ALogFont, const QFont& AFont)
+{
+    const bool symbolSet = ALogFont.CharSet == SymbolCharSet;
+    const bool faceCodes = QFontDatabase::writingSystems(QFontInfo(AFont).family()).contains(QFontDatabase::Symbol);
+    const QRawFont raw = faceCodes ? QRawFont::fromFont(AFont) : QRawFont();
+    TShownText shown;
+    for (const QChar c : AText) {
+        const char16_t code = faceCodes ? SymbolCode(c.unicode()) : 0;
+        const bool inFace = !faceCodes || (code != 0 && raw.supportsCharacter(QChar(code)));
+        shown.Characters.append(QChar(faceCodes && inFace ? code : ShownCharacter(c.unicode(), ALogFont.Face, symbolSet)));
+        shown.InFallback.push_back(!inFace);
+    }
+    return shown;
+}
+
+} // namespace
+
 QPointF TMetafileCanvas::TextStart(double AWidth, const QFontMetricsF& AMetrics) const
 {
     double x = 0, y = 0;
@@ -1139,7 +1169,11 @@ void TMetafileCanvas::TextOut(QPointF AReference, const QString& AText, const st
     const double sy = std::hypot(toOutput.m21(), toOutput.m22());
     const QFont font = TextFont(sx, sy);
     const QFontMetricsF metrics(font);
-    const QString text = !AGlyphIndices && FState.Font.CharSet == SymbolCharSet ? SymbolCharacters(AText, FState.Font.Face) : AText;
+    const TShownText shown = AGlyphIndices ? TShownText {AText, std::vector<bool>(size_t(AText.size()), false)} : Shown(AText, FState.Font, font);
+    const QString& text = shown.Characters;
+    QFont fallback = font;
+    fallback.setFamily(QStringLiteral("Sans Serif"));
+    const QFontMetricsF fallbackMetrics(fallback);
     const QRawFont glyphFont = AGlyphIndices ? QRawFont::fromFont(font) : QRawFont();
     std::vector<double> advances;
     double width = 0, least = 0, most = 0; // the run's advance, and how far its glyphs start either way
@@ -1150,7 +1184,7 @@ void TMetafileCanvas::TextOut(QPointF AReference, const QString& AText, const st
         else if (AGlyphIndices)
             advance = glyphFont.isValid() ? glyphFont.advancesForGlyphIndexes(QList<quint32> {text[i].unicode()}).value(0).x() : 0;
         else
-            advance = metrics.horizontalAdvance(text[i]);
+            advance = (shown.InFallback[size_t(i)] ? fallbackMetrics : metrics).horizontalAdvance(text[i]);
         advances.push_back(advance);
         width += advance;
         least = std::min(least, width);
@@ -1191,13 +1225,17 @@ void TMetafileCanvas::TextOut(QPointF AReference, const QString& AText, const st
             run.setStrikeOut(font.strikeOut());
             FPainter.drawGlyphRun(QPointF(0, 0), run);
         }
-    } else if (ADx.empty()) {
-        FPainter.drawText(at, text);
-        at.rx() += width;
     } else {
-        for (qsizetype i = 0; i < text.size(); ++i) {
-            FPainter.drawText(at, QString(text[i]));
-            at.rx() += advances[static_cast<size_t>(i)];
+        // Runs of characters of one face, or each character at its own advance where they are given.
+        for (qsizetype i = 0; i < text.size();) {
+            const bool inFallback = shown.InFallback[size_t(i)];
+            qsizetype end = i + 1;
+            while (ADx.empty() && end < text.size() && shown.InFallback[size_t(end)] == inFallback)
+                ++end;
+            FPainter.setFont(inFallback ? fallback : font);
+            FPainter.drawText(at, text.mid(i, end - i));
+            for (; i < end; ++i)
+                at.rx() += advances[static_cast<size_t>(i)];
         }
     }
     if (updateCurrent)

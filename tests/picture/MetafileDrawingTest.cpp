@@ -546,6 +546,8 @@ TEST(MetafileDrawingTest, TextRecordsDrawTheCharactersTheyMean)
             TextBody(Units(u"ap"), true, 0, {})},
         {"symbol font, private range", 2, u"Symbol", ExtTextOutW, TextBody({0xF061, 0xF0A5}, true, 0, {}), TextBody(Units(u"α∞"), true, 0, {}),
             TextBody(Units(u"a¥"), true, 0, {})},
+        {"private range in the default set", 1, u"Symbol", ExtTextOutW, TextBody({0xF061, 0xF0A5}, true, 0, {}),
+            TextBody(Units(u"α∞"), true, 0, {}), TextBody(Units(u"a¥"), true, 0, {})},
         {"glyph numbers", 0, face, ExtTextOutW, TextBody({glyphs[0], glyphs[1]}, true, GlyphIndices, dx), TextBody(Units(u"Hé"), true, 0, dx),
             TextBody({glyphs[0], glyphs[1]}, true, 0, dx)},
         // at (10, 20), two characters, no box and bytes for characters, graphics mode, scales, the bytes
@@ -559,7 +561,10 @@ TEST(MetafileDrawingTest, TextRecordsDrawTheCharactersTheyMean)
         // Glyphs drawn as a run and as text differ only in their edges' shading.
         const unsigned plainSet = c.CharSet == 2 ? 1 : c.CharSet;
         EXPECT_EQ(StronglyDiffering(drawn, DrawnText(plainSet, c.Face, ExtTextOutW, c.Meant)), 0);
-        EXPECT_GT(StronglyDiffering(drawn, DrawnText(plainSet, c.Face, ExtTextOutW, c.Misread)), 20);
+        // Where "Symbol" is a symbol-encoded face, its Latin letters draw symbols too: the reading
+        // byte for byte is what a face of letters shows.
+        const std::u16string misreadFace = c.Face == u"Symbol" ? face : c.Face;
+        EXPECT_GT(StronglyDiffering(drawn, DrawnText(plainSet, misreadFace, ExtTextOutW, c.Misread)), 20);
     }
 }
 

@@ -383,7 +383,13 @@ void TMetafileCanvas::DrawVisibleImage(const QRectF& ADest, const QImage& AImage
         return;
     const QRectF reach = toOutput.mapRect(dest), box = ClipBox();
     if (box.adjusted(-box.width(), -box.height(), box.width(), box.height()).contains(reach)) {
-        FPainter.drawImage(dest, AImage, from);
+        // A destination of negative width or height mirrors the image: drawn onto its mirror image
+        // under a reflection.
+        const QPointF sign(dest.width() < 0 ? -1 : 1, dest.height() < 0 ? -1 : 1);
+        FPainter.setTransform(QTransform::fromTranslate(-dest.left(), -dest.top()) * QTransform::fromScale(sign.x(), sign.y())
+            * QTransform::fromTranslate(dest.left(), dest.top()) * toOutput);
+        FPainter.drawImage(QRectF(dest.topLeft(), QSizeF(std::abs(dest.width()), std::abs(dest.height()))), AImage, from);
+        FPainter.setTransform(toOutput);
         return;
     }
     // Source pixels larger than the clip: the part that shows is filled with the image as a

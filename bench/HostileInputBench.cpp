@@ -7,11 +7,13 @@
 #include <cstring>
 #include <cstdio>
 #include <functional>
+#include <string>
 #include <random>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "HostileMetafiles.h"
 #include "JpegFiles.h"
 #include "common/PictureBytes.h"
 
@@ -259,9 +261,25 @@ TFile ComplexClipDrawnThrough(int AExcludes, int AFills)
 }
 
 struct TCase {
-    const char* Name;
+    std::string Name;
     std::function<TFile()> Make;
 };
+
+// Each crafted kind of drawing work, once alone and then repeated as often as fits in 2 MB (at most
+// 5,000 times).
+std::vector<TCase> DrawingWork()
+{
+    constexpr size_t MaxBytes = size_t(2) << 20;
+    constexpr int MaxRepeats = 5000;
+    std::vector<TCase> cases;
+    for (const hostile::TKind& kind : hostile::Kinds()) {
+        const size_t one = kind.Make(2).size() - kind.Make(1).size();
+        const int repeats = static_cast<int>(std::clamp<size_t>(MaxBytes / std::max<size_t>(one, 1), 1, MaxRepeats));
+        cases.push_back({std::string("EMF 1 of ") + kind.Name, [kind] { return kind.Make(1); }});
+        cases.push_back({"EMF " + std::to_string(repeats) + " " + kind.Name, [kind, repeats] { return kind.Make(repeats); }});
+    }
+    return cases;
+}
 
 void Run(const TCase& ACase)
 {
@@ -281,7 +299,7 @@ void Run(const TCase& ACase)
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     rusage usage {};
     getrusage(RUSAGE_SELF, &usage);
-    std::printf("%-34s %9.2f MB  %-28s %6.2f s  %7.0f MB peak\n", ACase.Name, file.size() / 1e6,
+    std::printf("%-44s %9.2f MB  %-28s %6.2f s  %7.0f MB peak\n", ACase.Name.c_str(), file.size() / 1e6,
         error.empty() ? "loaded and drawn twice" : StringToUtf8(error).c_str(), seconds, usage.ru_maxrss / 1024.0);
 }
 
@@ -293,7 +311,7 @@ int main(int AArgc, char** AArgv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication application(AArgc, AArgv);
     const size_t wraps = (size_t(1) << 31) / 255 + 1000; // records enough to carry a column past INT_MAX
-    const TCase cases[] = {
+    std::vector<TCase> cases = {
         {"RLE runs past INT_MAX", [&] { return Rle(16, 16, wraps, {255, 1}); }},
         {"RLE deltas past INT_MAX", [&] { return Rle(16, 16, wraps, {0, 2, 255, 0}); }},
         {"RLE 16384 x 16384 from 1 MB", [] { return Rle(16384, 16384, 500000, {255, 1}); }},
@@ -324,8 +342,10 @@ int main(int AArgc, char** AArgv)
         {"JPEG baseline 16384 x 16384", [] { return Resized(Jpeg(16, false), 16384, 16384); }},
         {"JPEG baseline 11000 x 11000", [] { return Padded(Resized(Jpeg(16, false), 11000, 11000), 30000); }},
     };
+    for (TCase& c : DrawingWork())
+        cases.push_back(std::move(c));
     for (const TCase& c : cases) {
-        if (only && !std::strstr(c.Name, only))
+        if (only && c.Name.find(only) == std::string::npos)
             continue;
         std::fflush(stdout);
         const pid_t child = fork();
@@ -337,7 +357,7 @@ int main(int AArgc, char** AArgv)
         int status = 0;
         waitpid(child, &status, 0);
         if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
-            std::printf("%-34s ended abnormally (status %d)\n", c.Name, status);
+            std::printf("%-44s ended abnormally (status %d)\n", c.Name.c_str(), status);
     }
     return 0;
 }

@@ -340,8 +340,9 @@ std::vector<std::pair<QPainterPath, double>> TextLines(const QString& AText, con
 }
 
 // The string in its layout box (from a point where the box is empty), placed as the format says,
-// as outlines in logical units; AText at most MaxStringCharacters long.
-QPainterPath StringOutlines(const QString& AText, const TFontObject& AFont, double AEm, const QRectF& ABox, const TStringFormat& AFormat)
+// as the outlines of each line in logical units; AText at most MaxStringCharacters long. Filled line
+// by line, a shape of many glyphs spans few rows.
+std::vector<QPainterPath> StringOutlines(const QString& AText, const TFontObject& AFont, double AEm, const QRectF& ABox, const TStringFormat& AFormat)
 {
     if (AEm <= 0 || !std::isfinite(AEm) || AText.isEmpty())
         return {};
@@ -356,12 +357,12 @@ QPainterPath StringOutlines(const QString& AText, const TFontObject& AFont, doub
     const auto lines = TextLines(AText, font, ABox.width() / scale);
     const double height = metrics.lineSpacing() * double(lines.size()) * scale;
     const double down = AFormat.Down == 1 ? (ABox.height() - height) / 2 : AFormat.Down == 2 ? ABox.height() - height : 0;
-    QPainterPath placed;
+    std::vector<QPainterPath> placed;
     for (size_t i = 0; i < lines.size(); ++i) {
         const double width = lines[i].second * scale;
         const double across = AFormat.Across == 1 ? (ABox.width() - width) / 2 : AFormat.Across == 2 ? ABox.width() - width : 0;
         const double baseline = ABox.top() + down + (metrics.ascent() + metrics.lineSpacing() * double(i)) * scale;
-        placed.addPath((QTransform::fromScale(scale, scale) * QTransform::fromTranslate(ABox.left() + across, baseline)).map(lines[i].first));
+        placed.push_back((QTransform::fromScale(scale, scale) * QTransform::fromTranslate(ABox.left() + across, baseline)).map(lines[i].first));
     }
     return placed;
 }
@@ -704,8 +705,9 @@ void PlayEmfPlus(const TBytes& AData, TMetafileCanvas& ACanvas, double ADpi)
                     const double em = font->Unit == 0 ? font->EmSize : font->EmSize * PixelsPerUnit(uint16_t(font->Unit), ADpi) / pageScale;
                     const QRectF box(AD.F32(12), AD.F32(16), AD.F32(20), AD.F32(24));
                     const QString text = AD.Utf16(28, AD.U32(8)).left(MaxStringCharacters);
-                    if (ACanvas.SpendGlyphs(text.size()))
-                        ACanvas.Fill(StringOutlines(text, *font, em, box, format ? *format : TStringFormat {}), *brush);
+                    if (ACanvas.SpendGlyphOutlines(text.size()))
+                        for (const QPainterPath& line : StringOutlines(text, *font, em, box, format ? *format : TStringFormat {}))
+                            ACanvas.Fill(line, *brush);
                 }
             break;
         case TEmfPlusRecord::ResetClip: ACanvas.SelectClipRegion(std::nullopt, ReplaceClip); break;

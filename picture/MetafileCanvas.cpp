@@ -39,12 +39,13 @@ constexpr int64_t MaxEdgeWork = int64_t(1) << 24;
 constexpr int64_t MaxDrawWork = int64_t(1) << 30;
 constexpr int64_t DrawWorkPerTargetPixel = 64;
 // What a pixel costs: of one opaque colour; of a translucent colour or by a raster operation; of a
-// pattern, gradient or texture, of an image, of a clip mask; of an image smoothed under a turn or
-// blended, of a glyph, or of shading worked out pixel by pixel.
+// pattern, gradient or texture, of an image, of a glyph, of a clip mask; of an image smoothed or
+// blended, or of shading worked out pixel by pixel.
 constexpr int64_t PlainPixel = 1, BlendedPixel = 4, RichPixel = 16, CostlyPixel = 64;
-// What setting up costs, shown or not: a shape (a fill, a line, an image), a glyph, a rectangle of
-// a region or a gradient, a gradient's colour stop.
-constexpr int64_t ShapeSetUp = 1024, GlyphSetUp = 2048, RectangleSetUp = 128, StopSetUp = 32;
+// What setting up costs, shown or not: a shape (a fill, a line, an image), a glyph, a glyph's
+// outline built and filled with many others (a font's unhinted outline loaded, its curves cut to
+// the tiles it is filled in), a rectangle of a region or a gradient, a gradient's colour stop.
+constexpr int64_t ShapeSetUp = 1024, GlyphSetUp = 2048, GlyphOutlineSetUp = 16384, RectangleSetUp = 128, StopSetUp = 32;
 
 QPointF Centre(const QRectF& ABox)
 {
@@ -302,9 +303,9 @@ bool TMetafileCanvas::SpendDrawWork(int64_t APixels, int64_t APixelCost, int64_t
     return APixels > 0 && !WorkExhausted();
 }
 
-bool TMetafileCanvas::SpendGlyphs(int64_t AGlyphs)
+bool TMetafileCanvas::SpendGlyphOutlines(int64_t AGlyphs)
 {
-    FDrawWork += std::max<int64_t>(AGlyphs, 0) * GlyphSetUp;
+    FDrawWork += std::max<int64_t>(AGlyphs, 0) * GlyphOutlineSetUp;
     return !WorkExhausted();
 }
 
@@ -377,8 +378,8 @@ void TMetafileCanvas::DrawVisibleImage(const QRectF& ADest, const QImage& AImage
     const auto x = StretchedSpan(visible.left(), visible.right(), ownDest.left(), ownDest.width(), ownSource.left(), ownSource.width());
     const auto y = StretchedSpan(visible.top(), visible.bottom(), ownDest.top(), ownDest.height(), ownSource.top(), ownSource.height());
     const QRectF dest = part(ownDest, x, y), from = part(ownSource, x, y);
-    const bool costly = (toOutput.type() > QTransform::TxScale && FPainter.testRenderHint(QPainter::SmoothPixmapTransform))
-        || FPainter.compositionMode() != QPainter::CompositionMode_SourceOver || FPainter.opacity() < 1;
+    const bool costly = FPainter.testRenderHint(QPainter::SmoothPixmapTransform) || FPainter.compositionMode() != QPainter::CompositionMode_SourceOver
+        || FPainter.opacity() < 1;
     if (!SpendDrawWork(PixelsWithinClip(toOutput.mapRect(dest)), costly ? CostlyPixel : RichPixel, ShapeSetUp))
         return;
     const QRectF reach = toOutput.mapRect(dest), box = ClipBox();

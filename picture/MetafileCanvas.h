@@ -221,9 +221,9 @@ public:
     TPlayWork Work() const { return {FClipWork, FEdgeWork, FDrawWork, FDrawBound}; }
     // Whether the play has spent its clip, edge or draw work: it draws nothing more.
     bool WorkExhausted() const;
-    // Counts the setting up of AGlyphs glyphs drawn some other way than TextOut: false when that
+    // Counts building the outlines of AGlyphs glyphs, to be filled as a shape: false when that
     // leaves nothing to spend.
-    bool SpendGlyphs(int64_t AGlyphs);
+    bool SpendGlyphOutlines(int64_t AGlyphs);
 
 private:
     static constexpr uint32_t DefaultPalette = 0x8000000F; // the stock object

@@ -240,7 +240,7 @@ inline const std::vector<TKind>& Kinds()
         {"gradient rectangles", [](int N) { return GradientRectangles(N, 200); }},
         {"mask blocks at the edge of the range", [](int N) { return MaskBlocksAt(N, 2147483647, -8); }},
         {"EMF+ gradient stops", [](int N) { return EmfPlusGradientStops(N, 5000); }},
-        {"EMF+ wrapped strings", [](int N) { return EmfPlusWrappedStrings(N, 2000); }},
+        {"EMF+ wrapped strings", [](int N) { return EmfPlusWrappedStrings(N, 1000); }},
         {"EMF+ images", [](int N) { return EmfPlusImages(N); }},
         {"EMF+ turned wide images", [](int N) { return EmfPlusImages(N, 30, 6e6f); }},
     };

@@ -39,21 +39,6 @@ TFile Padded(TFile AJpeg, size_t ABytes)
     return AJpeg;
 }
 
-// A progressive JPEG whose last scan is repeated ACount times before the end of the image.
-TFile RepeatedScans(TFile AJpeg, int ACount)
-{
-    size_t lastScan = 0;
-    for (size_t i = 0; i + 1 < AJpeg.size(); ++i)
-        if (AJpeg[i] == 0xFF && AJpeg[i + 1] == 0xDA)
-            lastScan = i;
-    const TFile scan(AJpeg.begin() + static_cast<std::ptrdiff_t>(lastScan), AJpeg.end() - 2);
-    AJpeg.resize(AJpeg.size() - 2);
-    for (int i = 0; i < ACount; ++i)
-        AJpeg.insert(AJpeg.end(), scan.begin(), scan.end());
-    PutBytes(AJpeg, {0xFF, 0xD9});
-    return AJpeg;
-}
-
 TFile Rle(int AWidth, int AHeight, size_t ARepeats, std::initializer_list<int> ARecord)
 {
     TFile dib;

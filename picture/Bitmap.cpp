@@ -1,6 +1,7 @@
 #include "picture/Bitmap.h"
 
 #include "picture/Dib.h"
+#include "picture/PixelBudget.h"
 
 const TGraphicClass TBitmap::Class = {&TBitmap::CanLoadFromStream, [] { return std::unique_ptr<TGraphic>(new TBitmap); }};
 
@@ -30,6 +31,10 @@ void TBitmap::LoadFromStream(TStream& AStream)
     const bool offsetUsable = pixelOffset > FileHeaderSize + 12 && pixelOffset <= data.size();
     const TDibSource source {data.data() + FileHeaderSize, data.size() - FileHeaderSize,
         offsetUsable ? std::optional<size_t>(pixelOffset - FileHeaderSize) : std::nullopt};
+    // The file's data is kept beside the pixels: both together stay within the cap.
+    const std::optional<TDibHeader> header = ReadDibHeader(source);
+    if (header && !FitsPixelBudget(header->Width, header->Height, DecodedBytesPerPixel, int64_t(data.size())))
+        throw EInvalidGraphic(u"Bitmap image is not valid");
     QImage image = DecodeDib(source);
     if (image.isNull())
         throw EInvalidGraphic(u"Bitmap image is not valid");

@@ -13,7 +13,6 @@ enum : uint32_t { BiRgb = 0, BiRle8 = 1, BiRle4 = 2, BiBitFields = 3, BiAlphaBit
 
 // Run-length pictures may not have more pixels than this many per byte of data.
 constexpr int64_t MaxRlePixelsPerByte = 256;
-constexpr int64_t DecodedBytesPerPixel = 4;
 
 struct TLayout {
     TDibHeader Header;

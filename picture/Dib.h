@@ -31,6 +31,9 @@ struct TDibSource {
     const std::vector<QRgb>* PaletteColours = nullptr;
 };
 
+// Decoded pixels are 32-bit.
+constexpr int64_t DecodedBytesPerPixel = 4;
+
 // Reads the header alone, so that the size is known; nullopt when it is not one we can read.
 std::optional<TDibHeader> ReadDibHeader(const TDibSource& ASource);
 

@@ -1,8 +1,6 @@
 #include "picture/EmfPlus.h"
 
 #include <QFontMetricsF>
-#include <QBuffer>
-#include <QImageReader>
 #include <QPainterPath>
 #include <cstring>
 #include <map>
@@ -10,8 +8,10 @@
 #include <vector>
 
 #include "picture/EnhancedMetafile.h"
+#include "picture/JpegImage.h"
 #include "picture/LittleEndianRecord.h"
 #include "picture/MetafileCanvas.h"
+#include "picture/QtReader.h"
 
 namespace {
 
@@ -378,18 +378,18 @@ QImage ImageObject(const TRecord& AData, TMetafileCanvas& ACanvas)
         return {}; // a metafile within: not drawn
     const int64_t width = AData.I32(8), height = AData.I32(12), stride = AData.I32(16);
     const uint32_t format = AData.U32(20);
-    if (AData.U32(24) == Compressed) {
-        const QByteArray file(reinterpret_cast<const char*>(AData.At(PixelsAt)), qsizetype(AData.Size() - std::min(AData.Size(), PixelsAt)));
-        QBuffer buffer;
-        buffer.setData(file);
-        QImageReader reader(&buffer);
-        // The image files the format allows, no other reader Qt may have.
-        static const QByteArray allowed[] = {"png", "jpeg", "gif", "tiff"};
-        const QSize size = reader.size();
-        if (std::find(std::begin(allowed), std::end(allowed), reader.format()) == std::end(allowed) || !size.isValid()
-            || !ACanvas.TakeBitmapPixels(size.width(), size.height()))
+    if (AData.U32(24) == Compressed) { // the image files the format allows, each through its bounded reader
+        if (!AData.Has(PixelsAt, 4))
             return {};
-        return reader.read();
+        const unsigned char* file = AData.At(PixelsAt);
+        const size_t size = AData.Size() - PixelsAt;
+        constexpr unsigned char JpegStart[2] = {0xFF, 0xD8};
+        if (std::equal(JpegStart, JpegStart + 2, file))
+            return DecodeJpeg(file, size, [&](QSize ASize) { return ACanvas.TakeBitmapPixels(ASize.width(), ASize.height()); });
+        const std::optional<TQtFormat> format = QtFormatOf(file, size);
+        if (!format)
+            return {};
+        return ReadWithQt(file, size, *format, [&](QSize ASize, int64_t ABytes) { return ACanvas.TakeBitmapPixels(ASize.width(), ASize.height(), ABytes); });
     }
     const int bits = (format >> 8) & 0xFF;
     if (AData.U32(24) != PixelData || width <= 0 || height <= 0 || stride < (width * bits + 7) / 8 || (bits != 1 && bits != 4 && bits != 8 && bits != 24 && bits != 32))

@@ -9,14 +9,12 @@ namespace {
 
 constexpr size_t DirectorySize = 6;
 constexpr size_t EntrySize = 16;
-constexpr unsigned char PngSignature[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
 
 // A PNG entry, read within a pixel budget the entry's bytes could fill.
 QImage DecodePng(const unsigned char* AData, size_t ASize)
 {
-    QImage image = ReadWithQt(AData, ASize, "png", std::max<int64_t>(1 << 16, int64_t(ASize) * 1024));
-    image.convertTo(QImage::Format_ARGB32); // in place where it can be: no second picture's memory
-    return image;
+    const int64_t maxPixels = std::max<int64_t>(1 << 16, int64_t(ASize) * 1024);
+    return ReadWithQt(AData, ASize, TQtFormat::Png, [&](QSize ASize, int64_t) { return int64_t(ASize.width()) * ASize.height() <= maxPixels; });
 }
 
 struct TEntry {
@@ -58,7 +56,7 @@ void TIcon::LoadFromStream(TStream& AStream)
             best = entry;
     }
     const unsigned char* at = data.data() + best->Offset;
-    QImage image = best->Size >= sizeof PngSignature && std::equal(PngSignature, PngSignature + 8, at)
+    QImage image = QtFormatOf(at, best->Size) == TQtFormat::Png
         ? DecodePng(at, best->Size)
         : DecodeDib({at, best->Size, std::nullopt, true});
     if (image.isNull())

@@ -17,9 +17,11 @@ namespace {
 // cannot make the decoder allocate what its data could never fill.
 constexpr int64_t MaxPixelsPerByte = 4096;
 // Forged progressive data can hold endless scans, each of which visits every block of the
-// components it names; real pictures have a few dozen scans and a few million blocks each.
+// components it names; real pictures have a few dozen scans and a few million blocks each. A block
+// of arithmetic-coded data costs about eight times one of Huffman-coded data to decode.
 constexpr int MaxScans = 1000;
 constexpr int64_t MaxScannedBlocks = int64_t(1) << 25;
+constexpr int64_t ArithmeticBlockCost = 8;
 
 struct TErrorManager {
     jpeg_error_mgr Library;
@@ -50,8 +52,9 @@ void LimitScans(j_common_ptr AInfo)
     if (info->input_scan_number == progress->Scan)
         return;
     progress->Scan = info->input_scan_number;
+    const int64_t cost = info->arith_code ? ArithmeticBlockCost : 1;
     for (int i = 0; i < info->comps_in_scan; ++i)
-        progress->Blocks += int64_t(info->cur_comp_info[i]->width_in_blocks) * info->cur_comp_info[i]->height_in_blocks;
+        progress->Blocks += cost * int64_t(info->cur_comp_info[i]->width_in_blocks) * info->cur_comp_info[i]->height_in_blocks;
     if (info->input_scan_number > MaxScans || progress->Blocks > MaxScannedBlocks)
         ERREXIT(info, JERR_NOT_COMPILED); // refuse, as the library refuses what it cannot do
 }
@@ -229,23 +232,35 @@ void TJPEGImage::DecodePart(QRect APart)
         return;
     FDecoded = true;
     FDecodedPart = QRect(0, 0, FWidth, FHeight); // also what a failure leaves: nothing to draw, not decoded again
-    FPixels = QImage();
-    const int64_t pixels = int64_t(FWidth) * FHeight;
-    if (pixels == 0 || pixels > int64_t(Data().size()) * MaxPixelsPerByte)
-        return;
+    FPixels = DecodeJpegPart(Data().data(), Data().size(), APart, [](QSize) { return true; });
+    if (!FPixels.isNull())
+        FDecodedPart = APart;
+}
 
+QImage DecodeJpegPart(const unsigned char* AData, size_t ASize, QRect& APart, const std::function<bool(QSize)>& AAllowed)
+{
     TDecompressor decompressor;
-    TSource source {Data().data(), Data().size()};
+    TSource source {AData, ASize};
     if (Guarded(decompressor, ReadHeader, &source) != 0)
-        return;
+        return {};
+    const jpeg_decompress_struct& info = decompressor.Info;
+    const QSize size(static_cast<int>(info.image_width), static_cast<int>(info.image_height));
+    const int64_t pixels = int64_t(size.width()) * size.height();
+    if (pixels == 0 || pixels > int64_t(ASize) * MaxPixelsPerByte || !AAllowed(size))
+        return {};
     TPixelJob job;
-    job.Part = APart;
+    job.Part = APart.isNull() ? QRect(QPoint(0, 0), size) : APart;
     // Data that breaks off still shows the rows that arrived.
     if (Guarded(decompressor, DecodePixels, &job) != 0 && job.Rows == 0)
-        return;
-    const jpeg_decompress_struct& info = decompressor.Info;
+        return {};
     if (info.jpeg_color_space == JCS_CMYK || info.jpeg_color_space == JCS_YCCK)
         CmykToRgb(job.Image, info.saw_Adobe_marker);
-    FPixels = std::move(job.Image);
-    FDecodedPart = job.Part;
+    APart = job.Part;
+    return std::move(job.Image);
+}
+
+QImage DecodeJpeg(const unsigned char* AData, size_t ASize, const std::function<bool(QSize)>& AAllowed)
+{
+    QRect whole;
+    return DecodeJpegPart(AData, ASize, whole, AAllowed);
 }

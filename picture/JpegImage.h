@@ -2,12 +2,21 @@
 // JPEG pictures through libjpeg-turbo: the data is kept as loaded, the header is read at once for
 // the size and kind, and the pixels are decoded when the picture is drawn, only for the part of
 // it that the painter can show.
+#include <functional>
+
 #include "picture/Graphic.h"
 
 // A header or data the JPEG library cannot read: "JPEG error #n", n the library's message number.
 class EJPEG : public EInvalidGraphic {
     using EInvalidGraphic::EInvalidGraphic;
 };
+
+// The part APart (the whole picture when null) of the JPEG picture in the data, decoded within the
+// limits every JPEG picture is decoded in; APart becomes the part decoded, widened to whole blocks.
+// AAllowed is asked with the picture's size before any pixel is decoded. A null image when the
+// data cannot be decoded or is not allowed.
+QImage DecodeJpegPart(const unsigned char* AData, size_t ASize, QRect& APart, const std::function<bool(QSize)>& AAllowed);
+QImage DecodeJpeg(const unsigned char* AData, size_t ASize, const std::function<bool(QSize)>& AAllowed);
 
 class TJPEGImage : public TGraphic {
 public:

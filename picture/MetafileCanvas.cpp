@@ -1076,11 +1076,11 @@ QImage TMetafileCanvas::Bitmap(TDibSource ASource, bool APaletteIndices)
     return DecodeDib(ASource);
 }
 
-bool TMetafileCanvas::TakeBitmapPixels(int64_t AWidth, int64_t AHeight)
+bool TMetafileCanvas::TakeBitmapPixels(int64_t AWidth, int64_t AHeight, int64_t ABytesPerPixel)
 {
-    if (!FitsPixelBudget(AWidth, AHeight, sizeof(QRgb)))
+    if (!FitsPixelBudget(AWidth, AHeight, ABytesPerPixel))
         return false;
-    const int64_t bytes = AWidth * AHeight * int64_t(sizeof(QRgb));
+    const int64_t bytes = AWidth * AHeight * ABytesPerPixel;
     if (bytes > MaxPlayBitmapBytes - FBitmapBytes)
         return false;
     FBitmapBytes += bytes;

@@ -190,9 +190,9 @@ public:
     // A bitmap held in a record, decoded within what is left of the play's budget for bitmaps; a
     // null image beyond it. With APaletteIndices its colour table indexes the selected palette.
     QImage Bitmap(TDibSource ASource, bool APaletteIndices = false);
-    // Whether a bitmap of AWidth × AHeight pixels fits what is left of that budget; it is taken
-    // from it when it does.
-    bool TakeBitmapPixels(int64_t AWidth, int64_t AHeight);
+    // Whether a bitmap of AWidth × AHeight pixels of ABytesPerPixel each while it is decoded fits
+    // what is left of that budget; it is taken from it when it does.
+    bool TakeBitmapPixels(int64_t AWidth, int64_t AHeight, int64_t ABytesPerPixel = sizeof(QRgb));
     void FillRect(QRectF ABox, const QBrush& ABrush);
 
     // ---- paths and clipping

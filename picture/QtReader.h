@@ -1,9 +1,24 @@
 #pragma once
-// Pictures read with Qt's image readers, within the pixel budget.
+// Pictures inside other pictures read with Qt's readers: only PNG, GIF and TIFF, each named to
+// its reader alone (nothing detected from the content), and each file's structure walked first, so
+// that its size and what reading it will take are known and allowed before the reader is asked
+// anything. Text chunks of PNG files are left out and GIF files end after their first picture.
 #include <QImage>
+#include <QSize>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <optional>
 
-// The picture in the bytes, in the reader's format (any when AFormat is null); a null image when
-// it is unreadable, or has more than AMaxPixels pixels or more than the budget allows.
-QImage ReadWithQt(const unsigned char* AData, size_t ASize, const char* AFormat, int64_t AMaxPixels);
+enum class TQtFormat { Png, Gif, Tiff };
+
+// The format whose signature the data starts with.
+std::optional<TQtFormat> QtFormatOf(const unsigned char* AData, size_t ASize);
+
+// Asked with the picture's size and the bytes each of its pixels takes while it is read (the
+// reader's own pixels and their conversion): whether to read it.
+using TReadAllowance = std::function<bool(QSize ASize, int64_t ABytesPerPixel)>;
+
+// The picture as ARGB32; a null image when its structure is unsound, it is beyond the walk's
+// bounds or AAllowed refuses it, or the reader cannot read it.
+QImage ReadWithQt(const unsigned char* AData, size_t ASize, TQtFormat AFormat, const TReadAllowance& AAllowed);

@@ -1,6 +1,6 @@
 #pragma once
 // Pictures read by the imaging codecs, registered for TIFF files. Their test never answers yes,
-// so a stream is never taken for one; opened directly, they read what Qt's readers can.
+// so a stream is never taken for one; opened directly, they read TIFF, PNG, GIF and JPEG files.
 #include "picture/RasterGraphic.h"
 
 class TWICImage : public TRasterGraphic {

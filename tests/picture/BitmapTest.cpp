@@ -247,3 +247,18 @@ TEST(BitmapTest, RunLengthRecordsNeverLeaveTheBitmap)
         }
     }
 }
+
+// A bitmap's file is kept beside its pixels: both together stay within the pixel budget, so that
+// a picture whose pixels alone would fit is refused when its data does not fit beside them.
+TEST(BitmapTest, DataAndPixelsTogetherStayWithinTheBudget)
+{
+    for (const auto& [side, loads] : {std::pair(11585, false), std::pair(2000, true)}) {
+        SCOPED_TRACE(side);
+        TFile dib;
+        PutInfoHeader(dib, side, side, 1, 0, 2);
+        PutBytes(dib, {0, 0, 0, 0, 255, 255, 255, 0});
+        dib.resize(dib.size() + size_t(side + 31) / 32 * 4 * size_t(side), 0x5A);
+        TPicture picture;
+        EXPECT_EQ(LoadInto(picture, BitmapFile(dib)).empty(), loads);
+    }
+}

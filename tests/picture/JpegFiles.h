@@ -15,6 +15,7 @@ struct TJpegSettings {
     J_COLOR_SPACE Space = JCS_RGB;
     bool Progressive = false;
     bool AdobeMarker = false;
+    bool Arithmetic = false; // arithmetic coding instead of Huffman's
     int Quality = 75;
     // Sample AIndex of row ARow, the components of each pixel in turn.
     std::function<unsigned char(int ARow, int AIndex)> Sample = [](int ARow, int AIndex) {
@@ -39,6 +40,7 @@ inline TFile LibraryJpeg(const TJpegSettings& ASettings)
     jpeg_set_quality(&info, ASettings.Quality, TRUE);
     if (ASettings.Progressive)
         jpeg_simple_progression(&info);
+    info.arith_code = ASettings.Arithmetic ? TRUE : FALSE;
     info.write_Adobe_marker = ASettings.AdobeMarker ? TRUE : FALSE;
     jpeg_start_compress(&info, TRUE);
     if (!info.write_JFIF_header && !info.write_Adobe_marker) { // an application marker of its own, so that the picture test accepts it
@@ -63,7 +65,8 @@ inline TFile LibraryJpeg(const TJpegSettings& ASettings)
 inline TFile Resized(TFile AJpeg, int AWidth, int AHeight)
 {
     for (size_t i = 0; i + 9 < AJpeg.size(); ++i) {
-        if (AJpeg[i] == 0xFF && (AJpeg[i + 1] == 0xC0 || AJpeg[i + 1] == 0xC1 || AJpeg[i + 1] == 0xC2)) {
+        const unsigned char marker = AJpeg[i + 1];
+        if (AJpeg[i] == 0xFF && (marker == 0xC0 || marker == 0xC1 || marker == 0xC2 || marker == 0xC9 || marker == 0xCA)) { // frames of either coding
             AJpeg[i + 5] = static_cast<unsigned char>(AHeight >> 8);
             AJpeg[i + 6] = static_cast<unsigned char>(AHeight);
             AJpeg[i + 7] = static_cast<unsigned char>(AWidth >> 8);
@@ -71,5 +74,20 @@ inline TFile Resized(TFile AJpeg, int AWidth, int AHeight)
             return AJpeg;
         }
     }
+    return AJpeg;
+}
+
+// A progressive JPEG whose last scan is repeated ACount times before the end of the image.
+inline TFile RepeatedScans(TFile AJpeg, int ACount)
+{
+    size_t lastScan = 0;
+    for (size_t i = 0; i + 1 < AJpeg.size(); ++i)
+        if (AJpeg[i] == 0xFF && AJpeg[i + 1] == 0xDA)
+            lastScan = i;
+    const TFile scan(AJpeg.begin() + static_cast<std::ptrdiff_t>(lastScan), AJpeg.end() - 2);
+    AJpeg.resize(AJpeg.size() - 2);
+    for (int i = 0; i < ACount; ++i)
+        AJpeg.insert(AJpeg.end(), scan.begin(), scan.end());
+    PutBytes(AJpeg, {0xFF, 0xD9});
     return AJpeg;
 }

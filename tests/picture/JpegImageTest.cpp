@@ -189,3 +189,27 @@ TEST(JpegImageTest, APartDrawnIsThatPartOfTheWholePicture)
         }
     }
 }
+
+// Scans are priced by their coding: a progressive picture of a few hundred repeated scans is
+// decoded when Huffman-coded and refused when arithmetic-coded, whose blocks cost eight times as
+// much; a picture of a few scans is decoded either way.
+TEST(JpegImageTest, ScansArePricedByTheirCoding)
+{
+    struct TCase {
+        bool Arithmetic;
+        int Repeats;
+        bool Decoded;
+    };
+    for (const TCase& c : {TCase {false, 300, true}, TCase {true, 300, false}, TCase {true, 0, true}}) {
+        SCOPED_TRACE(testing::Message() << (c.Arithmetic ? "arithmetic, " : "Huffman, ") << c.Repeats << " repeated scans");
+        TJpegSettings settings;
+        settings.Width = settings.Height = 1024;
+        settings.Progressive = true;
+        settings.Arithmetic = c.Arithmetic;
+        const TFile file = RepeatedScans(LibraryJpeg(settings), c.Repeats);
+        bool asked = false;
+        const QImage image = DecodeJpeg(file.data(), file.size(), [&](QSize ASize) { return asked = ASize == QSize(1024, 1024); });
+        EXPECT_TRUE(asked);
+        EXPECT_EQ(!image.isNull(), c.Decoded);
+    }
+}

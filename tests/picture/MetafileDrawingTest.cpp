@@ -721,33 +721,51 @@ TEST(MetafileDrawingTest, EmfPlusImagesAreDrawn)
     TFile pixels;
     for (uint32_t v : {0xDBC01002u, 1u, 2u, 1u, 8u, 0x0026200Au, 0u, 0xFFFF0000u, 0xFF00FF00u})
         PutDWord(pixels, v);
-    QImage redAndGreen(2, 1, QImage::Format_RGB32);
-    redAndGreen.setPixel(0, 0, qRgb(255, 0, 0));
-    redAndGreen.setPixel(1, 0, qRgb(0, 255, 0));
-    const QByteArray png = PictureBytes(redAndGreen, "png");
-    TFile compressed;
-    for (uint32_t v : {0xDBC01002u, 1u, 2u, 1u, 0u, 0x0026200Au, 1u})
-        PutDWord(compressed, v);
-    compressed.insert(compressed.end(), png.begin(), png.end());
+    // The same as files: PNG, and JPEG (16 x 8, its halves red and green, so that its colours
+    // survive the coding). A gzipped SVG is none of the files the format allows and is not drawn.
+    QImage redAndGreen(16, 8, QImage::Format_RGB32);
+    redAndGreen.fill(Qt::red);
+    for (int y = 0; y < 8; ++y)
+        for (int x = 8; x < 16; ++x)
+            redAndGreen.setPixel(x, y, qRgb(0, 255, 0));
+    auto fileObject = [](const QByteArray& AFile) {
+        TFile object;
+        for (uint32_t v : {0xDBC01002u, 1u, 2u, 1u, 0u, 0x0026200Au, 1u})
+            PutDWord(object, v);
+        object.insert(object.end(), AFile.begin(), AFile.end());
+        return object;
+    };
+    const TFile png = fileObject(PictureBytes(redAndGreen.scaled(2, 1), "png")), jpeg = fileObject(PictureBytes(redAndGreen, "jpeg", false, 100));
+    const TFile svg = fileObject(qCompress(QByteArray("<svg xmlns='http://www.w3.org/2000/svg'><rect width='9' height='9'/></svg>")).mid(4));
     // Drawn from the whole source into the upper half, or onto a parallelogram mirroring it.
-    TFile intoRect, ontoCorners;
-    for (uint32_t v : {0xFFFFFFFFu, 2u, 0u, 0u, Bits(2), Bits(1), 0u, 0u, Bits(100), Bits(50)})
-        PutDWord(intoRect, v);
-    for (uint32_t v : {0xFFFFFFFFu, 2u, 0u, 0u, Bits(2), Bits(1), 3u, Bits(100), 0u, 0u, 0u, Bits(100), Bits(50)})
-        PutDWord(ontoCorners, v);
+    auto intoRect = [](QSize ASource) {
+        TFile record;
+        for (uint32_t v : {0xFFFFFFFFu, 2u, 0u, 0u, Bits(float(ASource.width())), Bits(float(ASource.height())), 0u, 0u, Bits(100), Bits(50)})
+            PutDWord(record, v);
+        return record;
+    };
+    auto ontoCorners = [](QSize ASource) {
+        TFile record;
+        for (uint32_t v : {0xFFFFFFFFu, 2u, 0u, 0u, Bits(float(ASource.width())), Bits(float(ASource.height())), 3u, Bits(100), 0u, 0u, 0u, Bits(100),
+                 Bits(50)})
+            PutDWord(record, v);
+        return record;
+    };
     auto split = [](TEmfPlusWriter& AWriter, const TFile& AObject) { // in two records, the first continued
         TFile first, second(AObject.begin() + 20, AObject.end());
         PutDWord(first, static_cast<uint32_t>(AObject.size()));
         first.insert(first.end(), AObject.begin(), AObject.begin() + 20);
         return AWriter.Raw(0x4008, 0x8501, first).Raw(0x4008, 0x0501, second);
     };
-    for (const TFile* object : {&pixels, &compressed}) {
+    const QImage unread = Play(TEmfWriter().Raw(70, TEmfPlusWriter().Raw(0x4008, 0x0501, svg).Raw(0x401A, 0x0001, intoRect({9, 9})).Comment()).Finished());
+    EXPECT_TRUE(Near(unread.pixelColor(25, 25), White));
+    for (const auto& [object, source] : {std::pair<const TFile*, QSize>(&pixels, {2, 1}), {&png, {2, 1}}, {&jpeg, {16, 8}}}) {
         TEmfPlusWriter whole, parts;
-        const QImage drawn = Play(TEmfWriter().Raw(70, whole.Raw(0x4008, 0x0501, *object).Raw(0x401A, 0x0001, intoRect).Comment()).Finished());
+        const QImage drawn = Play(TEmfWriter().Raw(70, whole.Raw(0x4008, 0x0501, *object).Raw(0x401A, 0x0001, intoRect(source)).Comment()).Finished());
         EXPECT_TRUE(Near(drawn.pixelColor(25, 25), Red));
         EXPECT_TRUE(Near(drawn.pixelColor(75, 25), QColor(0, 255, 0)));
         EXPECT_TRUE(Near(drawn.pixelColor(50, 75), White));
-        const QImage mirrored = Play(TEmfWriter().Raw(70, split(parts, *object).Raw(0x401B, 0x0001, ontoCorners).Comment()).Finished());
+        const QImage mirrored = Play(TEmfWriter().Raw(70, split(parts, *object).Raw(0x401B, 0x0001, ontoCorners(source)).Comment()).Finished());
         EXPECT_TRUE(Near(mirrored.pixelColor(25, 25), QColor(0, 255, 0)));
         EXPECT_TRUE(Near(mirrored.pixelColor(75, 25), Red));
     }

@@ -1,0 +1,78 @@
+#pragma once
+// Files of the kinds other pictures hold inside them, made byte by byte: PNG files with chunks of
+// our own, a one-pixel GIF, a TIFF header with its first directory.
+#include <QByteArray>
+
+#include "PictureFiles.h"
+
+// CRC-32 as PNG chunks are checked by (ISO 3309).
+inline uint32_t Crc32(const unsigned char* AData, size_t ASize)
+{
+    uint32_t crc = 0xFFFFFFFF;
+    for (size_t i = 0; i < ASize; ++i) {
+        crc ^= AData[i];
+        for (int bit = 0; bit < 8; ++bit)
+            crc = crc & 1 ? 0xEDB88320 ^ (crc >> 1) : crc >> 1;
+    }
+    return ~crc;
+}
+
+inline void PutBigEndian(TFile& AFile, uint32_t AValue)
+{
+    PutBytes(AFile, {int(AValue >> 24), int(AValue >> 16 & 0xFF), int(AValue >> 8 & 0xFF), int(AValue & 0xFF)});
+}
+
+// The PNG file with AChunks (type and data) inserted after its header chunk.
+inline TFile WithChunks(const QByteArray& APng, const std::vector<std::pair<std::string, TFile>>& AChunks)
+{
+    constexpr size_t HeaderEnd = 8 + 12 + 13;
+    TFile file(APng.begin(), APng.begin() + HeaderEnd);
+    for (const auto& [type, data] : AChunks) {
+        PutBigEndian(file, static_cast<uint32_t>(data.size()));
+        TFile checked(type.begin(), type.end());
+        checked.insert(checked.end(), data.begin(), data.end());
+        file.insert(file.end(), checked.begin(), checked.end());
+        PutBigEndian(file, Crc32(checked.data(), checked.size()));
+    }
+    file.insert(file.end(), APng.begin() + HeaderEnd, APng.end());
+    return file;
+}
+
+// A compressed text chunk's data: a keyword, the method, then AText bytes of text deflated.
+inline TFile CompressedText(size_t AText)
+{
+    TFile data = {'C', 'o', 'm', 'm', 'e', 'n', 't', 0, 0};
+    const QByteArray deflated = qCompress(QByteArray(static_cast<qsizetype>(AText), 'a'), 9).mid(4); // without Qt's length
+    data.insert(data.end(), deflated.begin(), deflated.end());
+    return data;
+}
+
+// A GIF of one black pixel on a logical screen of AWidth x AHeight.
+inline TFile OnePixelGif(int AWidth = 1, int AHeight = 1)
+{
+    TFile gif = {'G', 'I', 'F', '8', '9', 'a'};
+    PutWord(gif, static_cast<unsigned>(AWidth));
+    PutWord(gif, static_cast<unsigned>(AHeight));
+    PutBytes(gif, {0x80, 0, 0, 0, 0, 0, 0xFF, 0xFF, 0xFF});                   // a colour table of black and white
+    PutBytes(gif, {0x2C, 0, 0, 0, 0, 1, 0, 1, 0, 0, 0x02, 0x02, 0x44, 0x01, 0}); // the picture: 1 x 1, its code size and data
+    PutBytes(gif, {0x3B});
+    return gif;
+}
+
+// A little-endian TIFF header and a directory of AWidth x AHeight of 8-bit samples with AStrips
+// strip offsets (their values not in the file).
+inline TFile TiffDirectory(uint32_t AWidth, uint32_t AHeight, uint32_t AStrips)
+{
+    TFile tiff = {'I', 'I', 42, 0};
+    PutDWord(tiff, 8);
+    PutWord(tiff, 4);
+    for (const auto& [tag, type, count, value] : {std::tuple(256u, 4u, 1u, AWidth), std::tuple(257u, 4u, 1u, AHeight), std::tuple(258u, 3u, 1u, 8u),
+             std::tuple(273u, 4u, AStrips, 62u)}) {
+        PutWord(tiff, tag);
+        PutWord(tiff, type);
+        PutDWord(tiff, count);
+        PutDWord(tiff, value);
+    }
+    PutDWord(tiff, 0);
+    return tiff;
+}

@@ -13,6 +13,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "EmbeddedFiles.h"
 #include "HostileMetafiles.h"
 #include "JpegFiles.h"
 #include "common/PictureBytes.h"
@@ -48,6 +49,38 @@ TFile Rle(int AWidth, int AHeight, size_t ARepeats, std::initializer_list<int> A
         PutBytes(dib, ARecord);
     PutBytes(dib, {0, 1});
     return BitmapFile(dib);
+}
+
+// An uncompressed bitmap ASide pixels square of ABits a pixel.
+TFile Uncompressed(int ASide, int ABits)
+{
+    TFile dib;
+    PutInfoHeader(dib, ASide, ASide, ABits);
+    dib.resize(dib.size() + size_t(ASide * ABits + 31) / 32 * 4 * size_t(ASide), 0x5A);
+    return BitmapFile(dib);
+}
+
+// A PNG file of one colour.
+TFile Png(QSize ASize, QImage::Format AFormat = QImage::Format_RGB32)
+{
+    const QByteArray bytes = PictureBytes(Filled(ASize, Qt::darkCyan, AFormat), "png");
+    return TFile(bytes.begin(), bytes.end());
+}
+
+// The PNG file with ACount compressed text chunks of AText bytes of text each.
+TFile PngWithText(int ACount, size_t AText)
+{
+    const TFile png = Png(QSize(16, 16));
+    std::vector<std::pair<std::string, TFile>> chunks(size_t(ACount), {"zTXt", CompressedText(AText)});
+    return WithChunks(QByteArray(reinterpret_cast<const char*>(png.data()), qsizetype(png.size())), chunks);
+}
+
+TFile Arithmetic(int AScans)
+{
+    TJpegSettings settings;
+    settings.Progressive = true;
+    settings.Arithmetic = true;
+    return RepeatedScans(Resized(LibraryJpeg(settings), 4096, 8192), AScans);
 }
 
 TFile OneBit(int ASide)
@@ -327,6 +360,22 @@ int main(int AArgc, char** AArgv)
         {"JPEG baseline 16384 x 16384", [] { return Resized(Jpeg(16, false), 16384, 16384); }},
         {"JPEG baseline 11000 x 11000", [] { return Padded(Resized(Jpeg(16, false), 11000, 11000), 30000); }},
     };
+    const std::vector<TCase> readers = {
+        {"ICO PNG of 300 MB of compressed text", [] { return IconOf(PngWithText(40, 7500000), 16); }},
+        {"ICO 16-bit PNG said 8192 x 8192", [] { return IconOf(ResizedPng(Png(QSize(16, 16), QImage::Format_RGBA64), 8192, 8192), 0); }},
+        {"EMF+ image of 300 MB of PNG text", [] { return hostile::EmfPlusFileImage(PngWithText(40, 7500000), 2); }},
+        {"EMF+ image of a gzipped SVG", [] {
+             const QByteArray svg = qCompress(QByteArray(1 << 20, ' ').prepend("<svg xmlns='http://www.w3.org/2000/svg'>")).mid(4);
+             return hostile::EmfPlusFileImage(TFile(svg.begin(), svg.end()), 2);
+         }},
+        {"EMF+ image of a GIF screen 65535 x 65535", [] { return hostile::EmfPlusFileImage(OnePixelGif(65535, 65535), 2); }},
+        {"EMF+ image of a progressive JPEG, 1000 scans", [] { return hostile::EmfPlusFileImage(RepeatedScans(Resized(Jpeg(16, true), 8192, 4096), 1000), 2); }},
+        {"JPEG arithmetic progressive 4096 x 8192, 1000 scans", [] { return Arithmetic(1000); }},
+        {"JPEG arithmetic progressive 4096 x 8192, 30 scans", [] { return Arithmetic(30); }},
+        {"BMP 24-bit 8700 x 8700", [] { return Uncompressed(8700, 24); }},
+        {"BMP 24-bit 11585 x 11585", [] { return Uncompressed(11585, 24); }},
+    };
+    cases.insert(cases.end(), readers.begin(), readers.end());
     for (TCase& c : DrawingWork())
         cases.push_back(std::move(c));
     for (const TCase& c : cases) {

@@ -1,12 +1,17 @@
 // Writes the picture target's generated seeds into the folder named by its argument: progressive,
-// grey-scale and CMYK JPEGs, an icon whose largest entry is a bitmap with a transparency mask, and
-// run-length bitmaps with long runs and deltas. Made at build time, so none is kept in the tree.
+// grey-scale, CMYK and arithmetic-coded JPEGs, an icon whose largest entry is a bitmap with a
+// transparency mask, icons of PNG entries with compressed text and 16-bit samples, run-length
+// bitmaps with long runs and deltas, a few records of every crafted kind of drawing work, and EMF+
+// images of every file kind. Made at build time, so none is kept in the tree.
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <tuple>
 
+#include "EmbeddedFiles.h"
+#include "HostileMetafiles.h"
 #include "JpegFiles.h"
+#include "common/PictureBytes.h"
 
 namespace {
 
@@ -19,7 +24,7 @@ void Write(const std::string& AFolder, const char* AName, const TFile& ABytes)
     }
 }
 
-TFile Jpeg(int AComponents, J_COLOR_SPACE ASpace, bool AProgressive)
+TFile Jpeg(int AComponents, J_COLOR_SPACE ASpace, bool AProgressive, bool AArithmetic = false)
 {
     TJpegSettings settings;
     settings.Width = 48;
@@ -28,6 +33,7 @@ TFile Jpeg(int AComponents, J_COLOR_SPACE ASpace, bool AProgressive)
     settings.Space = ASpace;
     settings.Progressive = AProgressive;
     settings.AdobeMarker = ASpace == JCS_CMYK;
+    settings.Arithmetic = AArithmetic;
     return LibraryJpeg(settings);
 }
 
@@ -99,5 +105,16 @@ int main(int AArgc, char** AArgv)
     Write(folder, "masked.ico", MaskedIcon());
     Write(folder, "rle-runs.bmp", RleBitmap(false));
     Write(folder, "rle-deltas.bmp", RleBitmap(true));
+    Write(folder, "arithmetic-progressive.jpg", RepeatedScans(Jpeg(3, JCS_RGB, true, true), 3));
+    auto file = [](const QByteArray& ABytes) { return TFile(ABytes.begin(), ABytes.end()); };
+    const TFile png = file(PictureBytes(Filled(QSize(16, 16), Qt::darkCyan), "png"));
+    Write(folder, "png-text.ico", IconOf(WithChunks(QByteArray(reinterpret_cast<const char*>(png.data()), qsizetype(png.size())),
+                                            {{"zTXt", CompressedText(1 << 16)}, {"tEXt", {'a', 0, 'b'}}}), 16));
+    Write(folder, "png-16-bit.ico", IconOf(file(PictureBytes(Filled(QSize(16, 16), Qt::red, QImage::Format_RGBA64), "png")), 16));
+    const TFile embedded[] = {png, Jpeg(3, JCS_RGB, true), OnePixelGif(), TiffDirectory(16, 16, 1), {0x1F, 0x8B, 8, 0, 0, 0, 0, 0}};
+    for (size_t i = 0; i < std::size(embedded); ++i)
+        Write(folder, ("emfplus-image-" + std::to_string(i) + ".emf").c_str(), hostile::EmfPlusFileImage(embedded[i], 2));
+    for (size_t i = 0; i < hostile::Kinds().size(); ++i)
+        Write(folder, ("drawing-" + std::to_string(i) + ".emf").c_str(), hostile::Kinds()[i].Make(3));
     return 0;
 }

@@ -2,6 +2,10 @@
 // Files of the kinds other pictures hold inside them, made byte by byte: PNG files with chunks of
 // our own, a one-pixel GIF, a TIFF header with its first directory.
 #include <QByteArray>
+#include <algorithm>
+#include <string>
+#include <tuple>
+#include <vector>
 
 #include "PictureFiles.h"
 
@@ -75,4 +79,34 @@ inline TFile TiffDirectory(uint32_t AWidth, uint32_t AHeight, uint32_t AStrips)
     }
     PutDWord(tiff, 0);
     return tiff;
+}
+
+// An icon of one entry of ASide pixels square held as the file AEntry (a PNG).
+inline TFile IconOf(const TFile& AEntry, int ASide)
+{
+    TFile icon;
+    for (unsigned v : {0, 1, 1})
+        PutWord(icon, v);
+    PutBytes(icon, {ASide % 256, ASide % 256, 0, 0});
+    PutWord(icon, 1);
+    PutWord(icon, 32);
+    PutDWord(icon, static_cast<uint32_t>(AEntry.size()));
+    PutDWord(icon, 6 + 16);
+    icon.insert(icon.end(), AEntry.begin(), AEntry.end());
+    return icon;
+}
+
+// The PNG file with its header chunk saying AWidth x AHeight (and its check made again); its data
+// stays that of the small one.
+inline TFile ResizedPng(TFile APng, uint32_t AWidth, uint32_t AHeight)
+{
+    constexpr size_t Dimensions = 16, HeaderType = 12, HeaderCheck = 29;
+    TFile size;
+    PutBigEndian(size, AWidth);
+    PutBigEndian(size, AHeight);
+    std::copy(size.begin(), size.end(), APng.begin() + Dimensions);
+    TFile check;
+    PutBigEndian(check, Crc32(APng.data() + HeaderType, 4 + 13));
+    std::copy(check.begin(), check.end(), APng.begin() + HeaderCheck);
+    return APng;
 }

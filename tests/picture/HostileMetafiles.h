@@ -213,6 +213,21 @@ inline TFile EmfPlusImages(int ACount, double ADegrees = 0, float AWidth = Hosti
     return EmfPlusPicture(records);
 }
 
+// An EMF+ image held as the file AFile (PNG, JPEG, GIF, TIFF or any other), drawn over the
+// picture ACount times.
+inline TFile EmfPlusFileImage(const TFile& AFile, int ACount)
+{
+    TFile image;
+    for (uint32_t v : {0xDBC01002u, 1u, 0u, 0u, 0u, 0x0026200Au, 1u}) // a bitmap held as a file
+        PutDWord(image, v);
+    image.insert(image.end(), AFile.begin(), AFile.end());
+    TEmfPlusWriter records;
+    records.Raw(0x4008, 0x0500, image);
+    for (int i = 0; i < ACount; ++i)
+        records.Record(0x401A, 0, {0xFFFFFFFFu, 2, 0, 0, Bits(16), Bits(16), 0, 0, Bits(HostileWidth), Bits(HostileHeight)});
+    return EmfPlusPicture(records);
+}
+
 // Each kind, by name, as made for ACount records.
 struct TKind {
     const char* Name;

@@ -84,8 +84,10 @@ inline TFile RepeatedScans(TFile AJpeg, int ACount)
     for (size_t i = 0; i + 1 < AJpeg.size(); ++i)
         if (AJpeg[i] == 0xFF && AJpeg[i + 1] == 0xDA)
             lastScan = i;
+    if (lastScan == 0)
+        return AJpeg;
     const TFile scan(AJpeg.begin() + static_cast<std::ptrdiff_t>(lastScan), AJpeg.end() - 2);
-    AJpeg.resize(AJpeg.size() - 2);
+    AJpeg.erase(AJpeg.end() - 2, AJpeg.end()); // the end of the image, written again after the scans
     for (int i = 0; i < ACount; ++i)
         AJpeg.insert(AJpeg.end(), scan.begin(), scan.end());
     PutBytes(AJpeg, {0xFF, 0xD9});

@@ -337,6 +337,28 @@ void TMetafileCanvas::FillVisible(const QRectF& ABox, const QBrush& ABrush)
 
 namespace {
 
+// A part of an image stretched onto a destination: negative sizes mirror.
+struct TStretch {
+    QRectF Dest, Source;
+
+    // The part of this stretch from the fractions AX of its width and AY of its height.
+    TStretch Part(std::pair<double, double> AX, std::pair<double, double> AY) const
+    {
+        auto part = [&](const QRectF& ARect) {
+            return QRectF(ARect.left() + AX.first * ARect.width(), ARect.top() + AY.first * ARect.height(), (AX.second - AX.first) * ARect.width(),
+                (AY.second - AY.first) * ARect.height());
+        };
+        return {part(Dest), part(Source)};
+    }
+};
+
+// Where AFrom to ATo lies along the span from AStart of ASize, as fractions of it within it.
+std::pair<double, double> Fractions(double AFrom, double ATo, double AStart, double ASize)
+{
+    const double a = (AFrom - AStart) / ASize, b = (ATo - AStart) / ASize;
+    return {std::clamp(std::min(a, b), 0.0, 1.0), std::clamp(std::max(a, b), 0.0, 1.0)};
+}
+
 // Of a destination span stretched from a source span, the fractions of both that hold the part
 // from AShownFrom to AShownTo of the destination, widened to whole source pixels and one more.
 std::pair<double, double> StretchedSpan(double AShownFrom, double AShownTo, double ADestFrom, double ADestSize, double ASourceFrom,
@@ -344,9 +366,25 @@ std::pair<double, double> StretchedSpan(double AShownFrom, double AShownTo, doub
 {
     const double a = ASourceFrom + (AShownFrom - ADestFrom) / ADestSize * ASourceSize;
     const double b = ASourceFrom + (AShownTo - ADestFrom) / ADestSize * ASourceSize;
-    const double from = (std::floor(std::min(a, b)) - 1 - ASourceFrom) / ASourceSize;
-    const double to = (std::ceil(std::max(a, b)) + 1 - ASourceFrom) / ASourceSize;
-    return {std::clamp(std::min(from, to), 0.0, 1.0), std::clamp(std::max(from, to), 0.0, 1.0)};
+    return Fractions(std::floor(std::min(a, b)) - 1, std::ceil(std::max(a, b)) + 1, ASourceFrom, ASourceSize);
+}
+
+// The stretch of the image's own pixels (within AImage) of AWhole; none when nothing of it is.
+std::optional<TStretch> OwnPixels(const TStretch& AWhole, const QRectF& AImage)
+{
+    const QRectF source = AWhole.Source & AImage;
+    if (AWhole.Dest.width() == 0 || AWhole.Dest.height() == 0 || AWhole.Source.width() == 0 || AWhole.Source.height() == 0 || source.isEmpty()
+        || !std::isfinite(AWhole.Dest.width() * AWhole.Dest.height() * AWhole.Source.width() * AWhole.Source.height()))
+        return std::nullopt;
+    return AWhole.Part(Fractions(source.left(), source.right(), AWhole.Source.left(), AWhole.Source.width()),
+        Fractions(source.top(), source.bottom(), AWhole.Source.top(), AWhole.Source.height()));
+}
+
+// The part of AOwn whose destination covers AVisible, in whole source pixels.
+TStretch Covering(const TStretch& AOwn, const QRectF& AVisible)
+{
+    return AOwn.Part(StretchedSpan(AVisible.left(), AVisible.right(), AOwn.Dest.left(), AOwn.Dest.width(), AOwn.Source.left(), AOwn.Source.width()),
+        StretchedSpan(AVisible.top(), AVisible.bottom(), AOwn.Dest.top(), AOwn.Dest.height(), AOwn.Source.top(), AOwn.Source.height()));
 }
 
 } // namespace
@@ -354,51 +392,33 @@ std::pair<double, double> StretchedSpan(double AShownFrom, double AShownTo, doub
 void TMetafileCanvas::DrawVisibleImage(const QRectF& ADest, const QImage& AImage, const QRectF& ASource)
 {
     const QTransform toOutput = FPainter.transform();
-    // Only the image's own pixels are drawn: the source is cut to them, the destination with it.
-    const QRectF source = ASource & QRectF(AImage.rect());
-    const QRectF shown = VisiblePart(ADest, toOutput);
-    if (ASource.width() == 0 || ASource.height() == 0 || ADest.width() == 0 || ADest.height() == 0 || source.isEmpty() || shown.isEmpty()
-        || !std::isfinite(ADest.width() * ADest.height() * ASource.width() * ASource.height()))
-        return void(SpendDrawWork(0, 0, ShapeSetUp));
-    auto part = [](const QRectF& ARect, std::pair<double, double> AX, std::pair<double, double> AY) {
-        return QRectF(ARect.left() + AX.first * ARect.width(), ARect.top() + AY.first * ARect.height(), (AX.second - AX.first) * ARect.width(),
-            (AY.second - AY.first) * ARect.height());
-    };
-    // The destination of the image's own pixels, then of those that show.
-    auto fractions = [](double AFrom, double ATo, double AStart, double ASize) {
-        const double a = (AFrom - AStart) / ASize, b = (ATo - AStart) / ASize;
-        return std::pair(std::clamp(std::min(a, b), 0.0, 1.0), std::clamp(std::max(a, b), 0.0, 1.0));
-    };
-    const auto ownX = fractions(source.left(), source.right(), ASource.left(), ASource.width());
-    const auto ownY = fractions(source.top(), source.bottom(), ASource.top(), ASource.height());
-    const QRectF ownDest = part(ADest, ownX, ownY), ownSource = part(ASource, ownX, ownY);
-    const QRectF visible = VisiblePart(ownDest, toOutput);
+    const std::optional<TStretch> own = OwnPixels({ADest, ASource}, QRectF(AImage.rect()));
+    const QRectF visible = own ? VisiblePart(own->Dest, toOutput) : QRectF();
     if (visible.isEmpty())
         return void(SpendDrawWork(0, 0, ShapeSetUp));
-    const auto x = StretchedSpan(visible.left(), visible.right(), ownDest.left(), ownDest.width(), ownSource.left(), ownSource.width());
-    const auto y = StretchedSpan(visible.top(), visible.bottom(), ownDest.top(), ownDest.height(), ownSource.top(), ownSource.height());
-    const QRectF dest = part(ownDest, x, y), from = part(ownSource, x, y);
+    const TStretch part = Covering(*own, visible);
     const bool costly = FPainter.testRenderHint(QPainter::SmoothPixmapTransform) || FPainter.compositionMode() != QPainter::CompositionMode_SourceOver
         || FPainter.opacity() < 1;
-    if (!SpendDrawWork(PixelsWithinClip(toOutput.mapRect(dest)), costly ? CostlyPixel : RichPixel, ShapeSetUp))
+    if (!SpendDrawWork(PixelsWithinClip(toOutput.mapRect(part.Dest)), costly ? CostlyPixel : RichPixel, ShapeSetUp))
         return;
-    const QRectF reach = toOutput.mapRect(dest), box = ClipBox();
-    if (box.adjusted(-box.width(), -box.height(), box.width(), box.height()).contains(reach)) {
+    const QRectF box = ClipBox();
+    if (box.adjusted(-box.width(), -box.height(), box.width(), box.height()).contains(toOutput.mapRect(part.Dest))) {
         // A destination of negative width or height mirrors the image: drawn onto its mirror image
         // under a reflection.
+        const QRectF& dest = part.Dest;
         const QPointF sign(dest.width() < 0 ? -1 : 1, dest.height() < 0 ? -1 : 1);
         FPainter.setTransform(QTransform::fromTranslate(-dest.left(), -dest.top()) * QTransform::fromScale(sign.x(), sign.y())
             * QTransform::fromTranslate(dest.left(), dest.top()) * toOutput);
-        FPainter.drawImage(QRectF(dest.topLeft(), QSizeF(std::abs(dest.width()), std::abs(dest.height()))), AImage, from);
+        FPainter.drawImage(QRectF(dest.topLeft(), QSizeF(std::abs(dest.width()), std::abs(dest.height()))), AImage, part.Source);
         FPainter.setTransform(toOutput);
         return;
     }
     // Source pixels larger than the clip: the part that shows is filled with the image as a
     // pattern laid where drawing it would put it, so that nothing is rasterised beyond the clip.
     QBrush pattern(AImage);
-    pattern.setTransform(QTransform::fromTranslate(-ownSource.left(), -ownSource.top())
-        * QTransform::fromScale(ownDest.width() / ownSource.width(), ownDest.height() / ownSource.height())
-        * QTransform::fromTranslate(ownDest.left(), ownDest.top()));
+    pattern.setTransform(QTransform::fromTranslate(-own->Source.left(), -own->Source.top())
+        * QTransform::fromScale(own->Dest.width() / own->Source.width(), own->Dest.height() / own->Source.height())
+        * QTransform::fromTranslate(own->Dest.left(), own->Dest.top()));
     FPainter.fillRect(visible, pattern);
 }
 

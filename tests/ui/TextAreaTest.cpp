@@ -298,7 +298,8 @@ TEST_F(TextAreaTest, DraggingBelowTheViewScrollsAndExtendsTheSelection)
     QApplication::sendEvent(FMemo->viewport(), &move);
     ASSERT_TRUE(QTest::qWaitFor([&] { return FMemo->verticalScrollBar()->value() > 0; })); // the auto-scroll timer fired
     QTest::mouseRelease(FMemo->viewport(), Qt::LeftButton, {}, below);
-    EXPECT_GT(FMemo->SelectionEnd(), 6 * FMemo->viewport()->height() / 13);
+    // Beyond the rows the view showed, whatever the font's height: each row holds "line" and CR LF.
+    EXPECT_GT(FMemo->SelectionEnd(), 6 * FMemo->verticalScrollBar()->pageStep());
 }
 
 TEST_F(TextAreaTest, NavigationKeysAndScrolling)

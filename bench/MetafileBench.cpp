@@ -109,11 +109,12 @@ int main(int argc, char** argv)
     std::vector<const TFileResult*> costliest;
     for (const TFileResult& r : results)
         costliest.push_back(&r);
-    std::sort(costliest.begin(), costliest.end(), [](const auto* A, const auto* B) { return A->Work.Draw > B->Work.Draw; });
+    auto share = [](const TFileResult* AResult) { return double(AResult->Work.Draw) / double(std::max<int64_t>(AResult->Work.DrawBound, 1)); };
+    std::sort(costliest.begin(), costliest.end(), [&](const auto* A, const auto* B) { return share(A) > share(B); });
     std::printf("costliest draws (share of the draw work bound, edge work, clip work):\n");
     for (size_t i = 0; i < std::min<size_t>(5, costliest.size()); ++i)
         std::printf("  %-16s %5.2f %%  %lld cells  %lld rectangles\n", costliest[i]->Path.filename().c_str(),
-            100.0 * double(costliest[i]->Work.Draw) / double(std::max<int64_t>(costliest[i]->Work.DrawBound, 1)), static_cast<long long>(costliest[i]->Work.Edge),
+            100.0 * share(costliest[i]), static_cast<long long>(costliest[i]->Work.Edge),
             static_cast<long long>(costliest[i]->Work.Clip));
     if (sheet.isEmpty())
         return 0;

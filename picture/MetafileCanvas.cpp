@@ -561,8 +561,15 @@ void TMetafileCanvas::FillWithinClip(const QPainterPath& APath, const QBrush& AB
     QBrush brush = ABrush;
     brush.setTransform(ABrush.transform() * AToOutput);
     FPainter.resetTransform();
-    FillInBands(FPainter, cut, brush);
+    FillInTiles(FPainter, cut, brush);
     FPainter.setTransform(AToOutput);
+}
+
+void TMetafileCanvas::FillInTiles(QPainter& APainter, const QPainterPath& ACut, const QBrush& ABrush)
+{
+    int64_t left = MaxEdgeWork - FEdgeWork;
+    FillInBands(APainter, ACut, ABrush, left);
+    FEdgeWork = MaxEdgeWork - left;
 }
 
 void TMetafileCanvas::MoveTo(QPointF APoint)
@@ -1315,7 +1322,7 @@ QRegion TMetafileCanvas::RegionOf(const QPainterPath& AOutputArea)
     {
         QPainter painter(&mask);
         painter.translate(-bounds.topLeft());
-        FillInBands(painter, area, QBrush(Qt::black));
+        FillInTiles(painter, area, QBrush(Qt::black));
     }
     // Row by row, the runs of covered pixels; rows like the one above widen its band.
     std::vector<QRect> rects;

@@ -218,7 +218,7 @@ public:
     QTransform LogicalToDevice() const;
 
     // ---- the play's work
-    TPlayWork Work() const { return {FClipWork, FEdgeWork, FDrawWork, FDrawBound}; }
+    TPlayWork Work() const { return {FClipWork, FEdgeWork, FDrawWork, FDrawBound, WorkExhausted()}; }
     // Whether the play has spent its clip, edge or draw work: it draws nothing more.
     bool WorkExhausted() const;
     // Counts building the outlines of AGlyphs glyphs, to be filled as a shape: false when that
@@ -287,6 +287,8 @@ private:
     // Fills APath (logical) with ABrush, cut to the clip's box first where it reaches beyond or
     // has edges enough to be filled in bands.
     void FillWithinClip(const QPainterPath& APath, const QBrush& ABrush, const QTransform& AToOutput);
+    // Fills ACut, cut to the clip's box, in bands, their work taken from the edge work.
+    void FillInTiles(QPainter& APainter, const QPainterPath& ACut, const QBrush& ABrush);
     void DrawPath(bool AStroke, bool AFill);
     QPen EffectivePen() const;
     // Sets the painter for the binary raster operation: false when it leaves everything as is.

@@ -7,7 +7,8 @@
 
 namespace {
 
-// Setting up an edge costs about as much as visiting this many cells.
+// Setting up an edge, or cutting a point of a figure into a tile, costs about as much as visiting
+// this many cells.
 constexpr int64_t EdgeSetUp = 16;
 // Curves are flattened to within this many pixels where they can show.
 constexpr double Flatness = 0.1;
@@ -159,12 +160,13 @@ TFigures CutToRange(const TFigures& AFigures, bool AAcross, double AFrom, double
 
 // The figures within the tile of whole pixels, halved across its longer side until each part
 // has few edges for its rows. (Every pixel lies in one part, and is covered there as in the whole.)
-void FillTile(QPainter& APainter, const TFigures& AFigures, Qt::FillRule ARule, const QBrush& ABrush, const QRect& ATile)
+void FillTile(QPainter& APainter, const TFigures& AFigures, Qt::FillRule ARule, const QBrush& ABrush, const QRect& ATile, int64_t& AWork)
 {
     int64_t edges = 0;
     for (const QPolygonF& figure : AFigures)
         edges += figure.size();
-    if (edges == 0)
+    AWork -= edges * EdgeSetUp;
+    if (edges == 0 || AWork < 0)
         return;
     if (edges * ATile.height() <= TileEdgeRows || (ATile.width() <= MinTileSide && ATile.height() <= MinTileSide)) {
         APainter.fillPath(PathOf(AFigures, ARule), ABrush);
@@ -176,7 +178,7 @@ void FillTile(QPainter& APainter, const TFigures& AFigures, Qt::FillRule ARule, 
     const int middle = from + (to - from) / 2;
     for (const auto& [start, end] : {std::pair(from, middle), std::pair(middle, to)}) {
         const QRect part = across ? QRect(start, ATile.top(), end - start, ATile.height()) : QRect(ATile.left(), start, ATile.width(), end - start);
-        FillTile(APainter, CutToRange(AFigures, across, start, end), ARule, ABrush, part);
+        FillTile(APainter, CutToRange(AFigures, across, start, end), ARule, ABrush, part, AWork);
     }
 }
 
@@ -216,7 +218,7 @@ bool FillsInBands(int64_t AEdges, double ARows)
     return AEdges * ARows > double(BandingEdgeRows);
 }
 
-void FillInBands(QPainter& APainter, const QPainterPath& ACut, const QBrush& ABrush)
+void FillInBands(QPainter& APainter, const QPainterPath& ACut, const QBrush& ABrush, int64_t& AWork)
 {
     TFigures figures;
     for (int i = 0; i < ACut.elementCount(); ++i) {
@@ -227,7 +229,7 @@ void FillInBands(QPainter& APainter, const QPainterPath& ACut, const QBrush& ABr
     }
     const QRect tile = ACut.controlPointRect().toAlignedRect();
     if (FillsInBands(ACut.elementCount(), tile.height()))
-        FillTile(APainter, figures, ACut.fillRule(), ABrush, tile);
+        FillTile(APainter, figures, ACut.fillRule(), ABrush, tile, AWork);
     else
         APainter.fillPath(ACut, ABrush);
 }

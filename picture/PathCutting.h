@@ -20,8 +20,10 @@ bool FillsInBands(int64_t AEdges, double ARows);
 
 // Fills ACut, polygons as CutToBox gives them, with ABrush on APainter, band by band where
 // FillsInBands says; each band is cut to its whole rows, so every pixel is filled once, as the
-// whole shape would fill it.
-void FillInBands(QPainter& APainter, const QPainterPath& ACut, const QBrush& ABrush);
+// whole shape would fill it. AWork is what the bands may cost, in cells, by the figures' points cut
+// and filled in every band (shapes of many figures that each span the whole shape pass all of them to
+// every band): it is lessened by what they cost, and once it is spent nothing more is filled.
+void FillInBands(QPainter& APainter, const QPainterPath& ACut, const QBrush& ABrush, int64_t& AWork);
 
 // What rasterising APath, mapped by AToOutput, costs within ABox, in cells visited: each edge's
 // reach in pixels, as far as the box spans, and a few cells more for setting it up.

@@ -89,14 +89,14 @@ inline TFile StackedGlyphs(int ACount, int AEm, int ACharacters)
     return writer.Finished();
 }
 
-// The picture's area as a region of ARects one-pixel rectangles in rows, filled (71), framed (72)
-// or inverted (74) ACount times.
-inline TFile Regions(int ACount, int ARects, uint32_t AType)
+// A region of ARects rectangles, one-pixel ones in rows over the picture or, when ASpanning, each
+// reaching beyond all of it, filled (71), framed (72) or inverted (74) ACount times.
+inline TFile Regions(int ACount, int ARects, uint32_t AType, bool ASpanning = false)
 {
     std::vector<std::array<int, 4>> rects;
     for (int i = 0; i < ARects; ++i) {
         const int x = 2 * (i % (HostileWidth / 2)), y = 2 * (i / (HostileWidth / 2) % (HostileHeight / 2));
-        rects.push_back({x, y, x + 1, y + 1});
+        rects.push_back(ASpanning ? std::array<int, 4> {-1 - i, -1 - i, HostileWidth + i, HostileHeight + i} : std::array<int, 4> {x, y, x + 1, y + 1});
     }
     const TFile region = RegionData(rects);
     const uint32_t size = static_cast<uint32_t>(region.size());
@@ -252,6 +252,7 @@ inline const std::vector<TKind>& Kinds()
         {"filled regions", [](int N) { return Regions(N, 3000, 71); }},
         {"framed regions", [](int N) { return Regions(N, 3000, 72); }},
         {"inverted regions", [](int N) { return Regions(N, 3000, 74); }},
+        {"framed regions of spanning rectangles", [](int N) { return Regions(N, 3000, 72, true); }},
         {"gradient rectangles", [](int N) { return GradientRectangles(N, 200); }},
         {"mask blocks at the edge of the range", [](int N) { return MaskBlocksAt(N, 2147483647, -8); }},
         {"EMF+ gradient stops", [](int N) { return EmfPlusGradientStops(N, 5000); }},

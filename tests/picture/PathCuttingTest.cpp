@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <QImage>
 #include <QPainter>
 #include <random>
@@ -100,11 +102,42 @@ TEST(PathCuttingTest, ShapesOfManyEdgesFilledInTilesCoverWhatTheWholeCovers)
         {
             QPainter painter(&tiled);
             painter.setRenderHint(QPainter::Antialiasing);
-            FillInBands(painter, CutToBox(shape, box), QBrush(Qt::black));
+            int64_t work = std::numeric_limits<int64_t>::max();
+            FillInBands(painter, CutToBox(shape, box), QBrush(Qt::black), work);
         }
         // Qt rounds the coverage of a pixel crossed by many edges a few levels differently when some
         // of them end at a tile's side.
         EXPECT_EQ(Differing(whole, tiled, 16), 0);
+    }
+}
+
+// Figures that each span the whole shape go to every tile: the tiles' work counts them in each,
+// and once the work given is spent nothing more is filled.
+TEST(PathCuttingTest, TilesCountTheFiguresTheyHold)
+{
+    constexpr QSize Side(128, 128);
+    QPainterPath shape;
+    shape.setFillRule(Qt::WindingFill);
+    constexpr int Figures = 2000;
+    for (int i = 0; i < Figures; ++i)
+        shape.addRect(QRectF(-0.5 - i * 0.001, -0.5, 129, 129));
+    const QPainterPath cut = CutToBox(shape, QRectF(QPointF(0, 0), QSizeF(Side)).adjusted(-1, -1, 1, 1));
+    for (const int64_t given : {int64_t(1) << 40, int64_t(100000)}) {
+        SCOPED_TRACE(given);
+        QImage image(Side, QImage::Format_ARGB32);
+        image.fill(Qt::white);
+        int64_t work = given;
+        {
+            QPainter painter(&image);
+            FillInBands(painter, cut, QBrush(Qt::black), work);
+        }
+        const bool enough = given > 100000;
+        // Halved until each tile's edges times rows are few, down to tiles 8 pixels square: a few
+        // hundred tiles hold all the figures' edges.
+        EXPECT_EQ(work < 0, !enough);
+        if (enough)
+            EXPECT_GT(given - work, int64_t(256) * Figures * 4) << "each of a few hundred tiles counts every figure";
+        EXPECT_EQ(qGray(image.pixel(127, 127)) < 128, enough) << "the last tile is filled only with work enough";
     }
 }
 

@@ -53,7 +53,8 @@ TEST(PlayWorkTest, EveryDrawingIsCountedByThePixelsItCovers)
         const int64_t first = one.Work.Draw - none.Work.Draw, second = two.Work.Draw - one.Work.Draw;
         EXPECT_GT(first, 0);
         EXPECT_GE(first, ChangedPixels(one.Image));
-        EXPECT_EQ(second, first) << "the second record costs as much as the first";
+        if (!one.Work.Spent)
+            EXPECT_EQ(second, first) << "the second record costs as much as the first";
         EXPECT_LE(first, two.Work.DrawBound / 4) << "a record of a few kilobytes takes a fraction of the budget";
         EXPECT_LT(two.Work.Draw, two.Work.DrawBound);
     }
@@ -72,8 +73,9 @@ TEST(PlayWorkTest, APlaySpentDrawsNothingMore)
         const TFile tail = rest.Record(36, {0, 0, 0, 0, 0, 0, 1}).SolidBrush(2, QColor(255, 0, 0)).Record(43, {0, 0, HostileWidth, HostileHeight}).Finished();
         file.insert(file.end(), tail.begin() + 108, tail.end());
         const TPlayed played = Played(file);
-        const bool spent = played.Work.Draw > played.Work.DrawBound;
+        const bool spent = played.Work.Spent;
         EXPECT_EQ(spent, fills == 3000);
+        EXPECT_EQ(spent, played.Work.Draw > played.Work.DrawBound);
         EXPECT_EQ(played.Image.pixel(View.width() / 2, View.height() / 2) == qRgb(255, 0, 0), !spent);
     }
 }

@@ -374,6 +374,7 @@ int main(int AArgc, char** AArgv)
         {"JPEG arithmetic progressive 4096 x 8192, 30 scans", [] { return Arithmetic(30); }},
         {"BMP 24-bit 8700 x 8700", [] { return Uncompressed(8700, 24); }},
         {"BMP 24-bit 11585 x 11585", [] { return Uncompressed(11585, 24); }},
+        {"EMF framed region of 3000 spanning rectangles", [] { return hostile::Regions(1, 3000, 72, true); }},
     };
     cases.insert(cases.end(), readers.begin(), readers.end());
     for (TCase& c : DrawingWork())

@@ -252,7 +252,7 @@ inline const std::vector<TKind>& Kinds()
         {"filled regions", [](int N) { return Regions(N, 3000, 71); }},
         {"framed regions", [](int N) { return Regions(N, 3000, 72); }},
         {"inverted regions", [](int N) { return Regions(N, 3000, 74); }},
-        {"framed regions of spanning rectangles", [](int N) { return Regions(N, 3000, 72, true); }},
+        {"framed regions of spanning rectangles", [](int N) { return Regions(N, 100, 72, true); }},
         {"gradient rectangles", [](int N) { return GradientRectangles(N, 200); }},
         {"mask blocks at the edge of the range", [](int N) { return MaskBlocksAt(N, 2147483647, -8); }},
         {"EMF+ gradient stops", [](int N) { return EmfPlusGradientStops(N, 5000); }},

@@ -375,6 +375,7 @@ int main(int AArgc, char** AArgv)
         {"BMP 24-bit 8700 x 8700", [] { return Uncompressed(8700, 24); }},
         {"BMP 24-bit 11585 x 11585", [] { return Uncompressed(11585, 24); }},
         {"EMF framed region of 3000 spanning rectangles", [] { return hostile::Regions(1, 3000, 72, true); }},
+        {"EMF+ 40 JPEG images of 1000 scans each", [] { return hostile::EmfPlusFileImages(RepeatedScans(Resized(Jpeg(16, true), 1024, 1024), 1000), 40); }},
     };
     cases.insert(cases.end(), readers.begin(), readers.end());
     for (TCase& c : DrawingWork())

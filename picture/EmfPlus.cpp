@@ -383,9 +383,8 @@ QImage ImageObject(const TRecord& AData, TMetafileCanvas& ACanvas)
             return {};
         const unsigned char* file = AData.At(PixelsAt);
         const size_t size = AData.Size() - PixelsAt;
-        constexpr unsigned char JpegStart[2] = {0xFF, 0xD8};
-        if (std::equal(JpegStart, JpegStart + 2, file))
-            return DecodeJpeg(file, size, [&](QSize ASize) { return ACanvas.TakeBitmapPixels(ASize.width(), ASize.height()); });
+        if (IsJpegData(file, size))
+            return ACanvas.Jpeg(file, size);
         const std::optional<TQtFormat> format = QtFormatOf(file, size);
         if (!format)
             return {};

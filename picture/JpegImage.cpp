@@ -42,6 +42,7 @@ struct TProgress {
     jpeg_progress_mgr Library;
     int Scan = 0;
     int64_t Blocks = 0;
+    int64_t Limit = MaxScannedBlocks;
 };
 
 // Called as the library reads each row of blocks of a picture of several scans.
@@ -55,7 +56,7 @@ void LimitScans(j_common_ptr AInfo)
     const int64_t cost = info->arith_code ? ArithmeticBlockCost : 1;
     for (int i = 0; i < info->comps_in_scan; ++i)
         progress->Blocks += cost * int64_t(info->cur_comp_info[i]->width_in_blocks) * info->cur_comp_info[i]->height_in_blocks;
-    if (info->input_scan_number > MaxScans || progress->Blocks > MaxScannedBlocks)
+    if (info->input_scan_number > MaxScans || progress->Blocks > progress->Limit)
         ERREXIT(info, JERR_NOT_COMPILED); // refuse, as the library refuses what it cannot do
 }
 
@@ -237,9 +238,21 @@ void TJPEGImage::DecodePart(QRect APart)
         FDecodedPart = APart;
 }
 
-QImage DecodeJpegPart(const unsigned char* AData, size_t ASize, QRect& APart, const std::function<bool(QSize)>& AAllowed)
+bool IsJpegData(const unsigned char* AData, size_t ASize)
+{
+    return ASize >= 2 && AData[0] == 0xFF && AData[1] == 0xD8;
+}
+
+QImage DecodeJpegPart(const unsigned char* AData, size_t ASize, QRect& APart, const std::function<bool(QSize)>& AAllowed, int64_t* ABlockWork)
 {
     TDecompressor decompressor;
+    if (ABlockWork)
+        decompressor.Progress.Limit = std::clamp<int64_t>(*ABlockWork, 0, MaxScannedBlocks);
+    struct TSpent { // whatever way the decoding ends
+        const TProgress& Progress;
+        int64_t* Work;
+        ~TSpent() { if (Work) *Work -= Progress.Blocks; }
+    } spent {decompressor.Progress, ABlockWork};
     TSource source {AData, ASize};
     if (Guarded(decompressor, ReadHeader, &source) != 0)
         return {};
@@ -259,8 +272,8 @@ QImage DecodeJpegPart(const unsigned char* AData, size_t ASize, QRect& APart, co
     return std::move(job.Image);
 }
 
-QImage DecodeJpeg(const unsigned char* AData, size_t ASize, const std::function<bool(QSize)>& AAllowed)
+QImage DecodeJpeg(const unsigned char* AData, size_t ASize, const std::function<bool(QSize)>& AAllowed, int64_t* ABlockWork)
 {
     QRect whole;
-    return DecodeJpegPart(AData, ASize, whole, AAllowed);
+    return DecodeJpegPart(AData, ASize, whole, AAllowed, ABlockWork);
 }

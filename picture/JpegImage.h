@@ -13,10 +13,15 @@ class EJPEG : public EInvalidGraphic {
 
 // The part APart (the whole picture when null) of the JPEG picture in the data, decoded within the
 // limits every JPEG picture is decoded in; APart becomes the part decoded, widened to whole blocks.
-// AAllowed is asked with the picture's size before any pixel is decoded. A null image when the
-// data cannot be decoded or is not allowed.
-QImage DecodeJpegPart(const unsigned char* AData, size_t ASize, QRect& APart, const std::function<bool(QSize)>& AAllowed);
-QImage DecodeJpeg(const unsigned char* AData, size_t ASize, const std::function<bool(QSize)>& AAllowed);
+// AAllowed is asked with the picture's size before any pixel is decoded. ABlockWork, when given,
+// is the most the scans may visit, in blocks priced by their coding (at most what any JPEG picture
+// may), and is lessened by what they visited. A null image when the data cannot be decoded, is not
+// allowed or takes more.
+QImage DecodeJpegPart(const unsigned char* AData, size_t ASize, QRect& APart, const std::function<bool(QSize)>& AAllowed,
+    int64_t* ABlockWork = nullptr);
+QImage DecodeJpeg(const unsigned char* AData, size_t ASize, const std::function<bool(QSize)>& AAllowed, int64_t* ABlockWork = nullptr);
+// Whether the data starts as JPEG data does.
+bool IsJpegData(const unsigned char* AData, size_t ASize);
 
 class TJPEGImage : public TGraphic {
 public:

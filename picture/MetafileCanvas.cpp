@@ -9,6 +9,7 @@
 #include <cmath>
 
 #include "picture/CharacterSets.h"
+#include "picture/JpegImage.h"
 #include "picture/PathCutting.h"
 #include "picture/PixelBudget.h"
 
@@ -46,6 +47,8 @@ constexpr int64_t PlainPixel = 1, BlendedPixel = 4, RichPixel = 16, CostlyPixel 
 // outline built and filled with many others (a font's unhinted outline loaded, its curves cut to
 // the tiles it is filled in), a rectangle of a region or a gradient, a gradient's colour stop.
 constexpr int64_t ShapeSetUp = 1024, GlyphSetUp = 2048, GlyphOutlineSetUp = 16384, RectangleSetUp = 128, StopSetUp = 32;
+// What a JPEG block a scan visits costs to decode, in draw work.
+constexpr int64_t JpegBlockCost = 128;
 
 QPointF Centre(const QRectF& ABox)
 {
@@ -1112,6 +1115,15 @@ bool TMetafileCanvas::TakeBitmapPixels(int64_t AWidth, int64_t AHeight, int64_t 
         return false;
     FBitmapBytes += bytes;
     return true;
+}
+
+QImage TMetafileCanvas::Jpeg(const unsigned char* AData, size_t ASize)
+{
+    const int64_t given = std::max<int64_t>(0, FDrawBound - FDrawWork) / JpegBlockCost;
+    int64_t left = given;
+    QImage image = DecodeJpeg(AData, ASize, [&](QSize ASize) { return TakeBitmapPixels(ASize.width(), ASize.height()); }, &left);
+    FDrawWork += (given - left) * JpegBlockCost;
+    return image;
 }
 
 QFont TMetafileCanvas::TextFont(double AScaleX, double AScaleY) const

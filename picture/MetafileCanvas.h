@@ -193,6 +193,9 @@ public:
     // Whether a bitmap of AWidth × AHeight pixels of ABytesPerPixel each while it is decoded fits
     // what is left of that budget; it is taken from it when it does.
     bool TakeBitmapPixels(int64_t AWidth, int64_t AHeight, int64_t ABytesPerPixel = sizeof(QRgb));
+    // A JPEG file held in a record, decoded within what is left of that budget and of the draw
+    // work, which the blocks its scans visit are taken from; a null image beyond them.
+    QImage Jpeg(const unsigned char* AData, size_t ASize);
     void FillRect(QRectF ABox, const QBrush& ABrush);
 
     // ---- paths and clipping

@@ -11,11 +11,10 @@ void TWICImage::LoadFromStream(TStream& AStream)
     TBytes data = ReadRest(AStream);
     // The raster kinds imaging codecs read, each through its bounded reader.
     const std::optional<TQtFormat> format = QtFormatOf(data.data(), data.size());
-    constexpr unsigned char JpegStart[2] = {0xFF, 0xD8};
     QImage image;
     if (format)
         image = ReadWithQt(data.data(), data.size(), *format, [](QSize ASize, int64_t ABytes) { return FitsPixelBudget(ASize.width(), ASize.height(), ABytes); });
-    else if (data.size() > 2 && std::equal(JpegStart, JpegStart + 2, data.begin()))
+    else if (IsJpegData(data.data(), data.size()))
         image = DecodeJpeg(data.data(), data.size(), [](QSize) { return true; });
     if (image.isNull())
         throw EInvalidGraphic(u"Unsupported stream format");

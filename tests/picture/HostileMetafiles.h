@@ -150,6 +150,22 @@ inline TFile MaskBlocksAt(int ACount, int64_t AMaskX, int64_t ASourceX)
 }
 
 // EMF+ records in a file of the view's size.
+inline TFile EmfPlusPicture(const TEmfPlusWriter& ARecords);
+
+// ACount EMF+ image objects, each held as the file AFile, each drawn over the picture once.
+inline TFile EmfPlusFileImages(const TFile& AFile, int ACount)
+{
+    TFile image;
+    for (uint32_t v : {0xDBC01002u, 1u, 0u, 0u, 0u, 0x0026200Au, 1u}) // a bitmap held as a file
+        PutDWord(image, v);
+    image.insert(image.end(), AFile.begin(), AFile.end());
+    TEmfPlusWriter records;
+    for (int i = 0; i < ACount; ++i)
+        records.Raw(0x4008, 0x0500 | unsigned(i % 256), image)
+            .Record(0x401A, unsigned(i % 256), {0xFFFFFFFFu, 2, 0, 0, Bits(16), Bits(16), 0, 0, Bits(HostileWidth), Bits(HostileHeight)});
+    return EmfPlusPicture(records);
+}
+
 inline TFile EmfPlusPicture(const TEmfPlusWriter& ARecords)
 {
     return TEmfWriter(HostileWidth, HostileHeight).Raw(70, ARecords.Comment()).Finished();

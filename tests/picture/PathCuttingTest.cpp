@@ -135,8 +135,9 @@ TEST(PathCuttingTest, TilesCountTheFiguresTheyHold)
         // Halved until each tile's edges times rows are few, down to tiles 8 pixels square: a few
         // hundred tiles hold all the figures' edges.
         EXPECT_EQ(work < 0, !enough);
-        if (enough)
+        if (enough) {
             EXPECT_GT(given - work, int64_t(256) * Figures * 4) << "each of a few hundred tiles counts every figure";
+        }
         EXPECT_EQ(qGray(image.pixel(127, 127)) < 128, enough) << "the last tile is filled only with work enough";
     }
 }

@@ -53,8 +53,9 @@ TEST(PlayWorkTest, EveryDrawingIsCountedByThePixelsItCovers)
         const int64_t first = one.Work.Draw - none.Work.Draw, second = two.Work.Draw - one.Work.Draw;
         EXPECT_GT(first, 0);
         EXPECT_GE(first, ChangedPixels(one.Image));
-        if (!one.Work.Spent)
+        if (!one.Work.Spent) {
             EXPECT_EQ(second, first) << "the second record costs as much as the first";
+        }
         EXPECT_LE(first, two.Work.DrawBound / 4) << "a record of a few kilobytes takes a fraction of the budget";
         EXPECT_LT(two.Work.Draw, two.Work.DrawBound);
     }

@@ -6,9 +6,6 @@
 
 #include "platform/String.h"
 
-// The media type of data starting with these bytes; "application/octet-stream" for any other.
-const char* MediaTypeOf(std::string_view AStart);
-
 // The address of the text's Base64 characters, blanks and line breaks skipped; none when the text
 // holds no Base64 text: nothing but those characters, "=" only as the last one or two of a group.
 std::optional<String> DataAddress(const String& AText);

@@ -2,6 +2,7 @@
 
 #include "ReferenceCoders.h"
 #include "commands/DataAddress.h"
+#include "commands/PictureKind.h"
 
 using namespace std::string_literals;
 

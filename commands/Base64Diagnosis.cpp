@@ -1,0 +1,216 @@
+#include "commands/Base64Diagnosis.h"
+
+#include <QByteArray>
+#include <algorithm>
+#include <cstring>
+
+#include "commands/PastedCharacters.h"
+#include "picture/FileFormats.h"
+#include "platform/MemoryStream.h"
+
+namespace {
+
+// zlib's stream around the deflated data (2 bytes before, 4 after), gzip's (10 and 8); Qt's
+// compressed data opens with 4 bytes of length.
+constexpr int64_t GzipOverZlib = 10 + 8 - 2 - 4 - 4;
+constexpr int GzipLevel = 6;
+
+String Number(int64_t AValue)
+{
+    return Utf8ToString(std::to_string(AValue));
+}
+
+String Utf8(const char* AText)
+{
+    return Utf8ToString(AText);
+}
+
+// The character at APosition as the user would find it: itself in quotes, or its code.
+String CharacterAt(std::u16string_view AText, int64_t APosition)
+{
+    const char16_t c = AText[static_cast<size_t>(APosition)];
+    if (c > u' ' && c != 0x7F && (c < 0x80 || c > 0x9F) && c != 0xA0 && (c < 0x2000 || c > 0x200F) && c != 0xFEFF && (c < 0xD800 || c > 0xDFFF))
+        return u"“" + String(1, c) + u"”";
+    char code[8];
+    std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(c));
+    return Utf8ToString(code);
+}
+
+struct TTypeName {
+    std::u16string_view Declared;
+    std::u16string_view Registered;
+};
+
+// Types written for a kind beside its own: the same kind, said otherwise.
+constexpr TTypeName Aliases[] = {
+    {u"image/vnd.microsoft.icon", u"image/x-icon"}, {u"image/x-emf", u"image/emf"}, {u"image/x-wmf", u"image/wmf"},
+    {u"image/x-ms-bmp", u"image/bmp"}, {u"image/x-bmp", u"image/bmp"}, {u"image/tif", u"image/tiff"}};
+
+String Lowered(const String& AText)
+{
+    String lowered = AText;
+    for (char16_t& c : lowered)
+        if (c >= u'A' && c <= u'Z')
+            c = static_cast<char16_t>(c + 32);
+    return lowered;
+}
+
+void DescribeType(const TPayload& APayload, std::vector<String>& ASentences)
+{
+    if (!APayload.IsDataAddress)
+        return;
+    const TPictureKind& kind = APayload.Kind();
+    const String type = Utf8(kind.MediaType);
+    const String declared = Lowered(APayload.DeclaredType);
+    const String actual = Utf8(kind.Name) + u"（" + type + u"）";
+    if (declared == u"image/jpg") {
+        ASentences.push_back(u"“" + APayload.DeclaredType + u"” 不是注册的媒体类型：JPEG 的类型是 “image/jpeg”。");
+        if (type != u"image/jpeg" && std::strcmp(kind.MediaType, "application/octet-stream") != 0)
+            ASentences.push_back(u"而且数据也不是 JPEG，是 " + actual + u"。");
+        return;
+    }
+    if (std::strcmp(kind.MediaType, "application/octet-stream") == 0)
+        return;
+    const bool alias = std::any_of(std::begin(Aliases), std::end(Aliases),
+        [&](const TTypeName& AName) { return AName.Declared == declared && AName.Registered == type; });
+    if (declared.empty())
+        ASentences.push_back(u"地址没有声明类型，浏览器会把它当作 text/plain：数据是 " + actual + u"。");
+    else if (declared != type && !alias)
+        ASentences.push_back(u"声明的类型 “" + APayload.DeclaredType + u"” 与数据不符：数据是 " + actual + u"。");
+}
+
+void DescribeKind(const TPayload& APayload, bool AClean, std::vector<String>& ASentences)
+{
+    const TPictureKind& kind = APayload.Kind();
+    const bool picture = std::strcmp(kind.MediaType, "application/octet-stream") != 0;
+    const String written = u"中间的按钮（Button4）照样把这 " + Number(APayload.Bytes) + u" 个字节写入 temp.png";
+    if (PictureReads(APayload.FirstBytes)) {
+        if (AClean)
+            ASentences.push_back(u"文本是干净的标准 Base64：右边的按钮（Button6）显示这张 " + Utf8(kind.Name) + u" 图片并存为 temp.png，"
+                + written + u"。");
+        return;
+    }
+    const String what = picture ? u"这是 " + Utf8(kind.Name) + u" 图片，右边的按钮（Button6）不读这种图片" : u"数据不是已知的图片，右边的按钮（Button6）不读它";
+    ASentences.push_back((AClean ? u"文本是干净的标准 Base64。" : u"") + what + u"，会报 “Unsupported stream format.”；" + written + u"。");
+}
+
+} // namespace
+
+TTextPlaces::TTextPlaces(std::u16string_view AText)
+{
+    FLineStarts.push_back(0);
+    for (size_t i = 0; i < AText.size(); ++i)
+        if (AText[i] == u'\n' || (AText[i] == u'\r' && (i + 1 == AText.size() || AText[i + 1] != u'\n')))
+            FLineStarts.push_back(static_cast<int64_t>(i + 1));
+}
+
+int64_t TTextPlaces::Line(int64_t APosition) const
+{
+    return std::upper_bound(FLineStarts.begin(), FLineStarts.end(), APosition) - FLineStarts.begin();
+}
+
+int64_t TTextPlaces::Column(int64_t APosition) const
+{
+    return APosition - FLineStarts[static_cast<size_t>(Line(APosition) - 1)] + 1;
+}
+
+String TTextPlaces::Of(int64_t APosition) const
+{
+    return u"第 " + Number(Line(APosition)) + u" 行第 " + Number(Column(APosition)) + u" 列";
+}
+
+bool PictureReads(std::string_view AFirstBytes)
+{
+    if (AFirstBytes.empty())
+        return false;
+    TMemoryStream stream;
+    stream.Write(AFirstBytes.data(), static_cast<int64_t>(AFirstBytes.size()));
+    const std::vector<TFileFormat>& entries = TFileFormatsList::Instance().Entries();
+    return std::any_of(entries.begin(), entries.end(), [&](const TFileFormat& AFormat) {
+        stream.SetPosition(0);
+        return AFormat.GraphicClass->CanLoadFromStream(stream);
+    });
+}
+
+std::vector<String> Diagnosis(std::u16string_view AText, const TPayload& APayload, const TTextPlaces& APlaces)
+{
+    std::vector<String> sentences;
+    const auto note = [&](TProblem AProblem) { return APayload.Note(AProblem); };
+    const auto count = [&](TProblem AProblem) { return Number(note(AProblem).Count); };
+    const auto first = [&](TProblem AProblem) { return APlaces.Of(note(AProblem).At); };
+    const String skippedByButton6 = u"右边的按钮（Button6）会跳过它们，中间的按钮（Button4）却会因此写出错误的字节。";
+    const String undoneByRepair = u"“修复文本”会把它们还原。";
+    if (APayload.Has(TProblem::DataPrefix))
+        sentences.push_back(u"文本是 data: 地址，数据前有前缀 “" + String(AText.substr(static_cast<size_t>(APayload.Start), static_cast<size_t>(APayload.DataStart - APayload.Start)))
+            + u"”：两个按钮都会把前缀的字母当作数据，右边的按钮因此报 “Unsupported stream format.”，中间的按钮写出的字节是错的。");
+    if (APayload.Has(TProblem::OtherText))
+        sentences.push_back(u"这段 Base64 之外，文本里还有 " + count(TProblem::OtherText) + u" 个其他字符（第一个在" + first(TProblem::OtherText)
+            + u"）：两个按钮都读整个文本，会把其中的字母和数字也当作数据。");
+    if (APayload.Has(TProblem::LineBreaks))
+        sentences.push_back(u"文本含 " + count(TProblem::LineBreaks) + u" 处换行（第一处在" + first(TProblem::LineBreaks) + u"）：" + skippedByButton6);
+    if (APayload.Has(TProblem::Blanks))
+        sentences.push_back(u"文本含 " + count(TProblem::Blanks) + u" 个空格或制表符（第一个在" + first(TProblem::Blanks) + u"）：" + skippedByButton6);
+    if (APayload.Has(TProblem::UrlSafe))
+        sentences.push_back(u"文本用 URL 安全的字母表写成：" + count(TProblem::UrlSafe) + u" 处 “-” 或 “_”（第一处在" + first(TProblem::UrlSafe)
+            + u"），两个按钮只认标准字母表的 “+” 和 “/”。");
+    if (APayload.Has(TProblem::PercentEncoding))
+        sentences.push_back(u"文本含 " + count(TProblem::PercentEncoding) + u" 处网址的百分号编码，如 %2B、%2F、%3D（第一处在"
+            + first(TProblem::PercentEncoding) + u"）。" + undoneByRepair);
+    if (APayload.Has(TProblem::Escapes))
+        sentences.push_back(u"文本含 " + count(TProblem::Escapes) + u" 处 JSON 或 JavaScript 的转义，如 \\/、\\n（第一处在" + first(TProblem::Escapes)
+            + u"）。" + undoneByRepair);
+    if (APayload.Has(TProblem::HtmlReferences))
+        sentences.push_back(u"文本含 " + count(TProblem::HtmlReferences) + u" 处 HTML 字符引用，如 &#43;（第一处在" + first(TProblem::HtmlReferences)
+            + u"）。" + undoneByRepair);
+    if (APayload.Has(TProblem::Foreign))
+        sentences.push_back(u"文本含 " + count(TProblem::Foreign) + u" 个不属于任何 Base64 字母表的字符，第一个是" + first(TProblem::Foreign) + u"的 "
+            + CharacterAt(AText, note(TProblem::Foreign).At) + u"。“修复文本”会删去它们。");
+    if (APayload.Has(TProblem::PaddingInside))
+        sentences.push_back(first(TProblem::PaddingInside) + u"的 “=” 后面还有 Base64 字符：这像是 " + Number(note(TProblem::PaddingInside).Count + 1)
+            + u" 段 Base64 连在了一起。修复后各段的字节前后相连。");
+    if (APayload.Has(TProblem::OneCharacterOver))
+        sentences.push_back(u"长度多出一个字符：" + first(TProblem::OneCharacterOver) + u"的 " + CharacterAt(AText, note(TProblem::OneCharacterOver).At)
+            + u" 单独成组，构不成一个字节，像是文本被截断了。修复时舍去它。");
+    if (APayload.Has(TProblem::MissingPadding))
+        sentences.push_back(u"末尾少了 " + count(TProblem::MissingPadding) + u" 个填充字符 “=”。修复时补上。");
+    if (APayload.Has(TProblem::SurplusPadding))
+        sentences.push_back(u"末尾多了 " + count(TProblem::SurplusPadding) + u" 个填充字符 “=”（第一个在" + first(TProblem::SurplusPadding) + u"）。修复时去掉。");
+    if (APayload.Has(TProblem::TrailingBits))
+        sentences.push_back(u"最后一个字符 " + CharacterAt(AText, note(TProblem::TrailingBits).At) + u"（" + first(TProblem::TrailingBits)
+            + u"）在最后一个完整字节之后的位不为零：标准的编码器不会这样写，严格的解码器会拒绝它。修复时清零。");
+    const bool clean = sentences.empty();
+    DescribeType(APayload, sentences);
+    DescribeKind(APayload, clean, sentences);
+    return sentences;
+}
+
+int64_t DataAddressLength(const TPayload& APayload)
+{
+    const int64_t characters = (APayload.DataCharacters + 3) / 4 * 4;
+    return static_cast<int64_t>(std::strlen("data:") + std::strlen(APayload.Kind().MediaType) + std::strlen(";base64,")) + characters;
+}
+
+int64_t GzipSize(const String& AAddress)
+{
+    QByteArray text;
+    text.resize(static_cast<qsizetype>(AAddress.size()));
+    std::transform(AAddress.begin(), AAddress.end(), text.begin(), [](char16_t c) { return static_cast<char>(c); });
+    return static_cast<int64_t>(qCompress(text, GzipLevel).size()) + GzipOverZlib;
+}
+
+std::vector<String> SizeFacts(const TPayload& APayload, std::optional<int64_t> AGzipSize)
+{
+    const int64_t bytes = APayload.Bytes;
+    const int64_t characters = (APayload.DataCharacters + 3) / 4 * 4;
+    const String growth = bytes > 0 ? u"，多 " + Number((characters - bytes) * 100 / bytes) + u"%" : String();
+    std::vector<String> facts = {
+        u"解码后 " + Number(bytes) + u" 字节；Base64 " + Number(characters) + u" 个字符" + growth + u"；data: 地址 " + Number(DataAddressLength(APayload))
+            + u" 个字符" + (AGzipSize ? u"，在用 gzip 压缩的页面里约占 " + Number(*AGzipSize) + u" 字节。" : u"。"),
+        u"Vite 默认内联小于 " + Number(ViteInlineLimit) + u" 字节的文件（build.assetsInlineLimit）：这份数据" + (bytes < ViteInlineLimit ? u"会" : u"不会")
+            + u"被内联。",
+        u"webpack 的资源模块默认内联不超过 " + Number(WebpackInlineLimit) + u" 字节的文件（dataUrlCondition.maxSize）：这份数据"
+            + (bytes <= WebpackInlineLimit ? u"会" : u"不会") + u"被内联。",
+        u"常见的电子邮件程序（如 Gmail、Outlook）不显示 data: 图片。",
+    };
+    return facts;
+}

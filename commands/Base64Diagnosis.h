@@ -1,0 +1,39 @@
+#pragma once
+// What the inspector says of a payload: a sentence for each problem, saying what and where, and
+// the facts of its size beside the limits build tools inline by.
+#include <cstdint>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "commands/Base64Payloads.h"
+
+// Lines and columns of the positions of a text, counted from 1; CR LF, CR and LF end lines.
+class TTextPlaces {
+public:
+    explicit TTextPlaces(std::u16string_view AText);
+    int64_t Line(int64_t APosition) const;
+    int64_t Column(int64_t APosition) const;
+    // "第 3 行第 5 列"
+    String Of(int64_t APosition) const;
+
+private:
+    std::vector<int64_t> FLineStarts;
+};
+
+// Whether the picture container (and so the right-hand conversion button) reads data that starts
+// with these bytes.
+bool PictureReads(std::string_view AFirstBytes);
+
+std::vector<String> Diagnosis(std::u16string_view AText, const TPayload& APayload, const TTextPlaces& APlaces);
+
+// The length of the payload's clean data address, "data:<type>;base64,<characters>".
+int64_t DataAddressLength(const TPayload& APayload);
+// What the address costs in a page served with gzip, its text deflated at gzip's usual level.
+int64_t GzipSize(const String& AAddress);
+// Bytes, characters, the address's length and its gzip cost (when known), and the inlining limits.
+std::vector<String> SizeFacts(const TPayload& APayload, std::optional<int64_t> AGzipSize);
+
+// Build tools' default limits below which they inline a file as a data address.
+constexpr int64_t ViteInlineLimit = 4096;    // build.assetsInlineLimit: files smaller than this
+constexpr int64_t WebpackInlineLimit = 8096; // asset modules' dataUrlCondition.maxSize: at most this

@@ -1,0 +1,69 @@
+#pragma once
+// The Base64 payloads in pasted text, found as a web developer pastes them: "data:" addresses,
+// and runs of Base64 characters in a style sheet, a page, a JSON document or on their own. Each
+// payload is read as clean Base64 would be (escapes undone, URL-safe characters mapped, blanks
+// left out, padding completed), and what stood in the way is noted with where it first stood.
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "commands/PictureKind.h"
+#include "platform/String.h"
+
+enum class TProblem {
+    DataPrefix,       // a data address: its prefix is no Base64 text
+    OtherText,        // characters of the inspected text besides the payload
+    LineBreaks,
+    Blanks,
+    UrlSafe,
+    PercentEncoding,
+    Escapes,          // JSON or JavaScript
+    HtmlReferences,
+    MissingPadding,
+    SurplusPadding,
+    OneCharacterOver, // a last group of one character, which makes no byte
+    PaddingInside,    // "=" followed by more Base64: two payloads joined
+    Foreign,          // characters in no Base64 alphabet
+    TrailingBits,     // bits after the last whole byte that are not zero
+};
+constexpr size_t ProblemCount = static_cast<size_t>(TProblem::TrailingBits) + 1;
+
+// Where a problem first stands in the inspected text, and how often it occurs.
+struct TNote {
+    int64_t At = -1;
+    int64_t Count = 0;
+};
+
+struct TPayload {
+    int64_t Start = 0;     // the address's "data:", or the run's first character
+    int64_t DataStart = 0; // its first Base64 character
+    int64_t End = 0;
+    bool IsDataAddress = false;
+    String DeclaredType;   // as the address writes it, without parameters
+    String Parameters;     // the address's other parameters, ";charset=..." and the like
+    int64_t DataCharacters = 0; // Base64 characters that make bytes, without padding
+    int64_t Bytes = 0;
+    std::string FirstBytes; // enough for the kind and its size
+    std::array<TNote, ProblemCount> Notes {};
+
+    const TNote& Note(TProblem AProblem) const { return Notes[static_cast<size_t>(AProblem)]; }
+    bool Has(TProblem AProblem) const { return Note(AProblem).Count > 0; }
+    const TPictureKind& Kind() const { return PictureKindOf(FirstBytes); }
+};
+
+// Runs of fewer Base64 characters than this are no payload in a longer text.
+constexpr int64_t MinRunCharacters = 24;
+// The decoded bytes kept of each payload for its kind and size: the headers of every kind fit.
+constexpr size_t KeptBytes = 256 * 1024;
+
+// Every payload in the text, in order.
+std::vector<TPayload> FindPayloads(std::u16string_view AText);
+// The payload's bytes: every group of four characters decoded, a lone last character left out,
+// the bytes of payloads joined at "=" one after the other.
+std::string PayloadBytes(std::u16string_view AText, const TPayload& APayload);
+// The payload as clean standard Base64 text: one line, padded, that the strict decoder decodes
+// to exactly its bytes.
+String RepairedText(std::u16string_view AText, const TPayload& APayload);

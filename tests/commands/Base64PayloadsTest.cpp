@@ -1,0 +1,213 @@
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "ReferenceCoders.h"
+#include "coding/MimeDecoder.h"
+#include "commands/Base64Diagnosis.h"
+#include "commands/Base64Payloads.h"
+#include "platform/MemoryStream.h"
+
+using namespace std::string_literals;
+
+namespace {
+
+// The start of a JPEG file: a JFIF segment, then a frame of 227 x 149 pixels, then scan bytes.
+std::string JpegBytes()
+{
+    std::string bytes = "\xFF\xD8\xFF\xE0\0\x10JFIF\0\x01\x01\0\0\x01\0\x01\0\0"s;
+    bytes += "\xFF\xC0\0\x11\x08\0\x95\0\xE3\x03\x01\x22\0\x02\x11\x01\x03\x11\x01"s;
+    for (int i = 0; i < 200; ++i)
+        bytes += static_cast<char>(i * 37 + 11);
+    return bytes; // 221 bytes: the Base64 text ends in one "="
+}
+
+const std::string PngBytes = "\x89PNG\r\n\x1A\n\0\0\0\rIHDR\0\0\0\x01\0\0\0\x02\x08\x06\0\0\0\x1F\x15\xC4\x89"s;
+
+String Text(const std::string& AText)
+{
+    return Utf8ToString(AText);
+}
+
+std::string Replaced(std::string AText, const std::string& AFrom, const std::string& ATo)
+{
+    for (size_t at = AText.find(AFrom); at != std::string::npos; at = AText.find(AFrom, at + ATo.size()))
+        AText.replace(at, AFrom.size(), ATo);
+    return AText;
+}
+
+std::string EveryColumns(const std::string& AText, size_t AColumns, const std::string& ABreak)
+{
+    std::string out;
+    for (size_t i = 0; i < AText.size(); i += AColumns)
+        out += (i ? ABreak : "") + AText.substr(i, AColumns);
+    return out;
+}
+
+std::string StrictlyDecoded(const String& AText)
+{
+    TMemoryStream stream;
+    TIdDecoderMIME::DecodeStream(AText, stream);
+    return std::string(reinterpret_cast<const char*>(stream.Memory()), static_cast<size_t>(stream.Size()));
+}
+
+std::set<TProblem> Problems(const TPayload& APayload)
+{
+    std::set<TProblem> problems;
+    for (size_t i = 0; i < ProblemCount; ++i)
+        if (APayload.Notes[i].Count > 0)
+            problems.insert(static_cast<TProblem>(i));
+    return problems;
+}
+
+using P = TProblem;
+
+} // namespace
+
+TEST(Base64PayloadsTest, EachProblemIsNamedAndRepairedToTheBytes)
+{
+    const std::string jpeg = JpegBytes();
+    const std::string clean = ReferenceEncode(jpeg);
+    const std::string urlSafe = Replaced(Replaced(Replaced(clean, "+", "-"), "/", "_"), "=", "");
+    const std::string tail = ReferenceEncode("AB"); // "QUI="
+    const struct {
+        const char* Name;
+        std::string Pasted;
+        std::set<TProblem> Problems;
+        std::string Bytes;
+    } cases[] = {
+        {"clean", clean, {}, jpeg},
+        {"data address", "data:image/jpeg;base64," + clean, {P::DataPrefix}, jpeg},
+        {"CR LF every 76", EveryColumns(clean, 76, "\r\n") + "\r\n", {P::LineBreaks}, jpeg},
+        {"blanks", EveryColumns(clean, 10, " \t "), {P::Blanks}, jpeg},
+        {"URL-safe", urlSafe, {P::UrlSafe, P::MissingPadding}, jpeg},
+        {"percent", Replaced(Replaced(Replaced(clean, "+", "%2B"), "/", "%2f"), "=", "%3D"), {P::PercentEncoding}, jpeg},
+        {"JSON", "{\"picture\": \"" + Replaced(EveryColumns(clean, 60, "\\n"), "/", "\\/") + "\"}", {P::Escapes, P::OtherText}, jpeg},
+        {"JavaScript", Replaced(Replaced(clean, "+", "\\u002B"), "/", "\\x2F"), {P::Escapes}, jpeg},
+        {"HTML", Replaced(Replaced(clean, "+", "&#43;"), "/", "&sol;"), {P::HtmlReferences}, jpeg},
+        {"no padding", Replaced(clean, "=", ""), {P::MissingPadding}, jpeg},
+        {"surplus padding", clean + "==", {P::SurplusPadding}, jpeg},
+        {"one character over", ReferenceEncode(jpeg.substr(0, 219)) + "Q", {P::OneCharacterOver}, jpeg.substr(0, 219)},
+        {"two joined", clean + ReferenceEncode("AB"), {P::PaddingInside}, jpeg + "AB"},
+        {"foreign", clean.substr(0, 100) + "\xC3\xA9" + clean.substr(100), {P::Foreign}, jpeg},
+        {"trailing bits", clean + tail.substr(0, 2) + "J=", {P::PaddingInside, P::TrailingBits}, jpeg + "AB"},
+        {"trailing bits alone", "QUJ=", {P::TrailingBits}, "AB"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const String pasted = Text(c.Pasted);
+        const std::vector<TPayload> payloads = FindPayloads(pasted);
+        ASSERT_EQ(payloads.size(), 1u);
+        const TPayload& payload = payloads[0];
+        EXPECT_EQ(Problems(payload), c.Problems);
+        EXPECT_EQ(payload.Bytes, static_cast<int64_t>(c.Bytes.size()));
+        EXPECT_EQ(PayloadBytes(pasted, payload), c.Bytes);
+        const String repaired = RepairedText(pasted, payload);
+        EXPECT_EQ(StrictlyDecoded(repaired), c.Bytes);
+        const std::vector<TPayload> again = FindPayloads(repaired);
+        ASSERT_EQ(again.size(), 1u);
+        EXPECT_EQ(Problems(again[0]), std::set<TProblem>());
+        EXPECT_EQ(RepairedText(repaired, again[0]), repaired);
+        // A sentence for each problem, and one for the kind when the right-hand button refuses it
+        // or when the text is clean.
+        const std::vector<String> sentences = Diagnosis(pasted, payload, TTextPlaces(pasted));
+        const bool read = PictureReads(payload.FirstBytes);
+        EXPECT_EQ(sentences.size(), c.Problems.size() + (c.Problems.empty() || !read ? 1 : 0));
+        EXPECT_EQ(sentences.back().find(u"干净") != String::npos, c.Problems.empty());
+    }
+}
+
+TEST(Base64PayloadsTest, PayloadsAreFoundInPagesStyleSheetsAndAddresses)
+{
+    const std::string jpeg = ReferenceEncode(JpegBytes());
+    const std::string png = ReferenceEncode(PngBytes);
+    const std::string wrapped = EveryColumns(jpeg, 76, "\r\n");
+    const String sheet = Text(".logo-background-image {\r\n  background-image: url(\"data:image/png;base64," + png + "\");\r\n}\r\n"
+        + ".photo { background: url(data:image/jpeg;base64," + wrapped + ") no-repeat; }\r\n"
+        + "<img alt=\"\" src=data:image/jpg;charset=utf-8;base64," + png + ">\r\n" + "https://example.com/?name=" + Replaced(jpeg, "+", "%2B")
+        + "&width=100\r\n" + "eyJhbGciOiJIUzI1NiIsInR5cCI6IkpXVCJ9.eyJzdWIiOiIxMjM0NTY3ODkwIn0.SflKxwRJSMeKKF2QT4fwpMeJf36POk6yJV_adQssw5c\r\n");
+    const std::vector<TPayload> payloads = FindPayloads(sheet);
+    ASSERT_EQ(payloads.size(), 7u);
+    const TTextPlaces places(sheet);
+    const struct {
+        int64_t Line;
+        int64_t Column;
+        bool IsDataAddress;
+        const char* DeclaredType;
+        const char* Kind;
+        std::set<TProblem> Problems;
+    } expected[] = {
+        {2, 26, true, "image/png", "PNG", {P::DataPrefix, P::OtherText}},
+        {4, 26, true, "image/jpeg", "JPEG", {P::DataPrefix, P::OtherText, P::LineBreaks}},
+        {9, 17, true, "image/jpg", "PNG", {P::DataPrefix, P::OtherText}},
+        {10, 27, false, "", "JPEG", {P::OtherText, P::PercentEncoding}},
+        {11, 1, false, "", "数据", {P::OtherText}},
+        {11, 38, false, "", "数据", {P::OtherText, P::MissingPadding}},
+        {11, 66, false, "", "数据", {P::OtherText, P::UrlSafe, P::MissingPadding}},
+    };
+    for (size_t i = 0; i < payloads.size(); ++i) {
+        SCOPED_TRACE(i);
+        const TPayload& payload = payloads[i];
+        EXPECT_EQ(places.Line(payload.Start), expected[i].Line);
+        EXPECT_EQ(places.Column(payload.Start), expected[i].Column);
+        EXPECT_EQ(payload.IsDataAddress, expected[i].IsDataAddress);
+        EXPECT_EQ(payload.DeclaredType, Text(expected[i].DeclaredType));
+        EXPECT_STREQ(payload.Kind().Name, expected[i].Kind);
+        EXPECT_EQ(Problems(payload), expected[i].Problems);
+    }
+    EXPECT_EQ(payloads[2].Parameters, u";charset=utf-8");
+    EXPECT_EQ(PayloadBytes(sheet, payloads[1]), JpegBytes());
+    EXPECT_EQ(PayloadBytes(sheet, payloads[3]), JpegBytes());
+}
+
+TEST(Base64PayloadsTest, TextWithoutPayloadsGivesNone)
+{
+    for (const String text : {u"", u" \r\n\t", u" #\r\n # Tessaly，移动开发、HTML5开发、必备的DataURI工具\r\n", u"你好，世界", u"a: short, words; only.",
+             u"data:text/plain,Hello%20world"}) {
+        SCOPED_TRACE(StringToUtf8(text));
+        EXPECT_TRUE(FindPayloads(text).empty());
+    }
+}
+
+TEST(Base64PayloadsTest, DiagnosisSaysWhereAndWhatTheTypeShouldBe)
+{
+    const std::string jpeg = ReferenceEncode(JpegBytes());
+    const auto said = [](const std::string& APasted) {
+        const String pasted = Text(APasted);
+        const std::vector<TPayload> payloads = FindPayloads(pasted);
+        String all;
+        for (const String& sentence : Diagnosis(pasted, payloads.at(0), TTextPlaces(pasted)))
+            all += sentence;
+        return StringToUtf8(all);
+    };
+    EXPECT_NE(said("data:image/jpg;base64," + jpeg).find("“image/jpg” 不是注册的媒体类型：JPEG 的类型是 “image/jpeg”"), std::string::npos);
+    EXPECT_NE(said("data:image/png;base64," + jpeg).find("声明的类型 “image/png” 与数据不符：数据是 JPEG（image/jpeg）"), std::string::npos);
+    EXPECT_EQ(said("data:image/JPEG;base64," + jpeg).find("不符"), std::string::npos);
+    EXPECT_NE(said(ReferenceEncode(PngBytes)).find("这是 PNG 图片，右边的按钮（Button6）不读这种图片，会报 “Unsupported stream format.”"), std::string::npos);
+    EXPECT_NE(said(jpeg).find("右边的按钮（Button6）显示这张 JPEG 图片"), std::string::npos);
+    EXPECT_NE(said(jpeg.substr(0, 150) + "\r\n" + jpeg.substr(150)).find("1 处换行（第一处在第 1 行第 151 列）"), std::string::npos);
+    EXPECT_NE(said(jpeg.substr(0, 80) + "\r\n" + jpeg.substr(80, 20) + "\xE2\x80\x8B" + jpeg.substr(100)).find("第一个是第 2 行第 21 列的 U+200B"),
+        std::string::npos);
+}
+
+TEST(Base64PayloadsTest, SizeFactsCountTheCleanAddress)
+{
+    const std::string bytes(5000, 'x');
+    const String pasted = Text("data:image/png;base64," + EveryColumns(ReferenceEncode(bytes), 76, "\n"));
+    const TPayload payload = FindPayloads(pasted).at(0);
+    EXPECT_EQ(payload.Bytes, 5000);
+    EXPECT_EQ(DataAddressLength(payload), int64_t(std::string("data:application/octet-stream;base64,").size() + 6668));
+    const std::vector<String> facts = SizeFacts(payload, 120);
+    EXPECT_EQ(StringToUtf8(facts[0]), "解码后 5000 字节；Base64 6668 个字符，多 33%；data: 地址 6705 个字符，在用 gzip 压缩的页面里约占 120 字节。");
+    EXPECT_NE(StringToUtf8(facts[1]).find("不会被内联"), std::string::npos);
+    EXPECT_NE(StringToUtf8(facts[2]).find("会被内联"), std::string::npos);
+    // Gzip takes a repeated text to a small part of it, and a random one not below its information.
+    const int64_t repeated = GzipSize(String(100000, u'A'));
+    EXPECT_GT(repeated, 18);
+    EXPECT_LT(repeated, 1000);
+    String random;
+    unsigned state = 1;
+    for (int i = 0; i < 40000; ++i)
+        random += static_cast<char16_t>(MimeAlphabet[(state = state * 1103515245 + 12345) >> 26]);
+    EXPECT_GT(GzipSize(random), 40000 * 6 / 8);
+}

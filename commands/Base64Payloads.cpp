@@ -249,10 +249,10 @@ void Inspect(std::u16string_view AText, TPayload& APayload)
         APayload.Notes[static_cast<size_t>(TProblem::DataPrefix)] = {APayload.Start, 1};
 }
 
-// The characters of the text outside the payload that are no blanks: the text's first one, when
-// it lies before the payload, else the first after it. (Payloads do not overlap, and what lies
-// between them is looked at once.)
-void NoteOtherText(std::u16string_view AText, int64_t AVisible, TPayload& APayload)
+// The characters of the text outside the payload that are no blanks, AVisible in all, the first
+// at AFirstVisible: where one lies before the payload, that one, else the first after it.
+// (Payloads do not overlap, and the next one ends the search.)
+void NoteOtherText(std::u16string_view AText, int64_t AVisible, int64_t AFirstVisible, TPayload& APayload)
 {
     const auto visible = [](char16_t c) { return c > u' '; };
     const auto begin = AText.begin() + APayload.Start;
@@ -260,10 +260,8 @@ void NoteOtherText(std::u16string_view AText, int64_t AVisible, TPayload& APaylo
     const int64_t within = std::count_if(begin, end, visible);
     if (within == AVisible)
         return;
-    auto first = std::find_if(AText.begin(), begin, visible);
-    if (first == begin)
-        first = std::find_if(end, AText.end(), visible);
-    APayload.Notes[static_cast<size_t>(TProblem::OtherText)] = {first - AText.begin(), AVisible - within};
+    const int64_t first = AFirstVisible < APayload.Start ? AFirstVisible : std::find_if(end, AText.end(), visible) - AText.begin();
+    APayload.Notes[static_cast<size_t>(TProblem::OtherText)] = {first, AVisible - within};
 }
 
 // The whole text as one payload, when it is nothing else: Base64 characters (a data address's
@@ -325,10 +323,12 @@ std::vector<TPayload> FindPayloads(std::u16string_view AText)
             at = std::max(end, at + static_cast<size_t>(token.Length));
         }
     }
-    const int64_t visible = std::count_if(AText.begin(), AText.end(), [](char16_t c) { return c > u' '; });
+    const auto visible = [](char16_t c) { return c > u' '; };
+    const int64_t visibleCount = std::count_if(AText.begin(), AText.end(), visible);
+    const int64_t firstVisible = std::find_if(AText.begin(), AText.end(), visible) - AText.begin();
     for (TPayload& payload : payloads) {
         Inspect(AText, payload);
-        NoteOtherText(AText, visible, payload);
+        NoteOtherText(AText, visibleCount, firstVisible, payload);
     }
     return payloads;
 }

@@ -24,6 +24,11 @@ uint32_t Little16(std::string_view AData, size_t AAt)
     return Byte(AData, AAt) | Byte(AData, AAt + 1) << 8;
 }
 
+uint32_t Little24(std::string_view AData, size_t AAt)
+{
+    return Little16(AData, AAt) | Byte(AData, AAt + 2) << 16;
+}
+
 uint32_t Little32(std::string_view AData, size_t AAt)
 {
     return Little16(AData, AAt) | Little16(AData, AAt + 2) << 16;
@@ -43,11 +48,6 @@ using TSize = std::optional<TPixelSize>;
 
 // Lengths of SVG documents beyond this are taken for none.
 constexpr double MaxSvgLength = 1e9;
-
-TSize Within(std::string_view AData, size_t AEnd, TPixelSize ASize)
-{
-    return AData.size() >= AEnd ? TSize(ASize) : std::nullopt;
-}
 
 // Lengths of which AUnitsPerInch make an inch, at the screen's 96 dots per inch.
 int64_t ScreenPixels(int64_t ALength, int64_t AUnitsPerInch)
@@ -78,12 +78,12 @@ bool IsSvg(std::string_view A)
 
 TSize PngSize(std::string_view A)
 {
-    return StartsWith(A, "IHDR"sv, 12) ? Within(A, 24, {Big32(A, 16), Big32(A, 20)}) : std::nullopt;
+    return StartsWith(A, "IHDR"sv, 12) && A.size() >= 24 ? TSize(TPixelSize {Big32(A, 16), Big32(A, 20)}) : std::nullopt;
 }
 
 TSize GifSize(std::string_view A)
 {
-    return Within(A, 10, {Little16(A, 6), Little16(A, 8)});
+    return A.size() >= 10 ? TSize(TPixelSize {Little16(A, 6), Little16(A, 8)}) : std::nullopt;
 }
 
 // The first frame header's size; the markers before it are walked by their lengths.
@@ -99,7 +99,7 @@ TSize JpegSize(std::string_view A)
             continue;
         }
         if (marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC)
-            return Within(A, at + 9, {Big16(A, at + 7), Big16(A, at + 5)});
+            return A.size() >= at + 9 ? TSize(TPixelSize {Big16(A, at + 7), Big16(A, at + 5)}) : std::nullopt;
         if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD8)) { // no length follows
             at += 2;
             continue;
@@ -112,13 +112,13 @@ TSize JpegSize(std::string_view A)
 TSize WebPSize(std::string_view A)
 {
     if (StartsWith(A, "VP8X"sv, 12))
-        return Within(A, 30, {(Little32(A, 24) & 0xFFFFFF) + 1, (Little32(A, 27) & 0xFFFFFF) + 1});
+        return A.size() >= 30 ? TSize(TPixelSize {Little24(A, 24) + 1, Little24(A, 27) + 1}) : std::nullopt;
     if (StartsWith(A, "VP8L"sv, 12) && A.size() >= 25) {
         const uint32_t bits = Little32(A, 21);
         return TPixelSize {(bits & 0x3FFF) + 1, (bits >> 14 & 0x3FFF) + 1};
     }
     if (StartsWith(A, "VP8 "sv, 12) && StartsWith(A, "\x9D\x01\x2A"sv, 23))
-        return Within(A, 30, {Little16(A, 26) & 0x3FFF, Little16(A, 28) & 0x3FFF});
+        return A.size() >= 30 ? TSize(TPixelSize {Little16(A, 26) & 0x3FFF, Little16(A, 28) & 0x3FFF}) : std::nullopt;
     return std::nullopt;
 }
 
@@ -148,7 +148,7 @@ TSize TiffSize(std::string_view A)
 TSize EmfSize(std::string_view A)
 {
     const auto at = [&](size_t AOffset) { return static_cast<int64_t>(static_cast<int32_t>(Little32(A, AOffset))); };
-    return Within(A, 44, {ScreenPixels(at(32) - at(24), 2540), ScreenPixels(at(36) - at(28), 2540)});
+    return A.size() >= 44 ? TSize(TPixelSize {ScreenPixels(at(32) - at(24), 2540), ScreenPixels(at(36) - at(28), 2540)}) : std::nullopt;
 }
 
 // Only a placeable metafile's header says its size: its box in units of which it gives an inch.

@@ -1,0 +1,73 @@
+// Any pasted text through the inspector's analysis: its payloads lie in order within the text,
+// each decodes to the bytes counted for it, its repair decodes strictly to those bytes, and a
+// repaired text is clean and repairs to itself. Odd-length inputs are read as 16-bit characters.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+
+#include "ReferenceCoders.h"
+#include "commands/Base64Diagnosis.h"
+#include "commands/Base64Payloads.h"
+
+namespace {
+
+void Require(bool ACondition)
+{
+    if (!ACondition)
+        std::abort();
+}
+
+std::string Ascii(const String& AText)
+{
+    std::string ascii;
+    for (const char16_t c : AText) {
+        Require(c < 128);
+        ascii.push_back(static_cast<char>(c));
+    }
+    return ascii;
+}
+
+void CheckRepair(std::u16string_view AText, const TPayload& APayload)
+{
+    const std::string bytes = PayloadBytes(AText, APayload);
+    Require(static_cast<int64_t>(bytes.size()) == APayload.Bytes);
+    Require(bytes.compare(0, APayload.FirstBytes.size(), APayload.FirstBytes) == 0);
+    const String repaired = RepairedText(AText, APayload);
+    Require(ReferenceStrictDecode(Ascii(repaired)) == bytes);
+    const std::vector<TPayload> again = FindPayloads(repaired);
+    if (repaired.empty()) {
+        Require(again.empty());
+        return;
+    }
+    Require(again.size() == 1);
+    for (const TNote& note : again[0].Notes)
+        Require(note.Count == 0);
+    Require(RepairedText(repaired, again[0]) == repaired);
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* AData, size_t ASize)
+{
+    String text;
+    if (ASize % 2 == 1) {
+        for (size_t i = 1; i + 1 < ASize; i += 2)
+            text.push_back(static_cast<char16_t>(AData[i] | AData[i + 1] << 8));
+    } else {
+        text.assign(AData, AData + ASize);
+    }
+    const std::vector<TPayload> payloads = FindPayloads(text);
+    const TTextPlaces places(text);
+    int64_t last = 0;
+    for (const TPayload& payload : payloads) {
+        Require(last <= payload.Start && payload.Start <= payload.DataStart && payload.DataStart <= payload.End);
+        Require(payload.End <= static_cast<int64_t>(text.size()));
+        last = payload.End;
+        for (const TNote& note : payload.Notes)
+            Require(note.Count == 0 || (note.At >= 0 && note.At <= static_cast<int64_t>(text.size())));
+        CheckRepair(text, payload);
+        Require(!Diagnosis(text, payload, places).empty());
+        (void)PixelSizeOf(payload.FirstBytes);
+    }
+    return 0;
+}

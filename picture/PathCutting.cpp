@@ -7,9 +7,10 @@
 
 namespace {
 
-// Setting up an edge, or cutting a point of a figure into a tile, costs about as much as visiting
-// this many cells.
+// Setting up an edge costs about as much as visiting this many cells; cutting a point of a figure
+// into a tile, which makes the tile's figures anew, as much as four edges.
 constexpr int64_t EdgeSetUp = 16;
+constexpr int64_t TilePointCut = 4 * EdgeSetUp;
 // Curves are flattened to within this many pixels where they can show.
 constexpr double Flatness = 0.1;
 // Halvings of one curve at most: pieces of the longest curves a mapping allows are then far
@@ -165,7 +166,7 @@ void FillTile(QPainter& APainter, const TFigures& AFigures, Qt::FillRule ARule, 
     int64_t edges = 0;
     for (const QPolygonF& figure : AFigures)
         edges += figure.size();
-    AWork -= edges * EdgeSetUp;
+    AWork -= edges * TilePointCut;
     if (edges == 0 || AWork < 0)
         return;
     if (edges * ATile.height() <= TileEdgeRows || (ATile.width() <= MinTileSide && ATile.height() <= MinTileSide)) {

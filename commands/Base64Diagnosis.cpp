@@ -96,22 +96,23 @@ void DescribeKind(const TPayload& APayload, bool AClean, std::vector<String>& AS
 
 } // namespace
 
-TTextPlaces::TTextPlaces(std::u16string_view AText)
+TTextPlaces::TTextPlaces(std::u16string_view AWhole, int64_t AOffset)
+    : FOffset(AOffset)
 {
     FLineStarts.push_back(0);
-    for (size_t i = 0; i < AText.size(); ++i)
-        if (AText[i] == u'\n' || (AText[i] == u'\r' && (i + 1 == AText.size() || AText[i + 1] != u'\n')))
+    for (size_t i = 0; i < AWhole.size(); ++i)
+        if (AWhole[i] == u'\n' || (AWhole[i] == u'\r' && (i + 1 == AWhole.size() || AWhole[i + 1] != u'\n')))
             FLineStarts.push_back(static_cast<int64_t>(i + 1));
 }
 
 int64_t TTextPlaces::Line(int64_t APosition) const
 {
-    return std::upper_bound(FLineStarts.begin(), FLineStarts.end(), APosition) - FLineStarts.begin();
+    return std::upper_bound(FLineStarts.begin(), FLineStarts.end(), APosition + FOffset) - FLineStarts.begin();
 }
 
 int64_t TTextPlaces::Column(int64_t APosition) const
 {
-    return APosition - FLineStarts[static_cast<size_t>(Line(APosition) - 1)] + 1;
+    return APosition + FOffset - FLineStarts[static_cast<size_t>(Line(APosition) - 1)] + 1;
 }
 
 String TTextPlaces::Of(int64_t APosition) const

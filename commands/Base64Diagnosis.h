@@ -8,10 +8,11 @@
 
 #include "commands/Base64Payloads.h"
 
-// Lines and columns of the positions of a text, counted from 1; CR LF, CR and LF end lines.
+// Lines and columns of the positions of a part of a text that starts at AOffset, in the whole
+// text, counted from 1; CR LF, CR and LF end lines.
 class TTextPlaces {
 public:
-    explicit TTextPlaces(std::u16string_view AText);
+    explicit TTextPlaces(std::u16string_view AWhole, int64_t AOffset = 0);
     int64_t Line(int64_t APosition) const;
     int64_t Column(int64_t APosition) const;
     // "第 3 行第 5 列"
@@ -19,6 +20,7 @@ public:
 
 private:
     std::vector<int64_t> FLineStarts;
+    int64_t FOffset;
 };
 
 // Whether the picture container (and so the right-hand conversion button) reads data that starts

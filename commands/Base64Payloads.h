@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "commands/PictureKind.h"
+#include "picture/PictureKind.h"
 #include "platform/String.h"
 
 enum class TProblem {

@@ -5,7 +5,7 @@
 
 #include "coding/Base64Encoding.h"
 #include "coding/MimeEncoder.h"
-#include "commands/PictureKind.h"
+#include "picture/PictureKind.h"
 #include "platform/Characters.h"
 #include "platform/MemoryStream.h"
 #include "platform/TextConversion.h"

@@ -1,4 +1,4 @@
-#include "commands/PictureKind.h"
+#include "picture/PictureKind.h"
 
 #include <algorithm>
 #include <charconv>

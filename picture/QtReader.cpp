@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "picture/Bytes.h"
+#include "picture/PictureKind.h"
 #include "picture/PixelBudget.h"
 
 namespace {
@@ -155,9 +156,22 @@ std::optional<TWalked> WalkTiff(const unsigned char* AData, size_t ASize)
         QByteArray(reinterpret_cast<const char*>(AData), static_cast<qsizetype>(ASize))};
 }
 
-} // namespace
+// WebP: the canvas size from the first chunk (lossy, lossless or extended), the RIFF length
+// within the data. Qt's plugin decodes with libwebp into a buffer of its own before converting.
+std::optional<TWalked> WalkWebP(const unsigned char* AData, size_t ASize)
+{
+    constexpr size_t RiffHeader = 8;
+    const std::string_view data(reinterpret_cast<const char*>(AData), ASize);
+    const std::optional<TPixelSize> size = PixelSizeOf(data);
+    if (!size || ASize < RiffHeader || DWord(AData + 4) > ASize - RiffHeader)
+        return std::nullopt;
+    const std::optional<QSize> dimensions = Dimensions(static_cast<uint64_t>(size->Width), static_cast<uint64_t>(size->Height));
+    if (!dimensions)
+        return std::nullopt;
+    return TWalked {*dimensions, EightBitBytes + ConvertedBytes, QByteArray(reinterpret_cast<const char*>(AData), static_cast<qsizetype>(ASize))};
+}
 
-std::optional<TQtFormat> QtFormatOf(const unsigned char* AData, size_t ASize)
+std::optional<TQtFormat> SignatureFormat(const unsigned char* AData, size_t ASize)
 {
     auto startsWith = [&](const void* ASignature, size_t ALength) { return ASize >= ALength && std::memcmp(AData, ASignature, ALength) == 0; };
     if (startsWith(PngSignature, sizeof PngSignature))
@@ -166,20 +180,29 @@ std::optional<TQtFormat> QtFormatOf(const unsigned char* AData, size_t ASize)
         return TQtFormat::Gif;
     if (startsWith("II*\0", 4) || startsWith("MM\0*", 4))
         return TQtFormat::Tiff;
+    if (ASize >= 12 && std::memcmp(AData, "RIFF", 4) == 0 && std::memcmp(AData + 8, "WEBP", 4) == 0)
+        return TQtFormat::WebP;
     return std::nullopt;
+}
+
+} // namespace
+
+std::optional<TQtFormat> QtFormatOf(const unsigned char* AData, size_t ASize)
+{
+    const std::optional<TQtFormat> format = SignatureFormat(AData, ASize);
+    return format == TQtFormat::WebP ? std::nullopt : format;
 }
 
 QImage ReadWithQt(const unsigned char* AData, size_t ASize, TQtFormat AFormat, const TReadAllowance& AAllowed)
 {
-    if (QtFormatOf(AData, ASize) != AFormat)
+    if (SignatureFormat(AData, ASize) != AFormat)
         return {};
-    std::optional<TWalked> walked = AFormat == TQtFormat::Png ? WalkPng(AData, ASize)
-        : AFormat == TQtFormat::Gif                           ? WalkGif(AData, ASize)
-                                                              : WalkTiff(AData, ASize);
+    static std::optional<TWalked> (*const Walks[])(const unsigned char*, size_t) = {WalkPng, WalkGif, WalkTiff, WalkWebP};
+    std::optional<TWalked> walked = Walks[static_cast<int>(AFormat)](AData, ASize);
     if (!walked || !FitsPixelBudget(walked->Size.width(), walked->Size.height(), walked->BytesPerPixel)
         || !AAllowed(walked->Size, walked->BytesPerPixel))
         return {};
-    static const char* const Names[] = {"png", "gif", "tiff"};
+    static const char* const Names[] = {"png", "gif", "tiff", "webp"};
     QBuffer buffer(&walked->Data);
     QImageReader reader(&buffer, Names[static_cast<int>(AFormat)]);
     reader.setAutoDetectImageFormat(false);

@@ -1,5 +1,5 @@
 #pragma once
-// Pictures inside other pictures read with Qt's readers: only PNG, GIF and TIFF, each named to
+// Pictures inside other pictures read with Qt's readers: only PNG, GIF, TIFF and WebP, each named to
 // its reader alone (nothing detected from the content), and each file's structure walked first, so
 // that its size and what reading it will take are known and allowed before the reader is asked
 // anything. Text chunks of PNG files are left out and GIF files end after their first picture.
@@ -10,9 +10,10 @@
 #include <functional>
 #include <optional>
 
-enum class TQtFormat { Png, Gif, Tiff };
+enum class TQtFormat { Png, Gif, Tiff, WebP };
 
-// The format whose signature the data starts with.
+// The format whose signature the data starts with, of those pictures hold inside them: WebP is
+// read only where it is asked for by name.
 std::optional<TQtFormat> QtFormatOf(const unsigned char* AData, size_t ASize);
 
 // Asked with the picture's size and the bytes each of its pixels takes while it is read (the

@@ -157,6 +157,14 @@ void TMemo::Paste()
     const QString text = QGuiApplication::clipboard()->text();
     if (!text.isEmpty())
         InsertText(FromQString(text));
+    else if (OnPastePicture && CanPastePicture())
+        OnPastePicture();
+}
+
+bool TMemo::CanPastePicture() const
+{
+    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+    return OnPastePicture && data && data->hasImage();
 }
 
 void TMemo::Undo()
@@ -584,7 +592,7 @@ void TMemo::contextMenuEvent(QContextMenuEvent* AEvent)
     menu.addSeparator();
     menu.addAction(tr("Cu&t"), QKeySequence::Cut, this, &TMemo::Cut)->setEnabled(selected);
     menu.addAction(tr("&Copy"), QKeySequence::Copy, this, &TMemo::Copy)->setEnabled(selected);
-    menu.addAction(tr("&Paste"), QKeySequence::Paste, this, &TMemo::Paste)->setEnabled(!QGuiApplication::clipboard()->text().isEmpty());
+    menu.addAction(tr("&Paste"), QKeySequence::Paste, this, &TMemo::Paste)->setEnabled(!QGuiApplication::clipboard()->text().isEmpty() || CanPastePicture());
     menu.addAction(tr("&Delete"), this, [this] { DeleteText(SelectionStart(), SelectionEnd()); })->setEnabled(selected);
     menu.addSeparator();
     menu.addAction(tr("Select &All"), QKeySequence::SelectAll, this, &TMemo::SelectAll)->setEnabled(!FDocument.Text().empty());

@@ -42,6 +42,8 @@ public:
     void Copy() const;
     void Cut();
     void Paste();
+    // Whether the clipboard holds a picture the owner would paste.
+    bool CanPastePicture() const;
     void Undo();
     // The caret's rectangle, and the box of the character at APosition, in viewport coordinates.
     QRect CaretRect() const;
@@ -51,6 +53,8 @@ public:
 
     // Called as the context menu is built, for the owner's own commands after the edit commands.
     std::function<void(QMenu&)> OnContextMenu;
+    // Called by a paste when the clipboard holds a picture and no text, for the owner to paste it.
+    std::function<void()> OnPastePicture;
 
 protected:
     void paintEvent(QPaintEvent* AEvent) override;

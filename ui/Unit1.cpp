@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QApplication>
+#include <QBuffer>
 #include <QClipboard>
 #include <QDropEvent>
 #include <QMenu>
@@ -17,12 +18,15 @@
 #include <algorithm>
 #include <optional>
 
+#include "coding/MimeEncoder.h"
 #include "commands/DataAddress.h"
 #include "commands/PictureFileToText.h"
 #include "commands/TextToFile.h"
 #include "commands/TextToPicture.h"
 #include "commands/WebPages.h"
+#include "platform/MemoryStream.h"
 #include "platform/ProgramFolder.h"
+#include "ui/Base64Inspector.h"
 #include "ui/ImageView.h"
 #include "ui/OpenPictureDialog.h"
 #include "ui/PageControl.h"
@@ -135,7 +139,13 @@ void TForm1::CreateControls()
     GroupBox1 = NewGroupBox(TabSheet1, "GroupBox1", {0, 0, 533, 201});
     Memo1 = Place(new TMemo(GroupBox1, TMemo::TWrap::Wrap), "Memo1", 2, 15, 529, 178);
     AddLines(Memo1, Memo1Introduction);
-    Memo1->OnContextMenu = [this](QMenu& AMenu) { AddCopyAsDataAddress(AMenu); };
+    Memo1->OnContextMenu = [this](QMenu& AMenu) { AddMemo1Commands(AMenu); };
+    Memo1->OnPastePicture = [this] { RunGuarded([this] { PastePictureAsBase64(); }, OnErrorReport); };
+    FInspectAction = new QAction(QStringLiteral("检查 Base64…"), Memo1);
+    FInspectAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_I));
+    FInspectAction->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    Memo1->addAction(FInspectAction);
+    connect(FInspectAction, &QAction::triggered, this, [this] { RunGuarded([this] { InspectBase64(); }, OnErrorReport); });
     GroupBox3 = NewGroupBox(TabSheet1, "GroupBox3", {0, 251, 533, 166});
     Image1 = Place(new TImage(GroupBox3), "Image1", 2, 15, 529, 149);
     Image1->setAccessibleName(QStringLiteral("Image1"));
@@ -240,7 +250,7 @@ std::optional<QString> DroppedFile(const QMimeData* AData)
 
 } // namespace
 
-void TForm1::AddCopyAsDataAddress(QMenu& AMenu)
+void TForm1::AddMemo1Commands(QMenu& AMenu)
 {
     std::optional<String> address = DataAddress(Memo1->Text());
     AMenu.addSeparator();
@@ -250,6 +260,39 @@ void TForm1::AddCopyAsDataAddress(QMenu& AMenu)
         if (address)
             QGuiApplication::clipboard()->setText(ToQString(*address));
     });
+    AMenu.addAction(FInspectAction);
+    QAction* paste = AMenu.addAction(QStringLiteral("粘贴图片为 Base64"), this, [this] { RunGuarded([this] { PastePictureAsBase64(); }, OnErrorReport); });
+    paste->setEnabled(Memo1->CanPastePicture());
+}
+
+void TForm1::InspectBase64()
+{
+    auto* inspector = new TBase64Inspector(*Memo1, this);
+    inspector->OnErrorReport = OnErrorReport;
+    inspector->show();
+}
+
+void TForm1::PastePictureAsBase64()
+{
+    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+    if (!data)
+        return;
+    QByteArray bytes;
+    for (const char* type : {"image/png", "image/jpeg", "image/gif", "image/webp"})
+        if (bytes.isEmpty() && data->hasFormat(QString::fromLatin1(type)))
+            bytes = data->data(QString::fromLatin1(type));
+    if (bytes.isEmpty() && data->hasImage()) {
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        qvariant_cast<QImage>(data->imageData()).save(&buffer, "PNG");
+    }
+    if (bytes.isEmpty())
+        return;
+    TMemoryStream stream;
+    stream.Write(bytes.constData(), bytes.size());
+    stream.SetPosition(0);
+    TIdEncoderMIME encoder(nullptr);
+    Memo1->InsertText(encoder.Encode(stream, -1));
 }
 
 void TForm1::dragEnterEvent(QDragEnterEvent* AEvent)

@@ -2,7 +2,7 @@
 
 #include "ReferenceCoders.h"
 #include "commands/DataAddress.h"
-#include "commands/PictureKind.h"
+#include "picture/PictureKind.h"
 
 using namespace std::string_literals;
 

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "ReferenceCoders.h"
-#include "commands/PictureKind.h"
+#include "picture/PictureKind.h"
 
 using namespace std::string_literals;
 

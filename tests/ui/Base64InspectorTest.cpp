@@ -1,0 +1,210 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QBuffer>
+#include <QClipboard>
+#include <QImage>
+#include <QLabel>
+#include <QMimeData>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTest>
+#include <QTextEdit>
+#include <filesystem>
+
+#include "ReferenceCoders.h"
+#include "common/Files.h"
+#include "common/TempFolder.h"
+#include "platform/RecordingShell.h"
+#include "ui/Base64Inspector.h"
+#include "ui/TextArea.h"
+#include "ui/Unit1.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string Encoded(const QImage& AImage, const char* AFormat)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    EXPECT_TRUE(AImage.save(&buffer, AFormat));
+    return bytes.toStdString();
+}
+
+QImage Gradient(int AWidth, int AHeight)
+{
+    QImage image(AWidth, AHeight, QImage::Format_RGB32);
+    for (int y = 0; y < AHeight; ++y)
+        for (int x = 0; x < AWidth; ++x)
+            image.setPixel(x, y, qRgb(x * 255 / AWidth, y * 255 / AHeight, 128));
+    return image;
+}
+
+String Lines76(const std::string& AText)
+{
+    std::string wrapped;
+    for (size_t i = 0; i < AText.size(); i += 76)
+        wrapped += (i ? "\r\n" : "") + AText.substr(i, 76);
+    return Utf8ToString(wrapped);
+}
+
+class Base64InspectorTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        FForm = std::make_unique<TForm1>(FShell);
+        FForm->OnErrorReport = [this](const String& AMessage) { FReports.push_back(AMessage); };
+        FForm->show();
+        QApplication::setActiveWindow(FForm.get());
+        ASSERT_TRUE(QTest::qWaitForWindowActive(FForm.get()));
+    }
+
+    void SetMemo1(const String& AText)
+    {
+        FForm->Memo1->Lines().Clear();
+        FForm->Memo1->Lines().Add(AText);
+    }
+
+    // The inspector Ctrl+I opens on Memo1, once its picture is read.
+    TBase64Inspector* Inspect()
+    {
+        const QList<TBase64Inspector*> before = FForm->findChildren<TBase64Inspector*>();
+        QApplication::setActiveWindow(FForm.get());
+        FForm->Memo1->setFocus();
+        QTest::keyClick(FForm->Memo1, Qt::Key_I, Qt::ControlModifier);
+        for (TBase64Inspector* inspector : FForm->findChildren<TBase64Inspector*>())
+            if (!before.contains(inspector)) {
+                WaitForPicture(*inspector);
+                return inspector;
+            }
+        return nullptr;
+    }
+
+    static void WaitForPicture(TBase64Inspector& AInspector)
+    {
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !AInspector.Reading(); }, 10000));
+    }
+
+    TRecordingShell FShell;
+    std::unique_ptr<TForm1> FForm;
+    std::vector<String> FReports;
+};
+
+} // namespace
+
+TEST_F(Base64InspectorTest, WrappedJpegAddressIsRepairedInTwoClicksAndThenShownByButton6)
+{
+    const QImage image = Gradient(227, 149);
+    const std::string jpeg = Encoded(image, "JPG");
+    const String address = u"data:image/jpg;base64," + Lines76(ReferenceEncode(jpeg));
+    SetMemo1(address);
+
+    TBase64Inspector* inspector = Inspect();
+    ASSERT_NE(inspector, nullptr);
+    EXPECT_EQ(inspector->windowTitle(), QStringLiteral("Base64 检查"));
+    ASSERT_EQ(inspector->List->rowCount(), 1);
+    EXPECT_EQ(inspector->List->item(0, 0)->text(), QStringLiteral("1 行 1 列"));
+    EXPECT_EQ(inspector->List->item(0, 2)->text(), QString::number(jpeg.size()));
+    EXPECT_EQ(inspector->List->item(0, 3)->text(), QStringLiteral("JPEG"));
+    EXPECT_EQ(inspector->List->item(0, 4)->text(), QStringLiteral("227 × 149"));
+    EXPECT_EQ(inspector->PictureCaption->text(), QStringLiteral("JPEG 227 × 149"));
+    ASSERT_FALSE(inspector->Picture->pixmap().isNull());
+    EXPECT_EQ(inspector->Picture->pixmap().width(), 227);
+    const QString findings = inspector->Findings->toPlainText();
+    EXPECT_TRUE(findings.contains(QStringLiteral("处换行"))) << findings.toStdString();
+    EXPECT_TRUE(findings.contains(QStringLiteral("“image/jpg” 不是注册的媒体类型"))) << findings.toStdString();
+    EXPECT_TRUE(inspector->Sizes->text().contains(QStringLiteral("解码后 %1 字节").arg(jpeg.size())));
+
+    QTest::mouseClick(inspector->RepairButton, Qt::LeftButton);
+    EXPECT_EQ(FForm->Memo1->Text(), Utf8ToString(ReferenceEncode(jpeg)) + u"\r\n");
+    WaitForPicture(*inspector);
+    EXPECT_TRUE(inspector->Findings->toPlainText().contains(QStringLiteral("干净")));
+
+    const fs::path tempPng = fs::path(StringToUtf8(FForm->ProgramFolder())) / "temp.png";
+    QTest::mouseClick(FForm->Button6, Qt::LeftButton);
+    EXPECT_TRUE(FReports.empty());
+    ASSERT_NE(FForm->Image1Picture().Graphic(), nullptr);
+    EXPECT_EQ(FForm->Image1Picture().Graphic()->Width(), 227);
+    EXPECT_EQ(ReadBytes(tempPng), jpeg);
+    fs::remove(tempPng);
+
+    // The repair is one edit: one undo brings the address back.
+    FForm->Memo1->Undo();
+    EXPECT_EQ(FForm->Memo1->Text(), TTextDocument::WithCrLf(address) + u"\r\n");
+    inspector->close();
+}
+
+TEST_F(Base64InspectorTest, ActionsCopyAndSaveThePayloadOfTheSelection)
+{
+    const std::string png = Encoded(Gradient(3, 2), "PNG");
+    const std::string text = "body { color: red; }\r\n.icon { background: url(data:image/png;base64," + ReferenceEncode(png) + "); }";
+    SetMemo1(Utf8ToString(text));
+    const size_t start = text.find("data:");
+    FForm->Memo1->SetSelection(static_cast<int64_t>(start), static_cast<int64_t>(text.find(')')));
+    TBase64Inspector* inspector = Inspect();
+    ASSERT_NE(inspector, nullptr);
+    ASSERT_EQ(inspector->List->rowCount(), 1);
+    EXPECT_EQ(inspector->List->item(0, 0)->text(), QStringLiteral("2 行 %1 列").arg(start - text.find(".icon") + 1));
+    EXPECT_EQ(inspector->PictureCaption->text(), QStringLiteral("PNG 3 × 2"));
+    EXPECT_TRUE(inspector->Findings->toPlainText().contains(QStringLiteral("这是 PNG 图片，右边的按钮（Button6）不读这种图片")));
+
+    const QString address = QStringLiteral("data:image/png;base64,") + QString::fromStdString(ReferenceEncode(png));
+    inspector->CopyDataAddress();
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), address);
+    inspector->CopyCss();
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("background-image: url(\"%1\"); width: 3px; height: 2px;").arg(address));
+    inspector->CopyImg();
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("<img src=\"%1\" width=\"3\" height=\"2\" alt=\"\">").arg(address));
+
+    TTempFolder folder;
+    QString proposed;
+    inspector->OnChooseFileName = [&](const QString& AProposed) {
+        proposed = AProposed;
+        return QString::fromStdString((folder.Path() / "saved.png").string());
+    };
+    inspector->SaveAs();
+    EXPECT_EQ(proposed, QStringLiteral("picture.png"));
+    EXPECT_EQ(ReadBytes(folder.Path() / "saved.png"), png);
+    EXPECT_EQ(fs::directory_iterator(folder.Path())->path().filename(), "saved.png"); // nothing else left there
+    inspector->close();
+}
+
+TEST_F(Base64InspectorTest, TextWithoutBase64SaysSoAndOffersNothing)
+{
+    TBase64Inspector* inspector = Inspect(); // the introduction
+    ASSERT_NE(inspector, nullptr);
+    EXPECT_EQ(inspector->List->rowCount(), 0);
+    EXPECT_EQ(inspector->Findings->toPlainText(), QStringLiteral("文本里没有找到 Base64 数据。"));
+    EXPECT_FALSE(inspector->RepairButton->isEnabled());
+    EXPECT_FALSE(inspector->SaveButton->isEnabled());
+    inspector->close();
+}
+
+TEST_F(Base64InspectorTest, PastingAPictureWithoutTextPutsItsBase64AtTheCaret)
+{
+    const QImage image = Gradient(5, 4);
+    auto* data = new QMimeData;
+    data->setImageData(image);
+    QGuiApplication::clipboard()->setMimeData(data);
+    FForm->Memo1->Lines().Clear();
+    FForm->Memo1->setFocus();
+    QTest::keyClick(FForm->Memo1, Qt::Key_V, Qt::ControlModifier);
+    const std::string text = StringToUtf8(FForm->Memo1->Text());
+    ASSERT_EQ(text.find_first_of("\r\n"), std::string::npos);
+    const std::string bytes = ReferenceStrictDecode(text);
+    EXPECT_EQ(bytes.substr(0, 4), "\x89PNG");
+    EXPECT_EQ(QImage::fromData(QByteArray::fromStdString(bytes)).convertToFormat(QImage::Format_RGB32), image);
+
+    // The clipboard's own file bytes are pasted as they are.
+    const std::string gif = "GIF89a\x01\0\x01\0\x80\0\0\xFF\xFF\xFF\0\0\0!\xF9\x04\x01\0\0\0\0,\0\0\0\0\x01\0\x01\0\0\x02\x02\x44\x01\0;";
+    auto* offered = new QMimeData;
+    offered->setImageData(image);
+    offered->setData(QStringLiteral("image/gif"), QByteArray::fromStdString(gif));
+    QGuiApplication::clipboard()->setMimeData(offered);
+    FForm->Memo1->Lines().Clear();
+    FForm->PastePictureAsBase64();
+    EXPECT_EQ(StringToUtf8(FForm->Memo1->Text()), ReferenceEncode(gif));
+    EXPECT_TRUE(FReports.empty());
+}

@@ -2,11 +2,14 @@
 // grey-scale, CMYK and arithmetic-coded JPEGs, an icon whose largest entry is a bitmap with a
 // transparency mask, icons of PNG entries with compressed text and 16-bit samples, run-length
 // bitmaps with long runs and deltas, a few records of every crafted kind of drawing work, and EMF+
-// images of every file kind. Made at build time, so none is kept in the tree.
+// images of every file kind; for the inspector's readers, WebP (lossy and lossless) and SVG
+// documents, plain and gzipped, with uses and gradients. Made at build time, so none is kept in
+// the tree.
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <tuple>
+#include <zlib.h>
 
 #include "EmbeddedFiles.h"
 #include "HostileMetafiles.h"
@@ -89,6 +92,21 @@ TFile MaskedIcon()
     return file;
 }
 
+TFile Gzipped(const std::string& AText)
+{
+    z_stream stream {};
+    deflateInit2(&stream, 9, Z_DEFLATED, 16 + MAX_WBITS, 8, Z_DEFAULT_STRATEGY);
+    TFile out(deflateBound(&stream, AText.size()));
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(AText.data()));
+    stream.avail_in = static_cast<uInt>(AText.size());
+    stream.next_out = out.data();
+    stream.avail_out = static_cast<uInt>(out.size());
+    deflate(&stream, Z_FINISH);
+    out.resize(stream.total_out);
+    deflateEnd(&stream);
+    return out;
+}
+
 } // namespace
 
 int main(int AArgc, char** AArgv)
@@ -116,5 +134,15 @@ int main(int AArgc, char** AArgv)
         Write(folder, ("emfplus-image-" + std::to_string(i) + ".emf").c_str(), hostile::EmfPlusFileImage(embedded[i], 2));
     for (size_t i = 0; i < hostile::Kinds().size(); ++i)
         Write(folder, ("drawing-" + std::to_string(i) + ".emf").c_str(), hostile::Kinds()[i].Make(3));
+    const QImage gradient = Filled(QSize(24, 16), Qt::darkMagenta, QImage::Format_ARGB32);
+    Write(folder, "lossy.webp", file(PictureBytes(gradient, "webp", false, 50)));
+    Write(folder, "lossless.webp", file(PictureBytes(gradient, "webp", false, 100)));
+    const std::string svg = "<?xml version=\"1.0\"?>\n<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\" "
+                            "width=\"64\" height=\"48\" viewBox=\"0 0 64 48\"><defs><linearGradient id=\"g\"><stop offset=\"0\" stop-color=\"red\"/>"
+                            "<stop offset=\"1\" stop-color=\"blue\"/></linearGradient><path id=\"p\" d=\"M4 4 C 20 40 40 0 60 44 Z\"/></defs>"
+                            "<use xlink:href=\"#p\" fill=\"url(#g)\"/><use href=\"#p\" transform=\"rotate(30 32 24)\" stroke=\"black\"/>"
+                            "<text x=\"8\" y=\"40\" font-size=\"12\">Tessaly</text></svg>";
+    Write(folder, "uses.svg", TFile(svg.begin(), svg.end()));
+    Write(folder, "uses.svgz", Gzipped(svg));
     return 0;
 }

@@ -127,3 +127,34 @@ TEST(QtReaderTest, FormatsAreKnownByTheirSignatures)
     EXPECT_EQ(QtFormatOf(tiff.data(), tiff.size()), TQtFormat::Tiff);
     EXPECT_EQ(QtFormatOf(gzip.data(), gzip.size()), std::nullopt) << "a gzipped SVG";
 }
+
+// WebP is read only where it is named, its canvas size allowed first.
+TEST(QtReaderTest, WebPIsReadWhereItIsNamedWithinItsCanvasSize)
+{
+    const QByteArray written = PictureBytes(Filled(QSize(12, 7), Qt::blue), "webp");
+    ASSERT_FALSE(written.isEmpty()) << "Qt's image format plugins write WebP";
+    const TFile webp(written.begin(), written.end());
+    EXPECT_EQ(QtFormatOf(webp.data(), webp.size()), std::nullopt);
+    TAsked asked;
+    const QImage image = Read(webp, TQtFormat::WebP, asked);
+    EXPECT_EQ(image.size(), QSize(12, 7));
+    EXPECT_EQ(asked.Size, QSize(12, 7));
+    EXPECT_EQ(qBlue(image.pixel(3, 3)), 255);
+
+    // A lossy frame's 14-bit sizes, or a lossless one's, all ones: 16384 x 16384 pixels, beyond the
+    // budget; and a file that ends within its header.
+    TFile huge = webp;
+    const size_t at = std::string(huge.begin(), huge.end()).find("VP8");
+    ASSERT_NE(at, std::string::npos);
+    if (huge[at + 3] == 'L') {
+        huge[at + 9] = 0xFF, huge[at + 10] = 0xFF, huge[at + 11] = 0xFF, huge[at + 12] |= 0x0F;
+    } else {
+        huge[at + 14] = 0xFF, huge[at + 15] = 0x3F, huge[at + 16] = 0xFF, huge[at + 17] = 0x3F;
+    }
+    ASSERT_NE(huge[at + 3], 'X');
+    for (const TFile& refused : {huge, TFile(webp.begin(), webp.begin() + 12)}) {
+        TAsked none;
+        EXPECT_TRUE(Read(refused, TQtFormat::WebP, none).isNull());
+        EXPECT_FALSE(none.Asked);
+    }
+}

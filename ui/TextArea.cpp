@@ -588,14 +588,16 @@ void TMemo::contextMenuEvent(QContextMenuEvent* AEvent)
 {
     const bool selected = SelectionEnd() > SelectionStart();
     QMenu menu(this);
-    menu.addAction(tr("&Undo"), QKeySequence::Undo, this, &TMemo::Undo)->setEnabled(FDocument.CanUndo());
+    // In the words of Qt's own text editors, which its translations give in the desktop's language.
+    const auto word = [](const char* AText) { return QCoreApplication::translate("QWidgetTextControl", AText); };
+    menu.addAction(word("&Undo"), QKeySequence::Undo, this, &TMemo::Undo)->setEnabled(FDocument.CanUndo());
     menu.addSeparator();
-    menu.addAction(tr("Cu&t"), QKeySequence::Cut, this, &TMemo::Cut)->setEnabled(selected);
-    menu.addAction(tr("&Copy"), QKeySequence::Copy, this, &TMemo::Copy)->setEnabled(selected);
-    menu.addAction(tr("&Paste"), QKeySequence::Paste, this, &TMemo::Paste)->setEnabled(!QGuiApplication::clipboard()->text().isEmpty() || CanPastePicture());
-    menu.addAction(tr("&Delete"), this, [this] { DeleteText(SelectionStart(), SelectionEnd()); })->setEnabled(selected);
+    menu.addAction(word("Cu&t"), QKeySequence::Cut, this, &TMemo::Cut)->setEnabled(selected);
+    menu.addAction(word("&Copy"), QKeySequence::Copy, this, &TMemo::Copy)->setEnabled(selected);
+    menu.addAction(word("&Paste"), QKeySequence::Paste, this, &TMemo::Paste)->setEnabled(!QGuiApplication::clipboard()->text().isEmpty() || CanPastePicture());
+    menu.addAction(word("Delete"), this, [this] { DeleteText(SelectionStart(), SelectionEnd()); })->setEnabled(selected);
     menu.addSeparator();
-    menu.addAction(tr("Select &All"), QKeySequence::SelectAll, this, &TMemo::SelectAll)->setEnabled(!FDocument.Text().empty());
+    menu.addAction(word("Select All"), QKeySequence::SelectAll, this, &TMemo::SelectAll)->setEnabled(!FDocument.Text().empty());
     if (OnContextMenu)
         OnContextMenu(menu);
     menu.exec(AEvent->globalPos());

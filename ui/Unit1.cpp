@@ -1,5 +1,7 @@
 #include "ui/Unit1.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QFontDatabase>
 #include <QGroupBox>
 #include <QGuiApplication>
@@ -77,6 +79,15 @@ QFont WindowFont()
     return font;
 }
 
+// Assistive tools announce the main window as a window.
+QAccessibleInterface* MainWindowAccessibility(const QString& AClassName, QObject* AObject)
+{
+    if (AClassName == QLatin1String("TForm1"))
+        if (auto* window = qobject_cast<TForm1*>(AObject))
+            return new QAccessibleWidget(window, QAccessible::Window);
+    return nullptr;
+}
+
 template <class T>
 T* Place(T* AControl, const char* AName, int ALeft, int ATop, int AWidth, int AHeight)
 {
@@ -113,6 +124,8 @@ TForm1::TForm1(TShell& AShell)
     , OnErrorReport([this](const String& AMessage) { ShowErrorReport(this, AMessage); })
     , FShell(AShell)
 {
+    static const bool announced = (QAccessible::installFactory(MainWindowAccessibility), true);
+    (void)announced;
     setObjectName(QStringLiteral("Form1"));
     setFont(WindowFont());
     setFixedSize(ClientSize);

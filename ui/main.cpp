@@ -3,12 +3,14 @@
 #include "platform/DesktopShell.h"
 #include "platform/Exception.h"
 #include "ui/ErrorReport.h"
+#include "ui/PlatformTranslations.h"
 #include "ui/Styles.h"
 #include "ui/Unit1.h"
 
 int main(int argc, char* argv[])
 {
     QApplication application(argc, argv);
+    InstallPlatformTranslations(QLocale());
     // The main window is the program's one top-level window, so it alone stands on the taskbar.
     QApplication::setQuitOnLastWindowClosed(true);
     try {

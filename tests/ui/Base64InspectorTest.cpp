@@ -208,3 +208,4 @@ TEST_F(Base64InspectorTest, PastingAPictureWithoutTextPutsItsBase64AtTheCaret)
     EXPECT_EQ(StringToUtf8(FForm->Memo1->Text()), ReferenceEncode(gif));
     EXPECT_TRUE(FReports.empty());
 }
+

@@ -39,6 +39,8 @@ def expect(what, actual, wanted):
 
 
 app = find_application("tessaly")
+window = app.get_child_at_index(0)
+expect("main window role", window.get_role(), Atspi.Role.FRAME)
 memo = find(app, "Memo1")
 if memo is None:
     sys.exit("Memo1 is not on the accessibility bus")

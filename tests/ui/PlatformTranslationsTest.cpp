@@ -1,0 +1,47 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QFileDialog>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
+#include <QTranslator>
+
+#include "ui/PlatformTranslations.h"
+#include "ui/TextArea.h"
+
+// On a Chinese desktop the platform's words are Qt's Chinese ones; the program's own stay.
+TEST(PlatformTranslationsTest, EditMenuAndMessageBoxesSpeakTheDesktopsLanguage)
+{
+    ASSERT_TRUE(InstallPlatformTranslations(QLocale(QLocale::Chinese, QLocale::China)));
+    TMemo memo(nullptr, TMemo::TWrap::Wrap);
+    memo.resize(200, 100);
+    QStringList shown;
+    QTimer::singleShot(0, [&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        ASSERT_NE(menu, nullptr);
+        for (QAction* action : menu->actions())
+            if (!action->isSeparator())
+                shown << action->text();
+        menu->close();
+    });
+    QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(10, 10), memo.viewport()->mapToGlobal(QPoint(10, 10)));
+    QApplication::sendEvent(memo.viewport(), &event);
+    EXPECT_EQ(shown.join(u' '), QStringLiteral("撤消(&U) 剪切(&T) 复制(&C) 粘贴(&P) 删除 全选"));
+    QMessageBox box(QMessageBox::Critical, QStringLiteral("Tessaly"), QStringLiteral("x"), QMessageBox::Ok);
+    EXPECT_EQ(box.button(QMessageBox::Ok)->text(), QStringLiteral("确定"));
+    QFileDialog dialog;
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    const QList<QPushButton*> buttons = dialog.findChildren<QPushButton*>();
+    QStringList captions;
+    for (const QPushButton* button : buttons)
+        captions << button->text();
+    EXPECT_TRUE(captions.contains(QStringLiteral("打开(&O)")) || captions.contains(QStringLiteral("打开"))) << captions.join(u',').toStdString();
+    EXPECT_TRUE(captions.contains(QStringLiteral("取消"))) << captions.join(u',').toStdString();
+    for (QTranslator* translator : QCoreApplication::instance()->findChildren<QTranslator*>())
+        QCoreApplication::removeTranslator(translator), delete translator;
+    EXPECT_EQ(QCoreApplication::translate("QWidgetTextControl", "&Undo"), QStringLiteral("&Undo"));
+}

@@ -82,6 +82,12 @@ std::pair<size_t, int64_t> RunEnd(std::u16string_view AText, size_t AFrom, bool 
     int64_t data = 0;
     int64_t line = 0;
     while (at < AText.size()) {
+        if (const size_t standard = StandardRunEnd(AText, at); standard > at) {
+            data += static_cast<int64_t>(standard - at);
+            line += static_cast<int64_t>(standard - at);
+            at = end = standard;
+            continue;
+        }
         const TToken token = TokenAt(AText, at);
         if (IsBase64(token.Kind)) {
             if (token.Kind == TTokenKind::Data) {
@@ -129,7 +135,14 @@ public:
     template <class TPiece>
     void Read(TPiece&& APiece)
     {
-        for (size_t at = static_cast<size_t>(FPayload.DataStart); at < static_cast<size_t>(FPayload.End);) {
+        const size_t end = static_cast<size_t>(FPayload.End);
+        for (size_t at = static_cast<size_t>(FPayload.DataStart); at < end;) {
+            if (const size_t standard = FPadding == 0 ? std::min(StandardRunEnd(FText, at), end) : at; standard > at) {
+                AddStandard(at, standard);
+                at = standard;
+            }
+            if (at == end)
+                break;
             const TToken token = TokenAt(FText, at);
             Take(token, static_cast<int64_t>(at));
             if (token.Kind == TTokenKind::Data && FPadding > 0) {
@@ -169,6 +182,16 @@ private:
             Note(TProblem::LineBreaks, AAt);
         else if (AToken.Kind == TTokenKind::Foreign || AToken.Kind == TTokenKind::Delimiter)
             Note(TProblem::Foreign, AAt);
+    }
+
+    // Characters [AFrom, ATo) of the standard alphabet, at once.
+    void AddStandard(size_t AFrom, size_t ATo)
+    {
+        FData += static_cast<int64_t>(ATo - AFrom);
+        FLast = static_cast<char>(FText[ATo - 1]);
+        FLastAt = static_cast<int64_t>(ATo - 1);
+        const size_t kept = std::min(ATo - AFrom, FLimit - std::min(FLimit, FPiece.size()));
+        FPiece.append(FText.substr(AFrom, kept));
     }
 
     void AddData(char AValue, int64_t AAt)
@@ -281,6 +304,11 @@ std::optional<TPayload> WholePayload(std::u16string_view AText)
     int64_t data = 0;
     int64_t foreign = 0;
     for (size_t at = static_cast<size_t>(payload.DataStart); at < end;) {
+        if (const size_t standard = StandardRunEnd(AText, at); standard > at) {
+            data += static_cast<int64_t>(standard - at);
+            at = standard;
+            continue;
+        }
         const TToken token = TokenAt(AText, at);
         if (token.Kind == TTokenKind::Delimiter)
             return std::nullopt;
@@ -350,6 +378,11 @@ std::string PayloadBytes(std::u16string_view AText, const TPayload& APayload)
     TMemoryStream bytes;
     Decode(AText, APayload, bytes);
     return Bytes(bytes);
+}
+
+String CleanDataAddress(std::u16string_view AText, const TPayload& APayload)
+{
+    return u"data:" + Utf8ToString(APayload.Kind().MediaType) + u";base64," + RepairedText(AText, APayload);
 }
 
 String RepairedText(std::u16string_view AText, const TPayload& APayload)

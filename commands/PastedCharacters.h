@@ -2,6 +2,7 @@
 // What the characters of pasted text stand for, read as Base64: its own alphabet and the URL-safe
 // one, padding, blanks and line breaks, and the same characters escaped as URLs (%2B), JSON and
 // JavaScript (\/, \n, \u002B, \x2B) or HTML (&#43;, &plus;) write them.
+#include <array>
 #include <cstdint>
 #include <string_view>
 
@@ -34,3 +35,18 @@ TToken TokenAt(std::u16string_view AText, size_t AAt);
 
 // The 6-bit value of a character of the standard alphabet.
 int Sextet(char ACharacter);
+
+// Where the run of characters of the standard alphabet from AAt ends: the common case, read
+// without tokens.
+inline size_t StandardRunEnd(std::u16string_view AText, size_t AAt)
+{
+    static constexpr std::array<bool, 128> Standard = [] {
+        std::array<bool, 128> table {};
+        for (const char c : std::string_view("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/"))
+            table[static_cast<unsigned char>(c)] = true;
+        return table;
+    }();
+    while (AAt < AText.size() && AText[AAt] < 128 && Standard[AText[AAt]])
+        ++AAt;
+    return AAt;
+}

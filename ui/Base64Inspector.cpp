@@ -201,10 +201,10 @@ void TBase64Inspector::StartReading()
     FReading = true;
     PictureCaption->setText(QStringLiteral("正在读取图片…"));
     const QPointer<TBase64Inspector> inspector(this);
-    QThreadPool::globalInstance()->start([inspector, text = FText, payload = *Selected(), generation = FGeneration, address = CleanAddress()] {
+    QThreadPool::globalInstance()->start([inspector, text = FText, payload = *Selected(), generation = FGeneration] {
         const std::string bytes = PayloadBytes(*text, payload);
         TPreview preview = PreviewPicture(bytes, PictureBox);
-        const int64_t gzip = GzipSize(address);
+        const int64_t gzip = GzipSize(CleanDataAddress(*text, payload));
         QMetaObject::invokeMethod(qApp, [inspector, generation, preview = std::move(preview), gzip] {
             if (!inspector || inspector->FGeneration != generation)
                 return;
@@ -248,9 +248,7 @@ void TBase64Inspector::Repair()
 String TBase64Inspector::CleanAddress() const
 {
     const TPayload* payload = Selected();
-    if (!payload)
-        return {};
-    return u"data:" + Utf8ToString(payload->Kind().MediaType) + u";base64," + RepairedText(*FText, *payload);
+    return payload ? CleanDataAddress(*FText, *payload) : String();
 }
 
 String TBase64Inspector::SizeAttributes(const char* AFormat) const

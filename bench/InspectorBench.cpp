@@ -1,0 +1,119 @@
+// The Base64 inspector on a 10 MB payload and on a 10 MB style sheet of 1,000 data addresses: from
+// the call until its window is shown (the picture is read afterwards, away from the window's
+// thread), beside the strict decoder on the same text. Budget: 200 ms until shown.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QTest>
+#include <QThreadPool>
+#include <random>
+
+#include "coding/MimeDecoder.h"
+#include "platform/MemoryStream.h"
+#include "ui/Base64Inspector.h"
+#include "ui/TextArea.h"
+
+namespace {
+
+constexpr size_t TextBytes = 10 << 20;
+constexpr int Addresses = 1000;
+
+std::string RandomBytes(size_t ACount, unsigned ASeed)
+{
+    std::mt19937 random(ASeed);
+    std::string bytes(ACount, '\0');
+    for (char& b : bytes)
+        b = static_cast<char>(random());
+    return bytes;
+}
+
+String Base64(const std::string& ABytes)
+{
+    static const char Alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    String text;
+    text.reserve((ABytes.size() + 2) / 3 * 4);
+    for (size_t i = 0; i + 2 < ABytes.size(); i += 3) {
+        const unsigned v = static_cast<unsigned char>(ABytes[i]) << 16 | static_cast<unsigned char>(ABytes[i + 1]) << 8 | static_cast<unsigned char>(ABytes[i + 2]);
+        for (int shift = 18; shift >= 0; shift -= 6)
+            text.push_back(static_cast<char16_t>(Alphabet[v >> shift & 63]));
+    }
+    return text;
+}
+
+// A JPEG's first bytes, then random ones: one data address of 10 MB.
+const String& OnePayload()
+{
+    static const String text = u"data:image/jpeg;base64," + Base64("\xFF\xD8\xFF\xE0" + RandomBytes(TextBytes / 4 * 3 - 4, 1));
+    return text;
+}
+
+// Rules of a style sheet, each with a picture of about 7.5 KB.
+const String& StyleSheet()
+{
+    static const String text = [] {
+        String sheet;
+        for (int i = 0; i < Addresses; ++i) {
+            sheet += u".icon" + Utf8ToString(std::to_string(i)) + u" { background-image: url(\"data:image/png;base64,";
+            sheet += Base64("\x89PNG\r\n\x1A\n" + RandomBytes(TextBytes / Addresses / 4 * 3 - 8 - 60, static_cast<unsigned>(i)));
+            sheet += u"\"); }\r\n";
+        }
+        return sheet;
+    }();
+    return text;
+}
+
+void StrictDecoder(benchmark::State& AState, const String& AText)
+{
+    for (auto _ : AState) {
+        TMemoryStream bytes;
+        TIdDecoderMIME::DecodeStream(AText, bytes);
+        benchmark::DoNotOptimize(bytes.Memory());
+    }
+    AState.SetBytesProcessed(static_cast<int64_t>(AState.iterations() * AText.size()));
+}
+
+void InspectorShown(benchmark::State& AState, const String& AText)
+{
+    QWidget window;
+    auto* memo = new TMemo(&window, TMemo::TWrap::Wrap);
+    memo->resize(529, 178);
+    memo->Lines().Add(String(AText));
+    window.show();
+    if (!QTest::qWaitForWindowExposed(&window))
+        AState.SkipWithError("the window was not shown");
+    for (auto _ : AState) {
+        auto* inspector = new TBase64Inspector(*memo, &window);
+        inspector->show();
+        if (!QTest::qWaitForWindowExposed(inspector))
+            AState.SkipWithError("the inspector was not shown");
+        AState.PauseTiming();
+        if (inspector->Payloads().size() != (&AText == &StyleSheet() ? size_t(Addresses) : 1u))
+            AState.SkipWithError("payloads missed");
+        delete inspector;
+        QThreadPool::globalInstance()->waitForDone();
+        AState.ResumeTiming();
+    }
+}
+
+void StrictDecoderOnThePayload(benchmark::State& AState) { StrictDecoder(AState, OnePayload()); }
+void InspectorShownOnThePayload(benchmark::State& AState) { InspectorShown(AState, OnePayload()); }
+void StrictDecoderOnTheStyleSheet(benchmark::State& AState) { StrictDecoder(AState, StyleSheet()); }
+void InspectorShownOnTheStyleSheet(benchmark::State& AState) { InspectorShown(AState, StyleSheet()); }
+
+} // namespace
+
+BENCHMARK(StrictDecoderOnThePayload)->Unit(benchmark::kMillisecond)->Repetitions(5);
+BENCHMARK(InspectorShownOnThePayload)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5);
+BENCHMARK(StrictDecoderOnTheStyleSheet)->Unit(benchmark::kMillisecond)->Repetitions(5);
+BENCHMARK(InspectorShownOnTheStyleSheet)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5);
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -23,7 +23,8 @@ namespace {
 
 const QSize PictureBox(240, 180);
 
-enum TColumn { Place, Length, Bytes, Kind, Pixels, ColumnCount };
+const char* const ColumnTitles[] = {"位置", "字符", "字节", "声明的类型", "数据的类型", "像素"};
+constexpr int ColumnCount = static_cast<int>(std::size(ColumnTitles));
 
 QString Number(int64_t AValue)
 {
@@ -72,7 +73,10 @@ void TBase64Inspector::CreateControls()
     auto* layout = new QVBoxLayout(this);
     List = new QTableWidget(0, ColumnCount, this);
     List->setObjectName(QStringLiteral("List"));
-    List->setHorizontalHeaderLabels({QStringLiteral("位置"), QStringLiteral("字符"), QStringLiteral("字节"), QStringLiteral("类型"), QStringLiteral("像素")});
+    QStringList titles;
+    for (const char* title : ColumnTitles)
+        titles << QString::fromUtf8(title);
+    List->setHorizontalHeaderLabels(titles);
     List->setSelectionBehavior(QAbstractItemView::SelectRows);
     List->setSelectionMode(QAbstractItemView::SingleSelection);
     List->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -146,7 +150,7 @@ void TBase64Inspector::Inspect(int64_t AStart, int64_t AEnd, int ASelected)
         const int64_t line = FPlaces->Line(payload.Start);
         const int64_t column = FPlaces->Column(payload.Start);
         const QString cells[ColumnCount] = {QStringLiteral("%1 行 %2 列").arg(line).arg(column), Number(payload.End - payload.Start), Number(payload.Bytes),
-            QString::fromUtf8(payload.Kind().Name), size ? QStringLiteral("%1 × %2").arg(size->Width).arg(size->Height) : QString()};
+            payload.IsDataAddress ? ToQString(payload.DeclaredType + payload.Parameters) : QString(), QString::fromUtf8(payload.Kind().Name), size ? QStringLiteral("%1 × %2").arg(size->Width).arg(size->Height) : QString()};
         for (int cell = 0; cell < ColumnCount; ++cell)
             List->setItem(row, cell, new QTableWidgetItem(cells[cell]));
     }

@@ -107,8 +107,9 @@ TEST_F(Base64InspectorTest, WrappedJpegAddressIsRepairedInTwoClicksAndThenShownB
     ASSERT_EQ(inspector->List->rowCount(), 1);
     EXPECT_EQ(inspector->List->item(0, 0)->text(), QStringLiteral("1 行 1 列"));
     EXPECT_EQ(inspector->List->item(0, 2)->text(), QString::number(jpeg.size()));
-    EXPECT_EQ(inspector->List->item(0, 3)->text(), QStringLiteral("JPEG"));
-    EXPECT_EQ(inspector->List->item(0, 4)->text(), QStringLiteral("227 × 149"));
+    EXPECT_EQ(inspector->List->item(0, 3)->text(), QStringLiteral("image/jpg"));
+    EXPECT_EQ(inspector->List->item(0, 4)->text(), QStringLiteral("JPEG"));
+    EXPECT_EQ(inspector->List->item(0, 5)->text(), QStringLiteral("227 × 149"));
     EXPECT_EQ(inspector->PictureCaption->text(), QStringLiteral("JPEG 227 × 149"));
     ASSERT_FALSE(inspector->Picture->pixmap().isNull());
     EXPECT_EQ(inspector->Picture->pixmap().width(), 227);

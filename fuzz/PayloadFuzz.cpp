@@ -1,11 +1,12 @@
 // Any pasted text through the inspector's analysis: its payloads lie in order within the text,
 // each decodes to the bytes counted for it, its repair decodes strictly to those bytes, and a
-// repaired text is clean and repairs to itself. Odd-length inputs are read as 16-bit characters.
+// repaired text is clean and repairs to itself.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 
 #include "ReferenceCoders.h"
+#include "fuzz/FuzzText.h"
 #include "commands/Base64Diagnosis.h"
 #include "commands/Base64Payloads.h"
 
@@ -49,13 +50,7 @@ void CheckRepair(std::u16string_view AText, const TPayload& APayload)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* AData, size_t ASize)
 {
-    String text;
-    if (ASize % 2 == 1) {
-        for (size_t i = 1; i + 1 < ASize; i += 2)
-            text.push_back(static_cast<char16_t>(AData[i] | AData[i + 1] << 8));
-    } else {
-        text.assign(AData, AData + ASize);
-    }
+    const String text = FuzzText(AData, ASize);
     const std::vector<TPayload> payloads = FindPayloads(text);
     const TTextPlaces places(text);
     int64_t last = 0;

@@ -1,11 +1,11 @@
 // Any text through the strict decoder, at every vector level the machine has, must give exactly
-// what the rules, applied a character at a time, give. Odd-length inputs are read as 16-bit
-// characters so that characters above U+00FF occur.
+// what the rules, applied a character at a time, give.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 
 #include "ReferenceCoders.h"
+#include "fuzz/FuzzText.h"
 #include "coding/EightBitEncoding.h"
 #include "coding/MimeDecoder.h"
 #include "coding/SimdLevel.h"
@@ -13,13 +13,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* AData, size_t ASize)
 {
-    String text;
-    if (ASize % 2 == 1) {
-        for (size_t i = 1; i + 1 < ASize; i += 2)
-            text.push_back(static_cast<char16_t>(AData[i] | AData[i + 1] << 8));
-    } else {
-        text.assign(AData, AData + ASize);
-    }
+    const String text = FuzzText(AData, ASize);
     const std::vector<unsigned char> bytes = TId8BitEncoding::GetBytes(text);
     const std::string expected = ReferenceStrictDecode(std::string(bytes.begin(), bytes.end()));
     for (const TSimdLevel level : AvailableSimdLevels()) {

@@ -12,6 +12,7 @@
 #include <QTextEdit>
 #include <filesystem>
 
+#include "ContextMenu.h"
 #include "ReferenceCoders.h"
 #include "common/Files.h"
 #include "common/TempFolder.h"
@@ -207,6 +208,27 @@ TEST_F(Base64InspectorTest, PastingAPictureWithoutTextPutsItsBase64AtTheCaret)
     FForm->Memo1->Lines().Clear();
     FForm->PastePictureAsBase64();
     EXPECT_EQ(StringToUtf8(FForm->Memo1->Text()), ReferenceEncode(gif));
+
+    // With text as well, Ctrl+V pastes the text and the menu's command the picture.
+    auto* both = new QMimeData;
+    both->setImageData(image);
+    both->setData(QStringLiteral("image/gif"), QByteArray::fromStdString(gif));
+    both->setText(QStringLiteral("text"));
+    QGuiApplication::clipboard()->setMimeData(both);
+    FForm->Memo1->Lines().Clear();
+    QTest::keyClick(FForm->Memo1, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(FForm->Memo1->Text(), u"text");
+    QString shortcut;
+    WithContextMenu(*FForm->Memo1, [&](QMenu& AMenu) {
+        for (QAction* action : AMenu.actions()) {
+            if (action->text() == QStringLiteral("检查 Base64…"))
+                shortcut = action->shortcut().toString();
+            if (action->text() == QStringLiteral("粘贴图片为 Base64") && action->isEnabled())
+                action->trigger();
+        }
+    });
+    EXPECT_EQ(shortcut, QStringLiteral("Ctrl+I"));
+    EXPECT_EQ(StringToUtf8(FForm->Memo1->Text()), "text" + ReferenceEncode(gif));
     EXPECT_TRUE(FReports.empty());
 }
 

@@ -15,6 +15,7 @@
 #include <QTimer>
 #include <filesystem>
 
+#include "ContextMenu.h"
 #include "common/Files.h"
 #include "common/TempFolder.h"
 #include "platform/RecordingShell.h"
@@ -321,19 +322,14 @@ namespace {
 bool CopyAsDataAddress(TMemo& AMemo)
 {
     bool enabled = false;
-    QTimer::singleShot(0, [&] {
-        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-        ASSERT_NE(menu, nullptr);
-        for (QAction* action : menu->actions())
+    WithContextMenu(AMemo, [&](QMenu& AMenu) {
+        for (QAction* action : AMenu.actions())
             if (action->text() == QStringLiteral("复制为 data: 地址")) {
                 enabled = action->isEnabled();
                 if (enabled)
                     action->trigger();
             }
-        menu->close();
     });
-    QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(10, 10), AMemo.viewport()->mapToGlobal(QPoint(10, 10)));
-    QApplication::sendEvent(AMemo.viewport(), &event);
     return enabled;
 }
 

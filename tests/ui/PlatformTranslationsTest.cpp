@@ -1,14 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QContextMenuEvent>
 #include <QFileDialog>
-#include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QTimer>
 #include <QTranslator>
 
+#include "ContextMenu.h"
 #include "ui/PlatformTranslations.h"
 #include "ui/TextArea.h"
 
@@ -19,16 +17,11 @@ TEST(PlatformTranslationsTest, EditMenuAndMessageBoxesSpeakTheDesktopsLanguage)
     TMemo memo(nullptr, TMemo::TWrap::Wrap);
     memo.resize(200, 100);
     QStringList shown;
-    QTimer::singleShot(0, [&] {
-        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-        ASSERT_NE(menu, nullptr);
-        for (QAction* action : menu->actions())
+    WithContextMenu(memo, [&](QMenu& AMenu) {
+        for (QAction* action : AMenu.actions())
             if (!action->isSeparator())
                 shown << action->text();
-        menu->close();
     });
-    QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(10, 10), memo.viewport()->mapToGlobal(QPoint(10, 10)));
-    QApplication::sendEvent(memo.viewport(), &event);
     EXPECT_EQ(shown.join(u' '), QStringLiteral("撤消(&U) 剪切(&T) 复制(&C) 粘贴(&P) 删除 全选"));
     QMessageBox box(QMessageBox::Critical, QStringLiteral("Tessaly"), QStringLiteral("x"), QMessageBox::Ok);
     EXPECT_EQ(box.button(QMessageBox::Ok)->text(), QStringLiteral("确定"));

@@ -12,6 +12,7 @@
 #include <QTest>
 #include <random>
 
+#include "ContextMenu.h"
 #include "ui/TextArea.h"
 
 namespace {
@@ -395,17 +396,12 @@ TEST_F(TextAreaTest, ContextMenuOffersTheEditCommands)
     FMemo->Lines().Add(u"menu");
     QGuiApplication::clipboard()->clear();
     QStringList shown;
-    QTimer::singleShot(0, [&] {
-        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-        ASSERT_NE(menu, nullptr);
-        for (QAction* action : menu->actions())
+    WithContextMenu(*FMemo, [&](QMenu& AMenu) {
+        for (QAction* action : AMenu.actions())
             if (!action->isSeparator())
                 shown << action->text().remove(u'&') + (action->isEnabled() ? QString() : QStringLiteral(" (off)"));
-        menu->actions().last()->trigger(); // Select All
-        menu->close();
+        AMenu.actions().last()->trigger(); // Select All
     });
-    QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(10, 10), FMemo->viewport()->mapToGlobal(QPoint(10, 10)));
-    QApplication::sendEvent(FMemo->viewport(), &event);
     EXPECT_EQ(shown.join(u", "), QStringLiteral("Undo (off), Cut (off), Copy (off), Paste (off), Delete (off), Select All"));
     EXPECT_EQ(FMemo->SelectedText(), u"menu\r\n");
 }

@@ -8,7 +8,9 @@
 
 #include "ContextMenu.h"
 #include "ui/PlatformTranslations.h"
+#include "ui/OpenPictureDialog.h"
 #include "ui/TextArea.h"
+#include "ui/Unit1.h"
 
 // On a Chinese desktop the platform's words are Qt's Chinese ones; the program's own stay.
 TEST(PlatformTranslationsTest, EditMenuAndMessageBoxesSpeakTheDesktopsLanguage)
@@ -25,10 +27,11 @@ TEST(PlatformTranslationsTest, EditMenuAndMessageBoxesSpeakTheDesktopsLanguage)
     EXPECT_EQ(shown.join(u' '), QStringLiteral("撤消(&U) 剪切(&T) 复制(&C) 粘贴(&P) 删除 全选"));
     QMessageBox box(QMessageBox::Critical, QStringLiteral("Tessaly"), QStringLiteral("x"), QMessageBox::Ok);
     EXPECT_EQ(box.button(QMessageBox::Ok)->text(), QStringLiteral("确定"));
-    QFileDialog dialog;
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
-    dialog.setAcceptMode(QFileDialog::AcceptOpen);
-    const QList<QPushButton*> buttons = dialog.findChildren<QPushButton*>();
+    QWidget owner;
+    const TOpenPictureDialog open(&owner, OpenPictureDialog1Filter);
+    const auto* dialog = owner.findChild<QFileDialog*>(QStringLiteral("OpenPictureDialog1"));
+    ASSERT_NE(dialog, nullptr);
+    const QList<QPushButton*> buttons = dialog->findChildren<QPushButton*>();
     QStringList captions;
     for (const QPushButton* button : buttons)
         captions << button->text();

@@ -329,7 +329,7 @@ std::vector<TPayload> FindPayloads(std::u16string_view AText)
     if (std::optional<TPayload> whole = WholePayload(AText)) {
         payloads.push_back(std::move(*whole));
     } else {
-        for (size_t at = 0; at < AText.size();) {
+        for (size_t at = 0; at < AText.size() && payloads.size() < MaxPayloads;) {
             if (std::optional<TPayload> address = DataAddressAt(AText, at)) {
                 address->End = static_cast<int64_t>(RunEnd(AText, static_cast<size_t>(address->DataStart), false).first);
                 at = static_cast<size_t>(address->End);

@@ -59,7 +59,10 @@ constexpr int64_t MinRunCharacters = 24;
 // The decoded bytes kept of each payload for its kind and size: the headers of every kind fit.
 constexpr size_t KeptBytes = 256 * 1024;
 
-// Every payload in the text, in order.
+// A page or a style sheet holds hundreds; a text of more short runs is looked at no further.
+constexpr size_t MaxPayloads = 10000;
+
+// Every payload in the text, in order, up to MaxPayloads.
 std::vector<TPayload> FindPayloads(std::u16string_view AText);
 // The payload's bytes: every group of four characters decoded, a lone last character left out,
 // the bytes of payloads joined at "=" one after the other.

@@ -193,6 +193,8 @@ void TBase64Inspector::Describe()
     QString findings;
     for (const String& sentence : Diagnosis(*FText, *payload, *FPlaces))
         findings += QStringLiteral("• ") + ToQString(sentence) + u'\n';
+    if (FPayloads.size() == MaxPayloads)
+        findings += QStringLiteral("• 文本里的 Base64 太多，只列出了前 %1 段。\n").arg(MaxPayloads);
     Findings->setPlainText(findings.trimmed());
     QString sizes;
     for (const String& fact : SizeFacts(*payload, FGzipSize))

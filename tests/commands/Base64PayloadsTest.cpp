@@ -160,6 +160,14 @@ TEST(Base64PayloadsTest, PayloadsAreFoundInPagesStyleSheetsAndAddresses)
     EXPECT_EQ(PayloadBytes(sheet, payloads[3]), JpegBytes());
 }
 
+TEST(Base64PayloadsTest, TextOfMorePayloadsThanAPageHoldsIsLookedAtUpToTheLimit)
+{
+    std::string runs;
+    for (size_t i = 0; i <= MaxPayloads; ++i)
+        runs += "\"QUJDREVGR0hJSktMTU5PUFFSU1RVVldY\",";
+    EXPECT_EQ(FindPayloads(Text(runs)).size(), MaxPayloads);
+}
+
 TEST(Base64PayloadsTest, TextWithoutPayloadsGivesNone)
 {
     for (const String text : {u"", u" \r\n\t", u" #\r\n # Tessaly，移动开发、HTML5开发、必备的DataURI工具\r\n", u"你好，世界", u"a: short, words; only.",

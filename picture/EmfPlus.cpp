@@ -7,9 +7,9 @@
 #include <variant>
 #include <vector>
 
-#include "picture/EnhancedMetafile.h"
 #include "picture/JpegImage.h"
-#include "picture/LittleEndianRecord.h"
+#include "picture/metafile/Record.h"
+#include "picture/metafile/emf/EmfRecords.h"
 #include "picture/MetafileCanvas.h"
 #include "picture/QtReader.h"
 

@@ -3,7 +3,7 @@
 #include <limits>
 
 #include "picture/EmfPlus.h"
-#include "picture/LittleEndianRecord.h"
+#include "picture/metafile/Record.h"
 #include "picture/MetafileCanvas.h"
 #include "picture/MetafileSize.h"
 
@@ -11,7 +11,6 @@ namespace {
 
 constexpr uint32_t Signature = 0x464D4520; // " EMF", at offset 40 of the header
 constexpr size_t SignatureEnd = 44;
-constexpr size_t HeaderSize = 88;          // the header record up to its device size in millimetres
 constexpr int HundredthMmPerInch = 2540;
 
 // The options of text records: the box filled with the background first, the text clipped to the
@@ -29,24 +28,6 @@ constexpr unsigned char SourceAlpha = 0x01; // a blend's source has an alpha of 
 enum : uint32_t { GradientHorizontal = 0, GradientVertical = 1, GradientTriangle = 2 };
 
 } // namespace
-
-bool TEmfRecords::Next()
-{
-    if (FEnded)
-        return false;
-    const size_t at = FStarted ? FAt + FSize : 0;
-    const size_t size = FData.size();
-    if (at > size || size - at < 8)
-        return false;
-    const uint32_t recordSize = DWord(FData.data() + at + 4);
-    if (recordSize < 8 || recordSize % 4 != 0 || recordSize > size - at || (at == 0 && recordSize < HeaderSize))
-        return false;
-    FStarted = true;
-    FAt = at;
-    FSize = recordSize;
-    FEnded = Type() == TEmfRecord::Eof;
-    return true;
-}
 
 bool IsEnhancedMetafile(const unsigned char* AData, size_t ASize)
 {

@@ -1,0 +1,60 @@
+#include "picture/metafile/emf/EmfHandlers.h"
+
+#include <optional>
+#include <vector>
+
+#include "picture/metafile/emf/EmfFields.h"
+
+namespace {
+
+// The options of text records: the box filled with the background first, the text clipped to the
+// box, glyph numbers of the font instead of characters, advances given as pairs.
+enum : uint32_t {
+    TextOpaque = 0x0002,
+    TextClipped = 0x0004,
+    TextGlyphIndices = 0x0010,
+    TextWithoutBox = 0x0100,  // a small text record holds no box
+    TextSmallChars = 0x0200,  // a small text record's characters are bytes
+    TextVerticalAdvances = 0x2000,
+};
+
+} // namespace
+
+namespace emf {
+
+// Text: reference, count, offset, options, clip box, advances.
+void PlayExtTextOut(TMetafileCanvas& ACanvas, const TRecord& ARecord, TEmfRecord AType)
+{
+    const size_t emrText = 36;
+    const QPointF reference = ARecord.Point(emrText);
+    const uint32_t count = ARecord.U32(emrText + 8);
+    const uint32_t offset = ARecord.U32(emrText + 12);
+    const uint32_t options = ARecord.U32(emrText + 16);
+    const QRectF box = ARecord.Box(emrText + 20);
+    const uint32_t dxAt = ARecord.U32(emrText + 36);
+    // With vertical advances too, each character has a pair: the horizontal one first.
+    const size_t dxStep = options & TextVerticalAdvances ? 8 : 4;
+    std::vector<double> dx;
+    for (uint32_t i = 0; dxAt && i < count && ARecord.Has(dxAt + dxStep * size_t(i), 4); ++i)
+        dx.push_back(ARecord.I32(dxAt + dxStep * size_t(i)));
+    const bool wide = AType == TEmfRecord::ExtTextOutW;
+    const QString text = wide ? ARecord.Utf16(offset, count) : ACanvas.AnsiText(AnsiBytes(ARecord, offset, count), dx);
+    ACanvas.TextOut(reference, text, dx, options & TextClipped ? std::optional<QRectF>(box) : std::nullopt,
+        options & TextOpaque ? std::optional<QRectF>(box) : std::nullopt, wide && (options & TextGlyphIndices));
+}
+
+// Reference, count, options, graphics mode, scales, the box unless left out, the text.
+void PlaySmallTextOut(TMetafileCanvas& ACanvas, const TRecord& ARecord, TEmfRecord)
+{
+    const uint32_t count = ARecord.U32(16), options = ARecord.U32(20);
+    const size_t textAt = options & TextWithoutBox ? 36 : 52;
+    const QRectF box = ARecord.Box(36);
+    std::vector<double> dx;
+    const bool small = options & TextSmallChars;
+    const QString text = small ? ACanvas.AnsiText(AnsiBytes(ARecord, textAt, count), dx) : ARecord.Utf16(textAt, count);
+    const bool hasBox = !(options & TextWithoutBox);
+    ACanvas.TextOut(ARecord.Point(8), text, dx, hasBox && (options & TextClipped) ? std::optional<QRectF>(box) : std::nullopt,
+        hasBox && (options & TextOpaque) ? std::optional<QRectF>(box) : std::nullopt, !small && (options & TextGlyphIndices));
+}
+
+} // namespace emf

@@ -5,6 +5,8 @@
 
 #include "picture/Dib.h"
 
+namespace emf {
+
 QColor ColourRef(uint32_t AValue)
 {
     return QColor(AValue & 0xFF, (AValue >> 8) & 0xFF, (AValue >> 16) & 0xFF);
@@ -95,3 +97,5 @@ std::optional<std::vector<QRectF>> Region(const TRecord& ARecord, size_t AOffset
         rects.push_back(ARecord.Box(AOffset + 32 + 16 * size_t(i)));
     return rects;
 }
+
+} // namespace emf

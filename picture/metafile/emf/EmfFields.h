@@ -11,6 +11,8 @@
 #include "picture/MetafileCanvas.h"
 #include "picture/metafile/Record.h"
 
+namespace emf {
+
 // A COLORREF: red, green and blue in its low bytes.
 QColor ColourRef(uint32_t AValue);
 QPen MakePen(uint32_t AStyle, double AWidth, QColor AColour, bool AExtended);
@@ -20,3 +22,5 @@ std::vector<QRgb> PaletteColours(const TRecord& ARecord, size_t AOffset, uint32_
 QByteArray AnsiBytes(const TRecord& ARecord, size_t AOffset, uint32_t ACount);
 TLogFont LogFont(const TRecord& ARecord, size_t AOffset);
 std::optional<std::vector<QRectF>> Region(const TRecord& ARecord, size_t AOffset, uint32_t ASize);
+
+} // namespace emf

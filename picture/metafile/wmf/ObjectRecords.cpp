@@ -1,0 +1,78 @@
+#include "picture/metafile/wmf/WmfHandlers.h"
+
+#include <algorithm>
+
+namespace wmf {
+
+// Pen: style, width, colour.
+void PlayCreatePenIndirect(TMetafileCanvas& ACanvas, const TParameters& AP)
+{
+    const unsigned style = AP.U(0);
+    const int width = std::max<int>(0, AP.I(1));
+    QPen pen(AP.Colour(3), width == 0 ? 1 : width); // logical units, but 0 is one pixel
+    pen.setCosmetic(width == 0);
+    pen.setStyle(GdiPenStyle(style));
+    ACanvas.SetObject(ACanvas.FreeIndex(), GdiPenStyle(style) == Qt::NoPen ? TGdiObject(TNullPen {}) : TGdiObject(pen));
+}
+
+void PlayCreateBrushIndirect(TMetafileCanvas& ACanvas, const TParameters& AP)
+{
+    ACanvas.SetObject(ACanvas.FreeIndex(), GdiBrush(AP.U(0), AP.Colour(1), AP.U(3)));
+}
+
+void PlayCreateFontIndirect(TMetafileCanvas& ACanvas, const TParameters& AP)
+{
+    ACanvas.SetObject(ACanvas.FreeIndex(), Font(AP));
+}
+
+// A pattern brush from a DIB.
+void PlayDibCreatePatternBrush(TMetafileCanvas& ACanvas, const TParameters& AP)
+{
+    const QImage pattern = RecordDib(ACanvas, AP, 2, AP.U(1));
+    ACanvas.SetObject(ACanvas.FreeIndex(), pattern.isNull() ? QBrush(Qt::gray) : QBrush(pattern));
+}
+
+// Version, count, colours.
+void PlayCreatePalette(TMetafileCanvas& ACanvas, const TParameters& AP)
+{
+    ACanvas.SetObject(ACanvas.FreeIndex(), TPalette {PaletteColours(AP, 2, AP.U(1))});
+}
+
+void PlaySelectPalette(TMetafileCanvas& ACanvas, const TParameters& AP)
+{
+    ACanvas.SelectPalette(AP.U(0));
+}
+
+// The first entry, the count, the colours; of the selected palette.
+void PlaySetPalEntries(TMetafileCanvas& ACanvas, const TParameters& AP)
+{
+    ACanvas.SetPaletteEntries(ACanvas.SelectedPalette(), AP.U(0), PaletteColours(AP, 2, AP.U(1)));
+}
+
+void PlayResizePalette(TMetafileCanvas& ACanvas, const TParameters& AP)
+{
+    ACanvas.ResizePalette(ACanvas.SelectedPalette(), AP.U(0));
+}
+
+void PlayCreateRegion(TMetafileCanvas& ACanvas, const TParameters& AP)
+{
+    ACanvas.SetObject(ACanvas.FreeIndex(), TRegionObject {RegionRects(AP)});
+}
+
+// A bitmap pattern brush.
+void PlayCreatePatternBrush(TMetafileCanvas& ACanvas, const TParameters&)
+{
+    ACanvas.SetObject(ACanvas.FreeIndex(), TOtherObject {});
+}
+
+void PlaySelectObject(TMetafileCanvas& ACanvas, const TParameters& AP)
+{
+    ACanvas.SelectObject(AP.U(0));
+}
+
+void PlayDeleteObject(TMetafileCanvas& ACanvas, const TParameters& AP)
+{
+    ACanvas.DeleteObject(AP.U(0));
+}
+
+} // namespace wmf

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "picture/metafile/emf/EmfRecordList.h"
+#include "picture/metafile/emfplus/EmfPlusRecordList.h"
 #include "picture/metafile/wmf/WmfRecordList.h"
 
 namespace {
@@ -39,4 +40,10 @@ TEST(MetafileRecordListsTest, EachTypeIsListedOnceAndFoundByItsNumber)
     EXPECT_NE(wmf::EntryOf(TWmfRecord::StretchDib)->Play, nullptr);
     for (const uint16_t unknown : {0x0001, 0x0626, 0x0FFF, 0x1000, 0xFFFF}) // 0x0626: an escape, not drawn
         EXPECT_EQ(wmf::EntryOf(static_cast<TWmfRecord>(unknown)), nullptr);
+
+    CheckList(emfplus::Entries(), emfplus::EntryOf);
+    EXPECT_EQ(emfplus::EntryOf(TEmfPlusRecord::Header)->Play, nullptr);
+    EXPECT_EQ(emfplus::EntryOf(TEmfPlusRecord::DrawArc)->Play, emfplus::EntryOf(TEmfPlusRecord::DrawPie)->Play);
+    for (const uint16_t unknown : {0x0000, 0x3FFF, 0x4003, 0x40FF, 0x4100, 0xFFFF})
+        EXPECT_EQ(emfplus::EntryOf(static_cast<TEmfPlusRecord>(unknown)), nullptr);
 }

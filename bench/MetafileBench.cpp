@@ -43,7 +43,7 @@ struct TFileResult {
 
 TFileResult Draw(const fs::path& APath)
 {
-    TFileResult result {APath, fs::file_size(APath), {}, {}, 0};
+    TFileResult result {APath, fs::file_size(APath), {}, {}, 0, {}};
     std::ifstream in(APath, std::ios::binary);
     const std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     TMemoryStream stream;

@@ -1,8 +1,6 @@
 #include "picture/Metafile.h"
 
-#include "picture/EnhancedMetafile.h"
 #include "picture/MetafileSize.h"
-#include "picture/PlaceableMetafile.h"
 
 const TGraphicClass TMetafile::Class = {&TMetafile::CanLoadFromStream, [] { return std::unique_ptr<TGraphic>(new TMetafile); }};
 
@@ -28,32 +26,34 @@ bool TMetafile::CanLoadFromStream(TStream& AStream)
 void TMetafile::LoadFromStream(TStream& AStream)
 {
     TBytes data = ReadRest(AStream);
-    bool enhanced;
-    QSize size;
-    if (IsEnhancedMetafile(data.data(), data.size())) {
-        enhanced = true;
-        size = CheckEnhancedMetafile(data);
-    } else if (IsPlaceableMetafile(data.data(), data.size())) {
-        enhanced = false;
-        size = CheckPlaceableMetafile(data);
-    } else {
+    std::variant<TWmfHeader, TEmfHeader> header;
+    if (IsEnhancedMetafile(data.data(), data.size()))
+        header = CheckEnhancedMetafile(data);
+    else if (IsPlaceableMetafile(data.data(), data.size()))
+        header = CheckPlaceableMetafile(data);
+    else
         throw InvalidMetafile();
-    }
     KeepData(std::move(data));
-    FEnhanced = enhanced;
-    FWidth = size.width();
-    FHeight = size.height();
+    FHeader = header;
+}
+
+QSize TMetafile::Size() const
+{
+    return std::visit([](const auto& AHeader) { return AHeader.Size; }, FHeader);
 }
 
 QString TMetafile::KindName() const
 {
-    return FEnhanced ? QStringLiteral("enhanced metafile") : QStringLiteral("metafile");
+    return Enhanced() ? QStringLiteral("enhanced metafile") : QStringLiteral("metafile");
 }
 
 void TMetafile::Draw(QPainter& APainter, QPoint ATopLeft)
 {
-    if (FWidth == 0 || FHeight == 0)
+    if (Width() == 0 || Height() == 0)
         return;
-    const QRectF target(ATopLeft, QSizeF(FWidth, FHeight));
-    FLastPlayWork = FEnhanced ? PlayEnhancedMetafile(Data(), APainter, target) : PlayPlaceableMetafile(Data(), APainter, target);
+    const QRectF target(ATopLeft, QSizeF(Width(), Height()));
+    if (const auto* enhanced = std::get_if<TEmfHeader>(&FHeader))
+        FLastPlayWork = PlayEnhancedMetafile(Data(), *enhanced, APainter, target);
+    else
+        FLastPlayWork = PlayPlaceableMetafile(Data(), std::get<TWmfHeader>(FHeader), APainter, target);
 }

@@ -2,7 +2,11 @@
 // Metafiles: enhanced metafiles, and Windows metafiles with the 22-byte placeable header that
 // gives their size. Their structure is checked on loading, the records are kept as they are and
 // played whenever the picture is drawn.
+#include <variant>
+
+#include "picture/EnhancedMetafile.h"
 #include "picture/Graphic.h"
+#include "picture/PlaceableMetafile.h"
 #include "picture/PlayWork.h"
 
 class TMetafile : public TGraphic {
@@ -11,9 +15,9 @@ public:
     static const TGraphicClass Class;
 
     void LoadFromStream(TStream& AStream) override;
-    int Width() const override { return FWidth; }
-    int Height() const override { return FHeight; }
-    bool Enhanced() const { return FEnhanced; }
+    int Width() const override { return Size().width(); }
+    int Height() const override { return Size().height(); }
+    bool Enhanced() const { return std::holds_alternative<TEmfHeader>(FHeader); }
     QString KindName() const override;
     // Plays the records: the frame or bounding box fills the picture's own size at ATopLeft.
     void Draw(QPainter& APainter, QPoint ATopLeft) override;
@@ -21,8 +25,9 @@ public:
     const TPlayWork& LastPlayWork() const { return FLastPlayWork; }
 
 private:
-    bool FEnhanced = false;
-    int FWidth = 0;
-    int FHeight = 0;
+    QSize Size() const;
+
+    // Of the last load that succeeded, decided once.
+    std::variant<TWmfHeader, TEmfHeader> FHeader;
     TPlayWork FLastPlayWork;
 };

@@ -23,7 +23,7 @@ bool IsPlaceableMetafile(const unsigned char* AData, size_t ASize)
     return ASize >= PlaceableHeaderSize && DWord(AData) == PlaceableKey && PlaceableChecksumMatches(AData);
 }
 
-QSize CheckPlaceableMetafile(const TBytes& AData)
+TWmfHeader CheckPlaceableMetafile(const TBytes& AData)
 {
     const unsigned char* d = AData.data();
     if (AData.size() < PlaceableHeaderSize + MetaHeaderSize)
@@ -38,17 +38,16 @@ QSize CheckPlaceableMetafile(const TBytes& AData)
     if (!records.Ended())
         throw InvalidMetafile();
     // The bounding box, in units of which the header says how many make an inch.
-    return QSize(ScreenPixels(int64_t(static_cast<int16_t>(Word(d + 10))) - static_cast<int16_t>(Word(d + 6)), inch),
+    const QSize size(ScreenPixels(int64_t(static_cast<int16_t>(Word(d + 10))) - static_cast<int16_t>(Word(d + 6)), inch),
         ScreenPixels(int64_t(static_cast<int16_t>(Word(d + 12))) - static_cast<int16_t>(Word(d + 8)), inch));
-}
-
-TPlayWork PlayPlaceableMetafile(const TBytes& AData, QPainter& APainter, const QRectF& ATarget)
-{
-    if (AData.size() < PlaceableHeaderSize + MetaHeaderSize)
-        return {};
-    const unsigned char* d = AData.data();
     const QRectF box(QPointF(static_cast<int16_t>(Word(d + 6)), static_cast<int16_t>(Word(d + 8))),
         QPointF(static_cast<int16_t>(Word(d + 10)), static_cast<int16_t>(Word(d + 12))));
+    return {size, box};
+}
+
+TPlayWork PlayPlaceableMetafile(const TBytes& AData, const TWmfHeader& AHeader, QPainter& APainter, const QRectF& ATarget)
+{
+    const QRectF& box = AHeader.Box;
     if (box.width() == 0 || box.height() == 0)
         return {};
     APainter.save();

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "picture/Metafile.h"
+#include "picture/metafile/Metafile.h"
 #include "picture/Picture.h"
 #include "platform/MemoryStream.h"
 

@@ -3,7 +3,7 @@
 #include "picture/Bitmap.h"
 #include "picture/Icon.h"
 #include "picture/JpegImage.h"
-#include "picture/Metafile.h"
+#include "picture/metafile/Metafile.h"
 #include "picture/WicImage.h"
 
 TFileFormatsList::TFileFormatsList()

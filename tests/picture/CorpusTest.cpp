@@ -8,7 +8,7 @@
 #include "common/Files.h"
 #include "picture/Bitmap.h"
 #include "picture/JpegImage.h"
-#include "picture/Metafile.h"
+#include "picture/metafile/Metafile.h"
 
 // Real files written by other programs, from the shared picture corpus.
 namespace {

@@ -8,8 +8,8 @@
 #include "MetafileWriters.h"
 #include "PictureFiles.h"
 #include "common/PictureBytes.h"
-#include "picture/Metafile.h"
-#include "picture/MetafileCanvas.h"
+#include "picture/metafile/Metafile.h"
+#include "picture/metafile/MetafileCanvas.h"
 
 // Metafiles written record by record, drawn, and sampled where their shapes must show.
 namespace {

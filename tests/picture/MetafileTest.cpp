@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "PictureFiles.h"
-#include "picture/Metafile.h"
+#include "picture/metafile/Metafile.h"
 
 namespace {
 

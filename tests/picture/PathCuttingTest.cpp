@@ -6,8 +6,8 @@
 #include <QPainter>
 #include <random>
 
-#include "picture/MetafileCanvas.h"
-#include "picture/PathCutting.h"
+#include "picture/metafile/MetafileCanvas.h"
+#include "picture/metafile/PathCutting.h"
 
 // Figures reaching far beyond the box they are seen in, drawn whole and cut to the box: inside the
 // box both must cover the same pixels.

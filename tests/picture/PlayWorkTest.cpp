@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "HostileMetafiles.h"
-#include "picture/Metafile.h"
-#include "picture/MetafileCanvas.h"
+#include "picture/metafile/Metafile.h"
+#include "picture/metafile/MetafileCanvas.h"
 
 // What a play counts of its drawing work, and that counting ends it: crafted records of every
 // kind of drawing, each counted by the pixels it covers, cut to what can show.

@@ -5,7 +5,7 @@
 #include "picture/FileFormats.h"
 #include "picture/Icon.h"
 #include "picture/JpegImage.h"
-#include "picture/Metafile.h"
+#include "picture/metafile/Metafile.h"
 #include "picture/WicImage.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <optional>
 #include <vector>
 
-#include "picture/MetafileCanvas.h"
+#include "picture/metafile/MetafileCanvas.h"
 #include "picture/metafile/Record.h"
 
 namespace emf {

@@ -1,7 +1,7 @@
 #pragma once
 // The handlers of enhanced metafile records, by family; each plays one record (of the type given,
 // where one handler serves several) onto the canvas.
-#include "picture/MetafileCanvas.h"
+#include "picture/metafile/MetafileCanvas.h"
 #include "picture/metafile/Record.h"
 #include "picture/metafile/emf/EmfRecords.h"
 

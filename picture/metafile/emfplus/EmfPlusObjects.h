@@ -16,7 +16,7 @@
 #include <variant>
 #include <vector>
 
-#include "picture/MetafileCanvas.h"
+#include "picture/metafile/MetafileCanvas.h"
 #include "picture/metafile/Record.h"
 
 namespace emfplus {

@@ -6,7 +6,7 @@
 #include <map>
 #include <vector>
 
-#include "picture/MetafileCanvas.h"
+#include "picture/metafile/MetafileCanvas.h"
 #include "picture/metafile/emfplus/EmfPlusObjects.h"
 
 namespace emfplus {

@@ -1,6 +1,6 @@
 #include "picture/metafile/wmf/WmfFields.h"
 
-#include "picture/CharacterSets.h"
+#include "picture/metafile/CharacterSets.h"
 #include "picture/Dib.h"
 
 namespace wmf {

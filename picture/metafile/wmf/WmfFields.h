@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "picture/Bytes.h"
-#include "picture/MetafileCanvas.h"
+#include "picture/metafile/MetafileCanvas.h"
 
 namespace wmf {
 

@@ -1,7 +1,7 @@
 #pragma once
 // The handlers of Windows metafile records, by family; each plays one record, its parameters
 // given, onto the canvas.
-#include "picture/MetafileCanvas.h"
+#include "picture/metafile/MetafileCanvas.h"
 #include "picture/metafile/wmf/WmfFields.h"
 
 namespace wmf {

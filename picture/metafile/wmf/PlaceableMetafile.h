@@ -6,7 +6,7 @@
 #include <QSize>
 
 #include "picture/Bytes.h"
-#include "picture/PlayWork.h"
+#include "picture/metafile/PlayWork.h"
 #include "picture/metafile/wmf/WmfRecords.h"
 
 // Whether the bytes begin with a placeable header: its key and its checksum.

@@ -4,10 +4,10 @@
 // played whenever the picture is drawn.
 #include <variant>
 
-#include "picture/EnhancedMetafile.h"
+#include "picture/metafile/emf/EnhancedMetafile.h"
 #include "picture/Graphic.h"
-#include "picture/PlaceableMetafile.h"
-#include "picture/PlayWork.h"
+#include "picture/metafile/wmf/PlaceableMetafile.h"
+#include "picture/metafile/PlayWork.h"
 
 class TMetafile : public TGraphic {
 public:

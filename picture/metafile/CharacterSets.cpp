@@ -1,4 +1,4 @@
-#include "picture/CharacterSets.h"
+#include "picture/metafile/CharacterSets.h"
 
 #include <QStringDecoder>
 #include <algorithm>

@@ -6,7 +6,7 @@
 #include <QSizeF>
 
 #include "picture/Bytes.h"
-#include "picture/PlayWork.h"
+#include "picture/metafile/PlayWork.h"
 #include "picture/metafile/emf/EmfRecords.h"
 
 // Whether the bytes begin as an enhanced metafile: a header record with the format's signature,

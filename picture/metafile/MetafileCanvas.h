@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "picture/Dib.h"
-#include "picture/PlayWork.h"
+#include "picture/metafile/PlayWork.h"
 
 struct TLogFont {
     int Height = -12;

@@ -1,8 +1,8 @@
-#include "picture/EnhancedMetafile.h"
+#include "picture/metafile/emf/EnhancedMetafile.h"
 
-#include "picture/EmfPlus.h"
-#include "picture/MetafileCanvas.h"
-#include "picture/MetafileSize.h"
+#include "picture/metafile/emfplus/EmfPlus.h"
+#include "picture/metafile/MetafileCanvas.h"
+#include "picture/metafile/MetafileSize.h"
 #include "picture/metafile/Record.h"
 #include "picture/metafile/emf/EmfRecordList.h"
 

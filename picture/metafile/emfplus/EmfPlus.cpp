@@ -1,6 +1,6 @@
-#include "picture/EmfPlus.h"
+#include "picture/metafile/emfplus/EmfPlus.h"
 
-#include "picture/MetafileCanvas.h"
+#include "picture/metafile/MetafileCanvas.h"
 #include "picture/metafile/emfplus/EmfPlusRecordList.h"
 
 bool IsEmfPlusOnly(const TBytes& AData)

@@ -1,4 +1,4 @@
-#include "picture/PathCutting.h"
+#include "picture/metafile/PathCutting.h"
 
 #include <QPolygonF>
 #include <algorithm>

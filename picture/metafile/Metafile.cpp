@@ -1,6 +1,6 @@
-#include "picture/Metafile.h"
+#include "picture/metafile/Metafile.h"
 
-#include "picture/MetafileSize.h"
+#include "picture/metafile/MetafileSize.h"
 
 const TGraphicClass TMetafile::Class = {&TMetafile::CanLoadFromStream, [] { return std::unique_ptr<TGraphic>(new TMetafile); }};
 

@@ -1,4 +1,4 @@
-#include "picture/MetafileCanvas.h"
+#include "picture/metafile/MetafileCanvas.h"
 
 #include <QFontDatabase>
 #include <QFontInfo>
@@ -8,9 +8,9 @@
 #include <QRawFont>
 #include <cmath>
 
-#include "picture/CharacterSets.h"
+#include "picture/metafile/CharacterSets.h"
 #include "picture/JpegImage.h"
-#include "picture/PathCutting.h"
+#include "picture/metafile/PathCutting.h"
 #include "picture/PixelBudget.h"
 
 namespace {

@@ -1,7 +1,7 @@
-#include "picture/PlaceableMetafile.h"
+#include "picture/metafile/wmf/PlaceableMetafile.h"
 
-#include "picture/MetafileCanvas.h"
-#include "picture/MetafileSize.h"
+#include "picture/metafile/MetafileCanvas.h"
+#include "picture/metafile/MetafileSize.h"
 #include "picture/metafile/wmf/WmfRecordList.h"
 
 namespace {

@@ -1,12 +1,13 @@
 #include "picture/metafile/emf/EmfRecordList.h"
 
-#include <array>
+#include "picture/metafile/RecordList.h"
 
 namespace emf {
 
 namespace {
 
 // Record numbers of the format stay below this.
+constexpr size_t FirstNumber = 0;
 constexpr size_t NumberBound = 128;
 
 } // namespace
@@ -21,14 +22,7 @@ const std::vector<TEntry>& Entries()
 
 const TEntry* EntryOf(TEmfRecord AType)
 {
-    static const std::array<const TEntry*, NumberBound> byNumber = [] {
-        std::array<const TEntry*, NumberBound> table {};
-        for (const TEntry& entry : Entries())
-            table[static_cast<size_t>(entry.Number)] = &entry;
-        return table;
-    }();
-    const auto number = static_cast<size_t>(AType);
-    return number < NumberBound ? byNumber[number] : nullptr;
+    return EntryByNumber<TEntry, FirstNumber, NumberBound>(Entries(), static_cast<size_t>(AType));
 }
 
 } // namespace emf

@@ -1,12 +1,12 @@
 #include "picture/metafile/emfplus/EmfPlusRecordList.h"
 
-#include <array>
+#include "picture/metafile/RecordList.h"
 
 namespace emfplus {
 
 namespace {
 
-// Record types of the format run from 0x4000 up to below this.
+// Record types of the format run from 0x4000 up to below 0x4100.
 constexpr size_t FirstNumber = 0x4000;
 constexpr size_t NumberBound = 0x4100;
 
@@ -22,14 +22,7 @@ const std::vector<TEntry>& Entries()
 
 const TEntry* EntryOf(TEmfPlusRecord AType)
 {
-    static const std::array<const TEntry*, NumberBound - FirstNumber> byNumber = [] {
-        std::array<const TEntry*, NumberBound - FirstNumber> table {};
-        for (const TEntry& entry : Entries())
-            table[static_cast<size_t>(entry.Number) - FirstNumber] = &entry;
-        return table;
-    }();
-    const auto number = static_cast<size_t>(AType);
-    return number >= FirstNumber && number < NumberBound ? byNumber[number - FirstNumber] : nullptr;
+    return EntryByNumber<TEntry, FirstNumber, NumberBound>(Entries(), static_cast<size_t>(AType));
 }
 
 } // namespace emfplus

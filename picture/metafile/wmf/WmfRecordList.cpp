@@ -1,12 +1,13 @@
 #include "picture/metafile/wmf/WmfRecordList.h"
 
-#include <array>
+#include "picture/metafile/RecordList.h"
 
 namespace wmf {
 
 namespace {
 
 // Record functions of the format stay below this.
+constexpr size_t FirstNumber = 0;
 constexpr size_t NumberBound = 0x1000;
 
 } // namespace
@@ -21,14 +22,7 @@ const std::vector<TEntry>& Entries()
 
 const TEntry* EntryOf(TWmfRecord AFunction)
 {
-    static const std::array<const TEntry*, NumberBound> byNumber = [] {
-        std::array<const TEntry*, NumberBound> table {};
-        for (const TEntry& entry : Entries())
-            table[static_cast<size_t>(entry.Number)] = &entry;
-        return table;
-    }();
-    const auto number = static_cast<size_t>(AFunction);
-    return number < NumberBound ? byNumber[number] : nullptr;
+    return EntryByNumber<TEntry, FirstNumber, NumberBound>(Entries(), static_cast<size_t>(AFunction));
 }
 
 } // namespace wmf

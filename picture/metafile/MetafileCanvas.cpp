@@ -1384,24 +1384,24 @@ QRegion TMetafileCanvas::RegionOfRect(const QRectF& ABox, const QTransform& AToO
     return QRegion(QRect(topLeft, end - QPoint(1, 1))) & FLimit;
 }
 
-void TMetafileCanvas::Combine(const QRegion& AArea, int AMode)
+void TMetafileCanvas::Combine(const QRegion& AArea, TClipCombine AMode)
 {
     const QRegion current = ClipRegion();
     FClipWork += current.rectCount() + AArea.rectCount();
     if (WorkExhausted())
         return;
     switch (AMode) {
-    case 1: FState.Clip = current.intersected(AArea); break;
-    case 2: FState.Clip = current.united(AArea); break;
-    case 3: FState.Clip = current.xored(AArea); break;
-    case 4: FState.Clip = current.subtracted(AArea); break;
+    case TClipCombine::And: FState.Clip = current.intersected(AArea); break;
+    case TClipCombine::Or: FState.Clip = current.united(AArea); break;
+    case TClipCombine::Xor: FState.Clip = current.xored(AArea); break;
+    case TClipCombine::Diff: FState.Clip = current.subtracted(AArea); break;
     default: FState.Clip = AArea; break;
     }
     *FState.Clip &= FLimit;
     FClipApplied = false;
 }
 
-void TMetafileCanvas::SelectClipPath(int AMode)
+void TMetafileCanvas::SelectClipPath(TClipCombine AMode)
 {
     FInPath = false;
     const QPainterPath path = FPath;
@@ -1409,7 +1409,7 @@ void TMetafileCanvas::SelectClipPath(int AMode)
     ClipToPath(path, AMode);
 }
 
-void TMetafileCanvas::ClipToPath(QPainterPath APath, int AMode)
+void TMetafileCanvas::ClipToPath(QPainterPath APath, TClipCombine AMode)
 {
     APath.closeSubpath();
     APath.setFillRule(FState.FillRule);
@@ -1420,19 +1420,19 @@ void TMetafileCanvas::ClipToPath(QPainterPath APath, int AMode)
 void TMetafileCanvas::IntersectClipRect(QRectF ABox)
 {
     if (const auto m = LogicalToOutput())
-        Combine(RegionOfRect(ABox, *m), 1);
+        Combine(RegionOfRect(ABox, *m), TClipCombine::And);
 }
 
 void TMetafileCanvas::ExcludeClipRect(QRectF ABox)
 {
     if (const auto m = LogicalToOutput())
-        Combine(RegionOfRect(ABox, *m), 4);
+        Combine(RegionOfRect(ABox, *m), TClipCombine::Diff);
 }
 
-void TMetafileCanvas::SelectClipRegion(std::optional<std::vector<QRectF>> ADeviceRects, int AMode)
+void TMetafileCanvas::SelectClipRegion(std::optional<std::vector<QRectF>> ADeviceRects, TClipCombine AMode)
 {
     if (!ADeviceRects) {
-        if (AMode == 5) {
+        if (AMode == TClipCombine::Copy) {
             FState.Clip.reset();
             FClipApplied = false;
         }

@@ -51,6 +51,9 @@ QBrush GdiBrush(unsigned AStyle, QColor AColour, unsigned AHatch);
 class TMetafileCanvas {
 public:
     enum TMapMode { MmText = 1, MmLoMetric, MmHiMetric, MmLoEnglish, MmHiEnglish, MmTwips, MmIsotropic, MmAnisotropic };
+    // How a new area combines with the clip, by the numbers the formats store: the common part,
+    // both, either but not both, the clip less the area, the area alone.
+    enum class TClipCombine : int { And = 1, Or = 2, Xor = 3, Diff = 4, Copy = 5 };
 
     // ADevice maps device units onto APainter's coordinates; ADeviceDpi is the reference device's;
     // ATarget, in APainter's coordinates, is the rectangle the picture is drawn into.
@@ -207,13 +210,13 @@ public:
     void StrokePath() { DrawPath(true, false); }
     void StrokeAndFillPath() { DrawPath(true, true); }
     // Mode 1 and, 2 or, 3 xor, 4 diff, 5 copy.
-    void SelectClipPath(int AMode);
+    void SelectClipPath(TClipCombine AMode);
     // The area of APath (logical) combined with the clip, as SelectClipPath combines.
-    void ClipToPath(QPainterPath APath, int AMode);
+    void ClipToPath(QPainterPath APath, TClipCombine AMode);
     void IntersectClipRect(QRectF ABox);
     void ExcludeClipRect(QRectF ABox);
     // A region's rectangles in device units; none resets the clip.
-    void SelectClipRegion(std::optional<std::vector<QRectF>> ADeviceRects, int AMode);
+    void SelectClipRegion(std::optional<std::vector<QRectF>> ADeviceRects, TClipCombine AMode);
     void OffsetClipRegion(QPointF AOffset);
     // Where drawing may land now, in output pixels.
     const QRegion& ClipRegion() const { return FState.Clip ? *FState.Clip : FLimit; }
@@ -261,7 +264,7 @@ private:
     // The pixels whose centres lie in the area (output units), within FLimit.
     QRegion RegionOf(const QPainterPath& AOutputArea);
     QRegion RegionOfRect(const QRectF& ABox, const QTransform& AToOutput);
-    void Combine(const QRegion& AArea, int AMode);
+    void Combine(const QRegion& AArea, TClipCombine AMode);
     // Counts the cells rasterising something will visit: false when that leaves nothing to spend.
     bool SpendEdgeWork(int64_t AWork);
     // The pixels of AOutputBounds within the clip's box.

@@ -219,7 +219,7 @@ TEST(PathCuttingTest, CanvasShapesReachingFarBeyondDrawAsTheWholeShapes)
         canvas.BeginPath();
         canvas.Polygon(triangle);
         canvas.EndPath();
-        canvas.SelectClipPath(5);
+        canvas.SelectClipPath(TMetafileCanvas::TClipCombine::Copy);
         canvas.SetWorldTransform(QTransform());
         canvas.FillRect(target, QBrush(Qt::red));
     }

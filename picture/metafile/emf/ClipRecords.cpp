@@ -21,14 +21,14 @@ void PlayIntersectClipRect(TMetafileCanvas& ACanvas, const TRecord& ARecord, TEm
 
 void PlaySelectClipPath(TMetafileCanvas& ACanvas, const TRecord& ARecord, TEmfRecord)
 {
-    ACanvas.SelectClipPath(ARecord.I32(8));
+    ACanvas.SelectClipPath(static_cast<TMetafileCanvas::TClipCombine>(ARecord.I32(8)));
 }
 
 // Region clip: size of the region data, mode, data.
 void PlayExtSelectClipRgn(TMetafileCanvas& ACanvas, const TRecord& ARecord, TEmfRecord)
 {
     const uint32_t regionSize = ARecord.U32(8);
-    ACanvas.SelectClipRegion(regionSize ? Region(ARecord, 16, regionSize) : std::nullopt, ARecord.I32(12));
+    ACanvas.SelectClipRegion(regionSize ? Region(ARecord, 16, regionSize) : std::nullopt, static_cast<TMetafileCanvas::TClipCombine>(ARecord.I32(12)));
 }
 
 } // namespace emf

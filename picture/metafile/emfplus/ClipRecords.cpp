@@ -4,7 +4,7 @@ namespace emfplus {
 
 void PlayResetClip(TPlay& APlay, uint16_t, const TRecord&, TEmfPlusRecord)
 {
-    APlay.Canvas.SelectClipRegion(std::nullopt, ReplaceClip);
+    APlay.Canvas.SelectClipRegion(std::nullopt, TMetafileCanvas::TClipCombine::Copy);
 }
 
 // The way to combine in the flags; the rectangle.

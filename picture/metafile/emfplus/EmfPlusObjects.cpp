@@ -48,13 +48,14 @@ QPolygonF Points(const TRecord& AData, size_t AOffset, uint32_t ACount, bool ASh
     return points;
 }
 
-// The canvas's way of combining clips (1 and, 2 or, 3 xor, 4 less, 5 replace) for the one a clip
-// record's flags give (replace, intersect, union, xor, exclude, complement); a complement replaces.
-int ClipMode(uint16_t AFlags)
+// The canvas's way of combining clips for the one a clip record's flags give (replace, intersect,
+// union, xor, exclude, complement); a complement replaces.
+TMetafileCanvas::TClipCombine ClipMode(uint16_t AFlags)
 {
-    static constexpr int Modes[] = {ReplaceClip, 1, 2, 3, 4};
+    using TCombine = TMetafileCanvas::TClipCombine;
+    static constexpr TCombine Modes[] = {TCombine::Copy, TCombine::And, TCombine::Or, TCombine::Xor, TCombine::Diff};
     const unsigned mode = (AFlags >> 8) & 0x0F;
-    return mode < 5 ? Modes[mode] : ReplaceClip;
+    return mode < std::size(Modes) ? Modes[mode] : TCombine::Copy;
 }
 
 // One coordinate of a relative point at AOffset, moving AOffset past it: seven bits signed in one

@@ -29,8 +29,6 @@ constexpr uint16_t WindingFlag = 0x2000;          // a closed curve filled by wi
 enum : uint32_t { ObjectBrush = 1, ObjectPen = 2, ObjectPath = 3, ObjectImage = 5, ObjectFont = 6, ObjectStringFormat = 7 };
 // Characters of one string at most: longer strings reach thousands of pictures' widths.
 constexpr qsizetype MaxStringCharacters = 1 << 14;
-// The canvas's way of combining clips that replaces the clip.
-constexpr int ReplaceClip = 5;
 
 // A font object: the em size in its unit, the style, the face.
 struct TFontObject {
@@ -47,7 +45,7 @@ struct TStringFormat {
 QColor Argb(const TRecord& AData, size_t AOffset);
 std::vector<QRectF> Rects(const TRecord& AData, size_t AOffset, uint32_t ACount, bool AShort);
 QPolygonF Points(const TRecord& AData, size_t AOffset, uint32_t ACount, bool AShort);
-int ClipMode(uint16_t AFlags);
+TMetafileCanvas::TClipCombine ClipMode(uint16_t AFlags);
 QPainterPath PathObject(const TRecord& AData);
 QPainterPath CardinalSpline(const QPolygonF& APoints, double ATension, bool AClosed, size_t AFirst = 0, size_t ASegments = SIZE_MAX);
 QPainterPath Arc(const QRectF& ABox, double AStart, double ASweep, bool APie);

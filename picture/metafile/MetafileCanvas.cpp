@@ -17,6 +17,30 @@ namespace {
 
 // Object numbers with this bit name the stock objects: brushes 0 to 5, pens 6 to 8, fonts.
 constexpr uint32_t StockObject = 0x80000000;
+// The stock objects, by the numbers an object index with StockObject set carries.
+enum class TStockObject : uint32_t {
+    WhiteBrush = 0,
+    LightGrayBrush = 1,
+    GrayBrush = 2,
+    DarkGrayBrush = 3,
+    BlackBrush = 4,
+    NullBrush = 5,
+    WhitePen = 6,
+    BlackPen = 7,
+    NullPen = 8,
+    OemFixedFont = 10,
+    AnsiFixedFont = 11,
+    AnsiVarFont = 12,
+    SystemFont = 13,
+    DeviceDefaultFont = 14,
+    SystemFixedFont = 16,
+    DefaultGuiFont = 17,
+};
+
+TStockObject StockOf(uint32_t AIndex)
+{
+    return static_cast<TStockObject>(AIndex & ~StockObject);
+}
 // Saved states kept at most: real files nest a few.
 constexpr size_t MaxSavedStates = 1024;
 // A logical palette holds at most this many colours: the count is a 16-bit number.
@@ -242,11 +266,12 @@ void TMetafileCanvas::SelectObject(uint32_t AIndex)
             FState.Brush = *brush;
             return;
         }
-        switch (AIndex & ~StockObject) {
-        case 6: FState.Pen = QPen(Qt::white, 0); FState.NullPen = false; break;
-        case 7: FState.Pen = QPen(Qt::black, 0); FState.NullPen = false; break;
-        case 8: FState.NullPen = true; break;
-        case 10: case 11: case 12: case 13: case 14: case 16: case 17:
+        switch (StockOf(AIndex)) {
+        case TStockObject::WhitePen: FState.Pen = QPen(Qt::white, 0); FState.NullPen = false; break;
+        case TStockObject::BlackPen: FState.Pen = QPen(Qt::black, 0); FState.NullPen = false; break;
+        case TStockObject::NullPen: FState.NullPen = true; break;
+        case TStockObject::OemFixedFont: case TStockObject::AnsiFixedFont: case TStockObject::AnsiVarFont: case TStockObject::SystemFont:
+        case TStockObject::DeviceDefaultFont: case TStockObject::SystemFixedFont: case TStockObject::DefaultGuiFont:
             FState.Font = TLogFont {};
             break;
         default: break;
@@ -1038,13 +1063,13 @@ void TMetafileCanvas::TransparentBlit(QRectF ADest, const QImage& AImage, QRectF
 std::optional<QBrush> TMetafileCanvas::ObjectBrush(uint32_t AIndex) const
 {
     if (AIndex & StockObject) {
-        switch (AIndex & ~StockObject) {
-        case 0: return QBrush(Qt::white);
-        case 1: return QBrush(QColor(192, 192, 192));
-        case 2: return QBrush(QColor(128, 128, 128));
-        case 3: return QBrush(QColor(64, 64, 64));
-        case 4: return QBrush(Qt::black);
-        case 5: return QBrush(Qt::NoBrush);
+        switch (StockOf(AIndex)) {
+        case TStockObject::WhiteBrush: return QBrush(Qt::white);
+        case TStockObject::LightGrayBrush: return QBrush(QColor(192, 192, 192));
+        case TStockObject::GrayBrush: return QBrush(QColor(128, 128, 128));
+        case TStockObject::DarkGrayBrush: return QBrush(QColor(64, 64, 64));
+        case TStockObject::BlackBrush: return QBrush(Qt::black);
+        case TStockObject::NullBrush: return QBrush(Qt::NoBrush);
         default: return std::nullopt;
         }
     }

@@ -505,13 +505,13 @@ bool TMetafileCanvas::ApplyRop2(QBrush* ABrush, QPen* APen)
     };
     QPainter::CompositionMode mode = QPainter::CompositionMode_SourceOver;
     switch (FState.Rop2) {
-    case 1: paint(Qt::black); break;
-    case 16: paint(Qt::white); break;
-    case 6: mode = QPainter::RasterOp_NotDestination; break;
-    case 7: mode = QPainter::RasterOp_SourceXorDestination; break;
-    case 9: mode = QPainter::RasterOp_SourceAndDestination; break;
-    case 15: mode = QPainter::RasterOp_SourceOrDestination; break;
-    case 11: return false;
+    case TRop2::Black: paint(Qt::black); break;
+    case TRop2::White: paint(Qt::white); break;
+    case TRop2::Not: mode = QPainter::RasterOp_NotDestination; break;
+    case TRop2::XorPen: mode = QPainter::RasterOp_SourceXorDestination; break;
+    case TRop2::MaskPen: mode = QPainter::RasterOp_SourceAndDestination; break;
+    case TRop2::MergePen: mode = QPainter::RasterOp_SourceOrDestination; break;
+    case TRop2::Nop: return false;
     default: break;
     }
     FPainter.setCompositionMode(mode);
@@ -779,7 +779,7 @@ void TMetafileCanvas::PolyDraw(const QPolygonF& APoints, const std::vector<unsig
         DrawShape(local, true, false);
 }
 
-void TMetafileCanvas::FillArea(const QPainterPath& AArea, const QBrush& ABrush, int ARop2)
+void TMetafileCanvas::FillArea(const QPainterPath& AArea, const QBrush& ABrush, TRop2 ARop2)
 {
     // Drawn now even within a path bracket: regions and gradients are no part of paths.
     TState state = FState;
@@ -848,7 +848,7 @@ void TMetafileCanvas::FrameRegion(const std::vector<QRectF>& ARects, const QBrus
 void TMetafileCanvas::InvertRegion(const std::vector<QRectF>& ARects)
 {
     if (SpendRectangles(ARects.size()))
-        FillArea(Area(ARects), QBrush(Qt::white), 7); // white exclusive-or what is there
+        FillArea(Area(ARects), QBrush(Qt::white), TRop2::XorPen); // white exclusive-or what is there
 }
 
 bool TMetafileCanvas::SpendRectangles(size_t ACount)

@@ -76,9 +76,10 @@ public:
     void SetPolyFillMode(int AMode) { FState.FillRule = AMode == 2 ? Qt::WindingFill : Qt::OddEvenFill; }
     void SetTextAlign(unsigned AAlign) { FState.TextAlign = AAlign; }
     void SetArcClockwise(bool AClockwise) { FState.ArcClockwise = AClockwise; }
-    // How pens and brushes combine with what is there, by the binary raster operations' numbers
-    // (1 black, 6 inverted, 7 exclusive or, 9 and, 11 unchanged, 13 the colour, 15 or, 16 white).
-    void SetRop2(int AMode) { FState.Rop2 = AMode; }
+    // How pens and brushes combine with what is there: the binary raster operations, by the
+    // numbers the formats store (those this canvas draws; any other draws the colour).
+    enum class TRop2 : int { Black = 1, Not = 6, XorPen = 7, MaskPen = 9, Nop = 11, CopyPen = 13, MergePen = 15, White = 16 };
+    void SetRop2(int AMode) { FState.Rop2 = static_cast<TRop2>(AMode); }
     // How bitmaps are stretched: smoothly in the halftone mode, else pixel by pixel, as the
     // other modes keep whole source pixels.
     static constexpr int HalftoneStretch = 4;
@@ -244,7 +245,7 @@ private:
         Qt::FillRule FillRule = Qt::OddEvenFill;
         unsigned TextAlign = 0;
         bool ArcClockwise = false;
-        int Rop2 = 13; // the pen's or brush's colour
+        TRop2 Rop2 = TRop2::CopyPen;
         int StretchMode = 1; // black on white
         uint32_t Palette = DefaultPalette;
 
@@ -301,7 +302,7 @@ private:
     // ABrush and APen receive black or white where the operation asks for them.
     bool ApplyRop2(QBrush* ABrush, QPen* APen);
     // Fills AArea with ABrush and the raster operation, without outline, outside any path.
-    void FillArea(const QPainterPath& AArea, const QBrush& ABrush, int ARop2);
+    void FillArea(const QPainterPath& AArea, const QBrush& ABrush, TRop2 ARop2);
     // Draws AShape at once, even within a path bracket, in the state AState; the canvas's own
     // state is as it was afterwards.
     void DrawAside(const QPainterPath& AShape, const TState& AState, bool AStroke, bool AFill);

@@ -1,5 +1,5 @@
 #pragma once
-// What the inspector says of a payload: a sentence for each problem, saying what and where, and
+// What the checker says of a payload: a sentence for each problem, saying what and where, and
 // the facts of its size beside the limits build tools inline by.
 #include <cstdint>
 #include <optional>

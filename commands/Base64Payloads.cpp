@@ -260,7 +260,7 @@ std::string Bytes(TMemoryStream& AStream)
 }
 
 // Reads the payload's notes and counts, and keeps its first bytes.
-void Inspect(std::u16string_view AText, TPayload& APayload)
+void Examine(std::u16string_view AText, TPayload& APayload)
 {
     TMemoryStream first;
     TPayloadReader(AText, APayload, (KeptBytes + 2) / 3 * 4).Read([&](std::u16string& APiece, int64_t AData) {
@@ -355,7 +355,7 @@ std::vector<TPayload> FindPayloads(std::u16string_view AText)
     const int64_t visibleCount = std::count_if(AText.begin(), AText.end(), visible);
     const int64_t firstVisible = std::find_if(AText.begin(), AText.end(), visible) - AText.begin();
     for (TPayload& payload : payloads) {
-        Inspect(AText, payload);
+        Examine(AText, payload);
         NoteOtherText(AText, visibleCount, firstVisible, payload);
     }
     return payloads;

@@ -15,7 +15,7 @@
 
 enum class TProblem {
     DataPrefix,       // a data address: its prefix is no Base64 text
-    OtherText,        // characters of the inspected text besides the payload
+    OtherText,        // characters of the examined text besides the payload
     LineBreaks,
     Blanks,
     UrlSafe,
@@ -31,7 +31,7 @@ enum class TProblem {
 };
 constexpr size_t ProblemCount = static_cast<size_t>(TProblem::TrailingBits) + 1;
 
-// Where a problem first stands in the inspected text, and how often it occurs.
+// Where a problem first stands in the examined text, and how often it occurs.
 struct TNote {
     int64_t At = -1;
     int64_t Count = 0;

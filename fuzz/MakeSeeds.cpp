@@ -2,7 +2,7 @@
 // grey-scale, CMYK and arithmetic-coded JPEGs, an icon whose largest entry is a bitmap with a
 // transparency mask, icons of PNG entries with compressed text and 16-bit samples, run-length
 // bitmaps with long runs and deltas, a few records of every crafted kind of drawing work, and EMF+
-// images of every file kind; for the inspector's readers, WebP (lossy and lossless) and SVG
+// images of every file kind; for the checker's readers, WebP (lossy and lossless) and SVG
 // documents, plain and gzipped, with uses and gradients. Made at build time, so none is kept in
 // the tree.
 #include <cstdio>

@@ -1,4 +1,4 @@
-// Any pasted text through the inspector's analysis: its payloads lie in order within the text,
+// Any pasted text through the checker's analysis: its payloads lie in order within the text,
 // each decodes to the bytes counted for it, its repair decodes strictly to those bytes, and a
 // repaired text is clean and repairs to itself.
 #include <cstddef>

@@ -5,7 +5,7 @@
 // - drawn as the view draws it, at its own size centred on a view-sized canvas, and drawn again as
 //   a repaint would, a picture touches no pixel outside its own rectangle. (The two drawings may
 //   differ by a few pixels where Qt's glyph cache rasterises text the second time.)
-// The same bytes also go through the readers only the Base64 inspector asks, WebP by name and SVG
+// The same bytes also go through the readers only the Base64 checker asks, WebP by name and SVG
 // documents, plain or gzipped, whose drawing must fit the box it is asked to fit.
 #include <QBuffer>
 #include <QGuiApplication>
@@ -75,7 +75,7 @@ bool UntouchedOutside(const QImage& ACanvas, const QRect& ABox)
     return true;
 }
 
-void ReadAsTheInspector(const uint8_t* AData, size_t ASize)
+void ReadAsTheChecker(const uint8_t* AData, size_t ASize)
 {
     (void)ReadWithQt(AData, ASize, TQtFormat::WebP, [](QSize, int64_t) { return true; });
     const TSvgPicture svg = RenderSvg(AData, ASize, PreviewBox);
@@ -94,7 +94,7 @@ extern "C" int LLVMFuzzerInitialize(int* AArgc, char*** AArgv)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* AData, size_t ASize)
 {
-    ReadAsTheInspector(AData, ASize);
+    ReadAsTheChecker(AData, ASize);
     static const QByteArray knownBytes = KnownBitmap();
     TPicture picture;
     Load(picture, knownBytes.constData(), static_cast<size_t>(knownBytes.size()));

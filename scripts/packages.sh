@@ -15,7 +15,7 @@ install_missing() {
 }
 
 # What building and running the program needs.
-# (Qt's SVG module renders the icon's sizes at build time and SVG pictures in the inspector, whose
+# (Qt's SVG module renders the icon's sizes at build time and SVG pictures in the checker, whose
 # WebP pictures Qt's image format plugins read, and zlib inflates gzipped SVG. Qt's translations give
 # its dialogs and menus the desktop's language. Metafiles name Arial, Times New Roman, Courier New
 # and Symbol: Liberation's faces have their metrics, URW's a symbol-encoded Symbol.)

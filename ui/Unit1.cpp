@@ -28,7 +28,7 @@
 #include "commands/WebPages.h"
 #include "platform/MemoryStream.h"
 #include "platform/ProgramFolder.h"
-#include "ui/Base64Inspector.h"
+#include "ui/Base64Checker.h"
 #include "ui/ImageView.h"
 #include "ui/OpenPictureDialog.h"
 #include "ui/PageControl.h"
@@ -154,11 +154,11 @@ void TForm1::CreateControls()
     AddLines(Memo1, Memo1Introduction);
     Memo1->OnContextMenu = [this](QMenu& AMenu) { AddMemo1Commands(AMenu); };
     Memo1->OnPastePicture = [this] { RunGuarded([this] { PastePictureAsBase64(); }, OnErrorReport); };
-    FInspectAction = new QAction(QStringLiteral("检查 Base64…"), Memo1);
-    FInspectAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_I));
-    FInspectAction->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-    Memo1->addAction(FInspectAction);
-    connect(FInspectAction, &QAction::triggered, this, [this] { RunGuarded([this] { InspectBase64(); }, OnErrorReport); });
+    FExamineAction = new QAction(QStringLiteral("检查 Base64…"), Memo1);
+    FExamineAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_I));
+    FExamineAction->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    Memo1->addAction(FExamineAction);
+    connect(FExamineAction, &QAction::triggered, this, [this] { RunGuarded([this] { CheckBase64(); }, OnErrorReport); });
     GroupBox3 = NewGroupBox(TabSheet1, "GroupBox3", {0, 251, 533, 166});
     Image1 = Place(new TImage(GroupBox3), "Image1", 2, 15, 529, 149);
     Image1->setAccessibleName(QStringLiteral("Image1"));
@@ -273,16 +273,16 @@ void TForm1::AddMemo1Commands(QMenu& AMenu)
         if (address)
             QGuiApplication::clipboard()->setText(ToQString(*address));
     });
-    AMenu.addAction(FInspectAction);
+    AMenu.addAction(FExamineAction);
     QAction* paste = AMenu.addAction(QStringLiteral("粘贴图片为 Base64"), this, [this] { RunGuarded([this] { PastePictureAsBase64(); }, OnErrorReport); });
     paste->setEnabled(Memo1->CanPastePicture());
 }
 
-void TForm1::InspectBase64()
+void TForm1::CheckBase64()
 {
-    auto* inspector = new TBase64Inspector(*Memo1, this);
-    inspector->OnErrorReport = OnErrorReport;
-    inspector->show();
+    auto* checker = new TBase64Checker(*Memo1, this);
+    checker->OnErrorReport = OnErrorReport;
+    checker->show();
 }
 
 void TForm1::PastePictureAsBase64()

@@ -40,8 +40,8 @@ public:
     void Button6Click();
     // One file dropped from the file manager is encoded as if the dialog had chosen it.
     void FileDropped(const String& AFileName);
-    // Opens the Base64 inspector on Memo1's selection, or on its whole text.
-    void InspectBase64();
+    // Opens the Base64 checker on Memo1's selection, or on its whole text.
+    void CheckBase64();
     // The clipboard's picture as one line of Base64 at Memo1's caret: the clipboard's own file
     // bytes where it offers them, else the picture written as PNG.
     void PastePictureAsBase64();
@@ -93,12 +93,12 @@ private:
     void SetTabOrder();
     void BindHandlers();
     // Memo1's own commands: "copy as data address" (its Base64 text with the type of what it
-    // holds, one line), the inspector, and pasting a picture.
+    // holds, one line), the checker, and pasting a picture.
     void AddMemo1Commands(QMenu& AMenu);
     void Bind(QPushButton* AButton, void (TForm1::*AHandler)());
 
     TShell& FShell;
-    QAction* FInspectAction = nullptr;
+    QAction* FExamineAction = nullptr;
 };
 
 extern TForm1* Form1;

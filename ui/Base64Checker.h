@@ -18,12 +18,12 @@ class QTableWidget;
 class QTextEdit;
 class TMemo;
 
-class TBase64Inspector : public QDialog {
+class TBase64Checker : public QDialog {
     Q_OBJECT
 public:
-    // Inspects the memo's selection, or its whole text when nothing is selected.
-    TBase64Inspector(TMemo& AMemo, QWidget* AParent);
-    ~TBase64Inspector() override;
+    // Examines the memo's selection, or its whole text when nothing is selected.
+    TBase64Checker(TMemo& AMemo, QWidget* AParent);
+    ~TBase64Checker() override;
 
     // Replaces the selected payload in the memo by its clean Base64, as one edit, and looks again.
     void Repair();
@@ -56,19 +56,19 @@ private:
     void CreateControls();
     // Looks at the memo's text from AStart to AEnd and selects the payload ASelected, or the
     // largest when it is out of range.
-    void Inspect(int64_t AStart, int64_t AEnd, int ASelected);
+    void Examine(int64_t AStart, int64_t AEnd, int ASelected);
     void Select(int ARow);
     void Describe();
     // The picture and the gzip cost are read away from the window's thread.
     void StartReading();
     const TPayload* Selected() const;
-    // Whether the memo still holds the text that was inspected; looks again when it does not.
-    bool StillInspected();
+    // Whether the memo still holds the text that was examined; looks again when it does not.
+    bool StillExamined();
     String CleanAddress() const;
     String SizeAttributes(const char* AFormat) const;
 
     TMemo& FMemo;
-    int64_t FOffset = 0; // where the inspected text begins in the memo
+    int64_t FOffset = 0; // where the examined text begins in the memo
     std::shared_ptr<const String> FText;
     std::unique_ptr<TTextPlaces> FPlaces;
     std::vector<TPayload> FPayloads;

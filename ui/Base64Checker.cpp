@@ -1,4 +1,4 @@
-#include "ui/Base64Inspector.h"
+#include "ui/Base64Checker.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -53,22 +53,22 @@ QPushButton* NewButton(const QString& ACaption, QWidget* AParent, QHBoxLayout& A
 
 } // namespace
 
-TBase64Inspector::TBase64Inspector(TMemo& AMemo, QWidget* AParent)
+TBase64Checker::TBase64Checker(TMemo& AMemo, QWidget* AParent)
     : QDialog(AParent)
     , OnErrorReport([this](const String& AMessage) { ShowErrorReport(this, AMessage); })
     , FMemo(AMemo)
 {
     setWindowTitle(QStringLiteral("Base64 检查"));
-    setObjectName(QStringLiteral("Base64Inspector"));
+    setObjectName(QStringLiteral("Base64Checker"));
     setAttribute(Qt::WA_DeleteOnClose);
     CreateControls();
     const bool selected = FMemo.SelectionEnd() > FMemo.SelectionStart();
-    Inspect(selected ? FMemo.SelectionStart() : 0, selected ? FMemo.SelectionEnd() : FMemo.Document().Size(), -1);
+    Examine(selected ? FMemo.SelectionStart() : 0, selected ? FMemo.SelectionEnd() : FMemo.Document().Size(), -1);
 }
 
-TBase64Inspector::~TBase64Inspector() = default;
+TBase64Checker::~TBase64Checker() = default;
 
-void TBase64Inspector::CreateControls()
+void TBase64Checker::CreateControls()
 {
     auto* layout = new QVBoxLayout(this);
     List = new QTableWidget(0, ColumnCount, this);
@@ -127,16 +127,16 @@ void TBase64Inspector::CreateControls()
     const auto bind = [this](QPushButton* AButton, auto AHandler) {
         connect(AButton, &QPushButton::clicked, this, [this, AHandler] { RunGuarded([this, AHandler] { (this->*AHandler)(); }, OnErrorReport); });
     };
-    bind(RepairButton, &TBase64Inspector::Repair);
-    bind(CopyAddressButton, &TBase64Inspector::CopyDataAddress);
-    bind(CopyCssButton, &TBase64Inspector::CopyCss);
-    bind(CopyImgButton, &TBase64Inspector::CopyImg);
-    bind(SaveButton, &TBase64Inspector::SaveAs);
+    bind(RepairButton, &TBase64Checker::Repair);
+    bind(CopyAddressButton, &TBase64Checker::CopyDataAddress);
+    bind(CopyCssButton, &TBase64Checker::CopyCss);
+    bind(CopyImgButton, &TBase64Checker::CopyImg);
+    bind(SaveButton, &TBase64Checker::SaveAs);
     connect(CloseButton, &QPushButton::clicked, this, &QDialog::close);
     resize(760, 560);
 }
 
-void TBase64Inspector::Inspect(int64_t AStart, int64_t AEnd, int ASelected)
+void TBase64Checker::Examine(int64_t AStart, int64_t AEnd, int ASelected)
 {
     FOffset = AStart;
     FText = std::make_shared<const String>(FMemo.Document().Text().substr(static_cast<size_t>(AStart), static_cast<size_t>(AEnd - AStart)));
@@ -165,7 +165,7 @@ void TBase64Inspector::Inspect(int64_t AStart, int64_t AEnd, int ASelected)
     Select(selected);
 }
 
-void TBase64Inspector::Select(int ARow)
+void TBase64Checker::Select(int ARow)
 {
     if (ARow == FSelected && ARow >= 0)
         return;
@@ -182,7 +182,7 @@ void TBase64Inspector::Select(int ARow)
         StartReading();
 }
 
-void TBase64Inspector::Describe()
+void TBase64Checker::Describe()
 {
     const TPayload* payload = Selected();
     if (!payload) {
@@ -202,62 +202,62 @@ void TBase64Inspector::Describe()
     Sizes->setText(sizes.trimmed());
 }
 
-void TBase64Inspector::StartReading()
+void TBase64Checker::StartReading()
 {
     FReading = true;
     PictureCaption->setText(QStringLiteral("正在读取图片…"));
-    const QPointer<TBase64Inspector> inspector(this);
-    QThreadPool::globalInstance()->start([inspector, text = FText, payload = *Selected(), generation = FGeneration] {
+    const QPointer<TBase64Checker> checker(this);
+    QThreadPool::globalInstance()->start([checker, text = FText, payload = *Selected(), generation = FGeneration] {
         const std::string bytes = PayloadBytes(*text, payload);
         TPreview preview = PreviewPicture(bytes, PictureBox);
         const int64_t gzip = GzipSize(CleanDataAddress(*text, payload));
-        QMetaObject::invokeMethod(qApp, [inspector, generation, preview = std::move(preview), gzip] {
-            if (!inspector || inspector->FGeneration != generation)
+        QMetaObject::invokeMethod(qApp, [checker, generation, preview = std::move(preview), gzip] {
+            if (!checker || checker->FGeneration != generation)
                 return;
-            inspector->FReading = false;
-            inspector->Picture->setPixmap(QPixmap::fromImage(preview.Image));
-            inspector->PictureCaption->setText(ToQString(preview.Caption));
-            inspector->FGzipSize = gzip;
-            inspector->Describe();
+            checker->FReading = false;
+            checker->Picture->setPixmap(QPixmap::fromImage(preview.Image));
+            checker->PictureCaption->setText(ToQString(preview.Caption));
+            checker->FGzipSize = gzip;
+            checker->Describe();
         }, Qt::QueuedConnection);
     });
 }
 
-const TPayload* TBase64Inspector::Selected() const
+const TPayload* TBase64Checker::Selected() const
 {
     return FSelected >= 0 && FSelected < static_cast<int>(FPayloads.size()) ? &FPayloads[static_cast<size_t>(FSelected)] : nullptr;
 }
 
-bool TBase64Inspector::StillInspected()
+bool TBase64Checker::StillExamined()
 {
     const String& text = FMemo.Document().Text();
     if (FOffset + static_cast<int64_t>(FText->size()) <= static_cast<int64_t>(text.size()) && text.compare(static_cast<size_t>(FOffset), FText->size(), *FText) == 0)
         return true;
-    Inspect(0, FMemo.Document().Size(), -1);
+    Examine(0, FMemo.Document().Size(), -1);
     OnErrorReport(u"文本已经改动，已重新检查，请再试一次。");
     return false;
 }
 
-void TBase64Inspector::Repair()
+void TBase64Checker::Repair()
 {
     const TPayload* payload = Selected();
-    if (!payload || !StillInspected())
+    if (!payload || !StillExamined())
         return;
     const String repaired = RepairedText(*FText, *payload);
     const int64_t end = FOffset + static_cast<int64_t>(FText->size()) - (payload->End - payload->Start) + static_cast<int64_t>(repaired.size());
     const int row = FSelected;
     FMemo.SetSelection(FOffset + payload->Start, FOffset + payload->End);
     FMemo.InsertText(repaired);
-    Inspect(FOffset, end, row);
+    Examine(FOffset, end, row);
 }
 
-String TBase64Inspector::CleanAddress() const
+String TBase64Checker::CleanAddress() const
 {
     const TPayload* payload = Selected();
     return payload ? CleanDataAddress(*FText, *payload) : String();
 }
 
-String TBase64Inspector::SizeAttributes(const char* AFormat) const
+String TBase64Checker::SizeAttributes(const char* AFormat) const
 {
     const std::optional<TPixelSize> size = PixelSizeOf(Selected()->FirstBytes);
     if (!size)
@@ -265,25 +265,25 @@ String TBase64Inspector::SizeAttributes(const char* AFormat) const
     return Format(Utf8ToString(AFormat), {NumberText(size->Width), NumberText(size->Height)});
 }
 
-void TBase64Inspector::CopyDataAddress() const
+void TBase64Checker::CopyDataAddress() const
 {
     if (Selected())
         QGuiApplication::clipboard()->setText(ToQString(CleanAddress()));
 }
 
-void TBase64Inspector::CopyCss() const
+void TBase64Checker::CopyCss() const
 {
     if (Selected())
         QGuiApplication::clipboard()->setText(ToQString(u"background-image: url(\"" + CleanAddress() + u"\");" + SizeAttributes(" width: %spx; height: %spx;")));
 }
 
-void TBase64Inspector::CopyImg() const
+void TBase64Checker::CopyImg() const
 {
     if (Selected())
         QGuiApplication::clipboard()->setText(ToQString(u"<img src=\"" + CleanAddress() + u"\"" + SizeAttributes(" width=\"%s\" height=\"%s\"") + u" alt=\"\">"));
 }
 
-void TBase64Inspector::SaveAs()
+void TBase64Checker::SaveAs()
 {
     const TPayload* payload = Selected();
     if (!payload)

@@ -1,4 +1,4 @@
-// The Base64 inspector on a 10 MB payload and on a 10 MB style sheet of 1,000 data addresses: from
+// The Base64 checker on a 10 MB payload and on a 10 MB style sheet of 1,000 data addresses: from
 // the call until its window is shown (the picture is read afterwards, away from the window's
 // thread), beside the strict decoder on the same text. Budget: 200 ms until shown.
 #include <benchmark/benchmark.h>
@@ -10,7 +10,7 @@
 
 #include "coding/MimeDecoder.h"
 #include "platform/MemoryStream.h"
-#include "ui/Base64Inspector.h"
+#include "ui/Base64Checker.h"
 #include "ui/TextArea.h"
 
 namespace {
@@ -72,7 +72,7 @@ void StrictDecoder(benchmark::State& AState, const String& AText)
     AState.SetBytesProcessed(static_cast<int64_t>(AState.iterations() * AText.size()));
 }
 
-void InspectorShown(benchmark::State& AState, const String& AText)
+void CheckerShown(benchmark::State& AState, const String& AText)
 {
     QWidget window;
     auto* memo = new TMemo(&window, TMemo::TWrap::Wrap);
@@ -82,30 +82,30 @@ void InspectorShown(benchmark::State& AState, const String& AText)
     if (!QTest::qWaitForWindowExposed(&window))
         AState.SkipWithError("the window was not shown");
     for (auto _ : AState) {
-        auto* inspector = new TBase64Inspector(*memo, &window);
-        inspector->show();
-        if (!QTest::qWaitForWindowExposed(inspector))
-            AState.SkipWithError("the inspector was not shown");
+        auto* checker = new TBase64Checker(*memo, &window);
+        checker->show();
+        if (!QTest::qWaitForWindowExposed(checker))
+            AState.SkipWithError("the checker was not shown");
         AState.PauseTiming();
-        if (inspector->Payloads().size() != (&AText == &StyleSheet() ? size_t(Addresses) : 1u))
+        if (checker->Payloads().size() != (&AText == &StyleSheet() ? size_t(Addresses) : 1u))
             AState.SkipWithError("payloads missed");
-        delete inspector;
+        delete checker;
         QThreadPool::globalInstance()->waitForDone();
         AState.ResumeTiming();
     }
 }
 
 void StrictDecoderOnThePayload(benchmark::State& AState) { StrictDecoder(AState, OnePayload()); }
-void InspectorShownOnThePayload(benchmark::State& AState) { InspectorShown(AState, OnePayload()); }
+void CheckerShownOnThePayload(benchmark::State& AState) { CheckerShown(AState, OnePayload()); }
 void StrictDecoderOnTheStyleSheet(benchmark::State& AState) { StrictDecoder(AState, StyleSheet()); }
-void InspectorShownOnTheStyleSheet(benchmark::State& AState) { InspectorShown(AState, StyleSheet()); }
+void CheckerShownOnTheStyleSheet(benchmark::State& AState) { CheckerShown(AState, StyleSheet()); }
 
 } // namespace
 
 BENCHMARK(StrictDecoderOnThePayload)->Unit(benchmark::kMillisecond)->Repetitions(5);
-BENCHMARK(InspectorShownOnThePayload)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5);
+BENCHMARK(CheckerShownOnThePayload)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5);
 BENCHMARK(StrictDecoderOnTheStyleSheet)->Unit(benchmark::kMillisecond)->Repetitions(5);
-BENCHMARK(InspectorShownOnTheStyleSheet)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5);
+BENCHMARK(CheckerShownOnTheStyleSheet)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5);
 
 int main(int argc, char** argv)
 {

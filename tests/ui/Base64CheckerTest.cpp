@@ -17,7 +17,7 @@
 #include "common/Files.h"
 #include "common/TempFolder.h"
 #include "platform/RecordingShell.h"
-#include "ui/Base64Inspector.h"
+#include "ui/Base64Checker.h"
 #include "ui/TextArea.h"
 #include "ui/Unit1.h"
 
@@ -51,7 +51,7 @@ String Lines76(const std::string& AText)
     return Utf8ToString(wrapped);
 }
 
-class Base64InspectorTest : public testing::Test {
+class Base64CheckerTest : public testing::Test {
 protected:
     void SetUp() override
     {
@@ -68,24 +68,24 @@ protected:
         FForm->Memo1->Lines().Add(AText);
     }
 
-    // The inspector Ctrl+I opens on Memo1, once its picture is read.
-    TBase64Inspector* Inspect()
+    // The checker Ctrl+I opens on Memo1, once its picture is read.
+    TBase64Checker* Examine()
     {
-        const QList<TBase64Inspector*> before = FForm->findChildren<TBase64Inspector*>();
+        const QList<TBase64Checker*> before = FForm->findChildren<TBase64Checker*>();
         QApplication::setActiveWindow(FForm.get());
         FForm->Memo1->setFocus();
         QTest::keyClick(FForm->Memo1, Qt::Key_I, Qt::ControlModifier);
-        for (TBase64Inspector* inspector : FForm->findChildren<TBase64Inspector*>())
-            if (!before.contains(inspector)) {
-                WaitForPicture(*inspector);
-                return inspector;
+        for (TBase64Checker* checker : FForm->findChildren<TBase64Checker*>())
+            if (!before.contains(checker)) {
+                WaitForPicture(*checker);
+                return checker;
             }
         return nullptr;
     }
 
-    static void WaitForPicture(TBase64Inspector& AInspector)
+    static void WaitForPicture(TBase64Checker& AChecker)
     {
-        EXPECT_TRUE(QTest::qWaitFor([&] { return !AInspector.Reading(); }, 10000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !AChecker.Reading(); }, 10000));
     }
 
     TRecordingShell FShell;
@@ -95,34 +95,34 @@ protected:
 
 } // namespace
 
-TEST_F(Base64InspectorTest, WrappedJpegAddressIsRepairedInTwoClicksAndThenShownByButton6)
+TEST_F(Base64CheckerTest, WrappedJpegAddressIsRepairedInTwoClicksAndThenShownByButton6)
 {
     const QImage image = Gradient(227, 149);
     const std::string jpeg = Encoded(image, "JPG");
     const String address = u"data:image/jpg;base64," + Lines76(ReferenceEncode(jpeg));
     SetMemo1(address);
 
-    TBase64Inspector* inspector = Inspect();
-    ASSERT_NE(inspector, nullptr);
-    EXPECT_EQ(inspector->windowTitle(), QStringLiteral("Base64 检查"));
-    ASSERT_EQ(inspector->List->rowCount(), 1);
-    EXPECT_EQ(inspector->List->item(0, 0)->text(), QStringLiteral("1 行 1 列"));
-    EXPECT_EQ(inspector->List->item(0, 2)->text(), QString::number(jpeg.size()));
-    EXPECT_EQ(inspector->List->item(0, 3)->text(), QStringLiteral("image/jpg"));
-    EXPECT_EQ(inspector->List->item(0, 4)->text(), QStringLiteral("JPEG"));
-    EXPECT_EQ(inspector->List->item(0, 5)->text(), QStringLiteral("227 × 149"));
-    EXPECT_EQ(inspector->PictureCaption->text(), QStringLiteral("JPEG 227 × 149"));
-    ASSERT_FALSE(inspector->Picture->pixmap().isNull());
-    EXPECT_EQ(inspector->Picture->pixmap().width(), 227);
-    const QString findings = inspector->Findings->toPlainText();
+    TBase64Checker* checker = Examine();
+    ASSERT_NE(checker, nullptr);
+    EXPECT_EQ(checker->windowTitle(), QStringLiteral("Base64 检查"));
+    ASSERT_EQ(checker->List->rowCount(), 1);
+    EXPECT_EQ(checker->List->item(0, 0)->text(), QStringLiteral("1 行 1 列"));
+    EXPECT_EQ(checker->List->item(0, 2)->text(), QString::number(jpeg.size()));
+    EXPECT_EQ(checker->List->item(0, 3)->text(), QStringLiteral("image/jpg"));
+    EXPECT_EQ(checker->List->item(0, 4)->text(), QStringLiteral("JPEG"));
+    EXPECT_EQ(checker->List->item(0, 5)->text(), QStringLiteral("227 × 149"));
+    EXPECT_EQ(checker->PictureCaption->text(), QStringLiteral("JPEG 227 × 149"));
+    ASSERT_FALSE(checker->Picture->pixmap().isNull());
+    EXPECT_EQ(checker->Picture->pixmap().width(), 227);
+    const QString findings = checker->Findings->toPlainText();
     EXPECT_TRUE(findings.contains(QStringLiteral("处换行"))) << findings.toStdString();
     EXPECT_TRUE(findings.contains(QStringLiteral("“image/jpg” 不是注册的媒体类型"))) << findings.toStdString();
-    EXPECT_TRUE(inspector->Sizes->text().contains(QStringLiteral("解码后 %1 字节").arg(jpeg.size())));
+    EXPECT_TRUE(checker->Sizes->text().contains(QStringLiteral("解码后 %1 字节").arg(jpeg.size())));
 
-    QTest::mouseClick(inspector->RepairButton, Qt::LeftButton);
+    QTest::mouseClick(checker->RepairButton, Qt::LeftButton);
     EXPECT_EQ(FForm->Memo1->Text(), Utf8ToString(ReferenceEncode(jpeg)) + u"\r\n");
-    WaitForPicture(*inspector);
-    EXPECT_TRUE(inspector->Findings->toPlainText().contains(QStringLiteral("干净")));
+    WaitForPicture(*checker);
+    EXPECT_TRUE(checker->Findings->toPlainText().contains(QStringLiteral("干净")));
 
     const fs::path tempPng = fs::path(StringToUtf8(FForm->ProgramFolder())) / "temp.png";
     QTest::mouseClick(FForm->Button6, Qt::LeftButton);
@@ -135,56 +135,56 @@ TEST_F(Base64InspectorTest, WrappedJpegAddressIsRepairedInTwoClicksAndThenShownB
     // The repair is one edit: one undo brings the address back.
     FForm->Memo1->Undo();
     EXPECT_EQ(FForm->Memo1->Text(), TTextDocument::WithCrLf(address) + u"\r\n");
-    inspector->close();
+    checker->close();
 }
 
-TEST_F(Base64InspectorTest, ActionsCopyAndSaveThePayloadOfTheSelection)
+TEST_F(Base64CheckerTest, ActionsCopyAndSaveThePayloadOfTheSelection)
 {
     const std::string png = Encoded(Gradient(3, 2), "PNG");
     const std::string text = "body { color: red; }\r\n.icon { background: url(data:image/png;base64," + ReferenceEncode(png) + "); }";
     SetMemo1(Utf8ToString(text));
     const size_t start = text.find("data:");
     FForm->Memo1->SetSelection(static_cast<int64_t>(start), static_cast<int64_t>(text.find(')')));
-    TBase64Inspector* inspector = Inspect();
-    ASSERT_NE(inspector, nullptr);
-    ASSERT_EQ(inspector->List->rowCount(), 1);
-    EXPECT_EQ(inspector->List->item(0, 0)->text(), QStringLiteral("2 行 %1 列").arg(start - text.find(".icon") + 1));
-    EXPECT_EQ(inspector->PictureCaption->text(), QStringLiteral("PNG 3 × 2"));
-    EXPECT_TRUE(inspector->Findings->toPlainText().contains(QStringLiteral("这是 PNG 图片，右边的按钮（Button6）不读这种图片")));
+    TBase64Checker* checker = Examine();
+    ASSERT_NE(checker, nullptr);
+    ASSERT_EQ(checker->List->rowCount(), 1);
+    EXPECT_EQ(checker->List->item(0, 0)->text(), QStringLiteral("2 行 %1 列").arg(start - text.find(".icon") + 1));
+    EXPECT_EQ(checker->PictureCaption->text(), QStringLiteral("PNG 3 × 2"));
+    EXPECT_TRUE(checker->Findings->toPlainText().contains(QStringLiteral("这是 PNG 图片，右边的按钮（Button6）不读这种图片")));
 
     const QString address = QStringLiteral("data:image/png;base64,") + QString::fromStdString(ReferenceEncode(png));
-    inspector->CopyDataAddress();
+    checker->CopyDataAddress();
     EXPECT_EQ(QGuiApplication::clipboard()->text(), address);
-    inspector->CopyCss();
+    checker->CopyCss();
     EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("background-image: url(\"%1\"); width: 3px; height: 2px;").arg(address));
-    inspector->CopyImg();
+    checker->CopyImg();
     EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("<img src=\"%1\" width=\"3\" height=\"2\" alt=\"\">").arg(address));
 
     TTempFolder folder;
     QString proposed;
-    inspector->OnChooseFileName = [&](const QString& AProposed) {
+    checker->OnChooseFileName = [&](const QString& AProposed) {
         proposed = AProposed;
         return QString::fromStdString((folder.Path() / "saved.png").string());
     };
-    inspector->SaveAs();
+    checker->SaveAs();
     EXPECT_EQ(proposed, QStringLiteral("picture.png"));
     EXPECT_EQ(ReadBytes(folder.Path() / "saved.png"), png);
     EXPECT_EQ(fs::directory_iterator(folder.Path())->path().filename(), "saved.png"); // nothing else left there
-    inspector->close();
+    checker->close();
 }
 
-TEST_F(Base64InspectorTest, TextWithoutBase64SaysSoAndOffersNothing)
+TEST_F(Base64CheckerTest, TextWithoutBase64SaysSoAndOffersNothing)
 {
-    TBase64Inspector* inspector = Inspect(); // the introduction
-    ASSERT_NE(inspector, nullptr);
-    EXPECT_EQ(inspector->List->rowCount(), 0);
-    EXPECT_EQ(inspector->Findings->toPlainText(), QStringLiteral("文本里没有找到 Base64 数据。"));
-    EXPECT_FALSE(inspector->RepairButton->isEnabled());
-    EXPECT_FALSE(inspector->SaveButton->isEnabled());
-    inspector->close();
+    TBase64Checker* checker = Examine(); // the introduction
+    ASSERT_NE(checker, nullptr);
+    EXPECT_EQ(checker->List->rowCount(), 0);
+    EXPECT_EQ(checker->Findings->toPlainText(), QStringLiteral("文本里没有找到 Base64 数据。"));
+    EXPECT_FALSE(checker->RepairButton->isEnabled());
+    EXPECT_FALSE(checker->SaveButton->isEnabled());
+    checker->close();
 }
 
-TEST_F(Base64InspectorTest, PastingAPictureWithoutTextPutsItsBase64AtTheCaret)
+TEST_F(Base64CheckerTest, PastingAPictureWithoutTextPutsItsBase64AtTheCaret)
 {
     const QImage image = Gradient(5, 4);
     auto* data = new QMimeData;

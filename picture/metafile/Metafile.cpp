@@ -52,6 +52,9 @@ void TMetafile::Draw(QPainter& APainter, QPoint ATopLeft)
     if (Width() == 0 || Height() == 0)
         return;
     const QRectF target(ATopLeft, QSizeF(Width(), Height()));
+    // On white paper, as on the page it was made for: raster operations combine with what is
+    // under them, and masks and inverted images expect white there, not a transparent view.
+    APainter.fillRect(target, Qt::white);
     if (const auto* enhanced = std::get_if<TEmfHeader>(&FHeader))
         FLastPlayWork = PlayEnhancedMetafile(Data(), *enhanced, APainter, target);
     else

@@ -7,8 +7,10 @@
 #include <QLineF>
 #include <QRawFont>
 #include <cmath>
+#include <numbers>
 
 #include "picture/metafile/CharacterSets.h"
+#include "picture/metafile/RasterOperations.h"
 #include "picture/JpegImage.h"
 #include "picture/metafile/PathCutting.h"
 #include "picture/PixelBudget.h"
@@ -943,78 +945,94 @@ void TMetafileCanvas::DrawImage(QRectF ADest, const QImage& AImage, QRectF ASour
         DrawVisibleImage(ADest, AImage, ASource);
 }
 
-uint32_t TMetafileCanvas::RasterOperationOfIndex(uint32_t AIndex)
-{
-    for (const uint32_t operation : {Blackness, DstCopy, PatCopy, SrcAnd, SrcCopy, SrcInvert, SrcPaint, Whiteness})
-        if ((operation >> 16 & 0xFF) == AIndex)
-            return operation;
-    return SrcCopy;
-}
-
 void TMetafileCanvas::Blit(QRectF ADest, const QImage& AImage, QRectF ASource, uint32_t ARop)
 {
-    switch (ARop) {
-    case Blackness: FillRect(ADest, QBrush(Qt::black)); return;
-    case Whiteness: FillRect(ADest, QBrush(Qt::white)); return;
-    case PatCopy: FillRect(ADest, FState.Brush); return;
-    case DstCopy: return;
-    default: break;
+    const unsigned index = RopIndex(ARop);
+    if (index == rop::Destination)
+        return;
+    if (!RopUsesSource(index)) {
+        if (index == rop::Pattern)
+            return FillRect(ADest, FState.Brush); // the brush's own pattern
+        // Of a solid pattern: a pixel of any source stretched over the destination.
+        QImage pixel(1, 1, QImage::Format_RGB32);
+        pixel.fill(Qt::black);
+        return DrawCombined(ADest, CombineByRop(pixel, index, index, FState.Brush.color().rgb()), QRectF(0, 0, 1, 1));
     }
-    const QPainter::CompositionMode mode = ARop == SrcAnd ? QPainter::RasterOp_SourceAndDestination
-        : ARop == SrcPaint                                 ? QPainter::RasterOp_SourceOrDestination
-        : ARop == SrcInvert                                ? QPainter::RasterOp_SourceXorDestination
-                                                           : QPainter::CompositionMode_SourceOver;
-    FPainter.setCompositionMode(mode);
+    if (AImage.isNull())
+        return;
+    const QPainter::CompositionMode direct = index == rop::SourceAnd ? QPainter::RasterOp_SourceAndDestination
+        : index == rop::SourceOr                                     ? QPainter::RasterOp_SourceOrDestination
+        : index == rop::SourceXor                                    ? QPainter::RasterOp_SourceXorDestination
+                                                                     : QPainter::CompositionMode_SourceOver;
+    if (index != rop::Source && direct == QPainter::CompositionMode_SourceOver)
+        return CombinedBlit(ADest, AImage, ASource, index, index, QImage(), QPoint());
+    FPainter.setCompositionMode(direct);
     DrawImage(ADest, AImage, ASource);
     FPainter.setCompositionMode(QPainter::CompositionMode_SourceOver);
 }
 
-QImage TMetafileCanvas::MaskedPart(const QImage& AImage, QRectF ASource, const QImage& AMask, QPoint AMaskAt, bool AWhere, uint32_t ARop) const
+void TMetafileCanvas::DrawCombined(const QRectF& ADest, const TRopImages& AImages, const QRectF& ASource)
 {
-    const QRect part = ASource.toAlignedRect() & AImage.rect();
-    if (part.isEmpty())
+    if (AImages.Give.isNull())
+        return;
+    if (AImages.KeepsNothing)
+        return DrawImage(ADest, AImages.Give, ASource);
+    if (!AImages.KeepsAll) {
+        FPainter.setCompositionMode(QPainter::RasterOp_SourceAndDestination);
+        DrawImage(ADest, AImages.Keep, ASource);
+    }
+    if (!AImages.GivesNothing) {
+        FPainter.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+        DrawImage(ADest, AImages.Give, ASource);
+    }
+    FPainter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+}
+
+QImage TMetafileCanvas::PlacedMask(const QRect& APart, QRectF ASource, const QImage& AMask, QPoint AMaskAt)
+{
+    QImage placed(APart.size(), QImage::Format_Grayscale8);
+    if (placed.isNull())
         return {};
-    // Operations without a source draw their colour; the others the source's pixels.
-    const bool colourOnly = ARop == Blackness || ARop == Whiteness || ARop == PatCopy;
-    const QRgb colour = ARop == Blackness ? qRgb(0, 0, 0) : ARop == Whiteness ? qRgb(255, 255, 255) : FState.Brush.color().rgb();
-    const QRgb unchanged = ARop == SrcAnd ? qRgb(255, 255, 255) : ARop == SrcPaint || ARop == SrcInvert ? qRgb(0, 0, 0) : 0;
-    QImage drawn = AImage.copy(part).convertToFormat(QImage::Format_ARGB32);
     const QImage mask = AMask.convertToFormat(QImage::Format_Grayscale8);
     // The mask's pixel under the part's corner: record fields, summed where they cannot overflow.
-    const int64_t maskLeft = int64_t(AMaskAt.x()) + part.left() - static_cast<int64_t>(ASource.left());
-    const int64_t maskTop = int64_t(AMaskAt.y()) + part.top() - static_cast<int64_t>(ASource.top());
-    for (int y = 0; y < drawn.height(); ++y) {
-        auto* line = reinterpret_cast<QRgb*>(drawn.scanLine(y));
+    const int64_t maskLeft = int64_t(AMaskAt.x()) + APart.left() - static_cast<int64_t>(ASource.left());
+    const int64_t maskTop = int64_t(AMaskAt.y()) + APart.top() - static_cast<int64_t>(ASource.top());
+    for (int y = 0; y < placed.height(); ++y) {
+        uchar* line = placed.scanLine(y);
         const int64_t maskY = maskTop + y;
         const uchar* maskLine = maskY >= 0 && maskY < mask.height() ? mask.constScanLine(static_cast<int>(maskY)) : nullptr;
-        for (int x = 0; x < drawn.width(); ++x) {
+        for (int x = 0; x < placed.width(); ++x) {
             const int64_t maskX = maskLeft + x;
-            const bool set = maskLine && maskX >= 0 && maskX < mask.width() && maskLine[maskX] > 127;
-            line[x] = set != AWhere ? unchanged : colourOnly ? colour : line[x];
+            line[x] = maskLine && maskX >= 0 && maskX < mask.width() ? maskLine[maskX] : 0;
         }
     }
-    return drawn;
+    return placed;
+}
+
+void TMetafileCanvas::CombinedBlit(QRectF ADest, const QImage& AImage, QRectF ASource, unsigned AForeground, unsigned ABackground,
+    const QImage& AMask, QPoint AMaskAt)
+{
+    const QRect part = ASource.toAlignedRect() & AImage.rect();
+    if (part.isEmpty() || ASource.width() == 0 || ASource.height() == 0 || !Apply())
+        return;
+    // Every pixel of the part is combined before any is drawn.
+    if (!SpendDrawWork(int64_t(part.width()) * part.height(), RichPixel, ShapeSetUp))
+        return;
+    const QImage mask = AMask.isNull() ? QImage() : PlacedMask(part, ASource, AMask, AMaskAt);
+    // Where the whole pixels of the source land within the destination.
+    const QRectF dest(ADest.left() + (part.left() - ASource.left()) * ADest.width() / ASource.width(),
+        ADest.top() + (part.top() - ASource.top()) * ADest.height() / ASource.height(), part.width() * ADest.width() / ASource.width(),
+        part.height() * ADest.height() / ASource.height());
+    DrawCombined(dest, CombineByRop(AImage.copy(part), AForeground, ABackground, FState.Brush.color().rgb(), mask), QRectF(0, 0, part.width(), part.height()));
 }
 
 void TMetafileCanvas::MaskBlit(QRectF ADest, const QImage& AImage, QRectF ASource, const QImage& AMask, QPoint AMaskAt, uint32_t AForeground,
-    uint32_t ABackground)
+    unsigned ABackground)
 {
     if (AMask.isNull())
         return Blit(ADest, AImage, ASource, AForeground);
-    const QRectF shown = ASource.toAlignedRect() & AImage.rect();
-    if (shown.isEmpty() || ASource.width() == 0 || ASource.height() == 0)
-        return;
-    // Where the whole pixels of the source land within the destination.
-    const QRectF dest(ADest.left() + (shown.left() - ASource.left()) * ADest.width() / ASource.width(),
-        ADest.top() + (shown.top() - ASource.top()) * ADest.height() / ASource.height(), shown.width() * ADest.width() / ASource.width(),
-        shown.height() * ADest.height() / ASource.height());
-    for (const auto& [rop, where] : {std::pair(ABackground, false), std::pair(AForeground, true)}) {
-        if (rop == DstCopy)
-            continue;
-        const QImage part = MaskedPart(AImage, ASource, AMask, AMaskAt, where, rop);
-        const bool colourOnly = rop == Blackness || rop == Whiteness || rop == PatCopy;
-        Blit(dest, part, QRectF(part.rect()), colourOnly ? uint32_t(SrcCopy) : rop);
-    }
+    if (!AImage.isNull())
+        CombinedBlit(ADest, AImage, ASource, RopIndex(AForeground), ABackground, AMask, AMaskAt);
 }
 
 void TMetafileCanvas::ParallelogramBlit(const std::array<QPointF, 3>& ACorners, const QImage& AImage, QRectF ASource, const QImage& AMask,
@@ -1023,7 +1041,17 @@ void TMetafileCanvas::ParallelogramBlit(const std::array<QPointF, 3>& ACorners, 
     const QRect shown = ASource.toAlignedRect() & AImage.rect();
     if (shown.isEmpty() || ASource.width() == 0 || ASource.height() == 0 || !Apply())
         return;
-    const QImage part = AMask.isNull() ? AImage.copy(shown) : MaskedPart(AImage, ASource, AMask, AMaskAt, true, SrcCopy);
+    QImage part = AImage.copy(shown).convertToFormat(QImage::Format_ARGB32);
+    if (!AMask.isNull()) { // where the mask is clear the destination stays
+        const QImage mask = PlacedMask(shown, ASource, AMask, AMaskAt);
+        for (int y = 0; y < part.height() && !mask.isNull(); ++y) {
+            auto* line = reinterpret_cast<QRgb*>(part.scanLine(y));
+            const uchar* maskLine = mask.constScanLine(y);
+            for (int x = 0; x < part.width(); ++x)
+                if (maskLine[x] <= 127)
+                    line[x] = 0;
+        }
+    }
     // Source pixels, counted from the source's corner, onto the parallelogram in logical units.
     const QPointF across = (ACorners[1] - ACorners[0]) / ASource.width(), down = (ACorners[2] - ACorners[0]) / ASource.height();
     const QTransform onto(across.x(), across.y(), down.x(), down.y(), ACorners[0].x(), ACorners[0].y());
@@ -1159,7 +1187,9 @@ QFont TMetafileCanvas::TextFont(double AScaleX, double AScaleY) const
     const double emHeight = logFont.Height < 0 ? -double(logFont.Height) : logFont.Height * 0.85;
     const double pixels = std::clamp(emHeight * AScaleY, 1.0, 4000.0);
     font.setPixelSize(std::max(1, static_cast<int>(std::lround(pixels))));
-    font.setWeight(static_cast<QFont::Weight>(std::clamp(logFont.Weight / 10 * 10, 100, 900)));
+    // Weight 0 leaves it to the font: its regular weight.
+    const int weight = logFont.Weight == 0 ? QFont::Normal : logFont.Weight;
+    font.setWeight(static_cast<QFont::Weight>(std::clamp(weight / 10 * 10, 100, 900)));
     font.setItalic(logFont.Italic);
     font.setUnderline(logFont.Underline);
     font.setStrikeOut(logFont.StrikeOut);
@@ -1199,6 +1229,25 @@ TShownText Shown(const QString& AText, const TLogFont& ALogFont, const QFont& AF
 
 } // namespace
 
+QTransform TMetafileCanvas::TextFrame(const QTransform& AToOutput, QPointF AReference, QSizeF& AScale) const
+{
+    // The escapement, in tenths of a degree, turns from the logical x axis towards the negative y
+    // axis: counter-clockwise on the screen where y points down, clockwise where it points up.
+    const double angle = FState.Font.Escapement / 10.0 * std::numbers::pi / 180;
+    const QPointF along(std::cos(angle), -std::sin(angle)), down(std::sin(angle), std::cos(angle));
+    QTransform linear(AToOutput.m11(), AToOutput.m12(), AToOutput.m21(), AToOutput.m22(), 0, 0);
+    // A page that neither turns nor shears never makes text run backwards; one that does turns
+    // and shears the text with it.
+    if (linear.m12() == 0 && linear.m21() == 0)
+        linear = QTransform(std::abs(linear.m11()), 0, 0, linear.m22(), 0, 0);
+    const QPointF x = linear.map(along), mappedDown = linear.map(down);
+    // Glyphs are never mirrored: their downward axis lies clockwise of the baseline on the screen.
+    const QPointF y = x.x() * mappedDown.y() - x.y() * mappedDown.x() < 0 ? -mappedDown : mappedDown;
+    AScale = QSizeF(std::hypot(x.x(), x.y()), std::hypot(y.x(), y.y()));
+    const QPointF origin = AToOutput.map(AReference);
+    return QTransform(x.x() / AScale.width(), x.y() / AScale.width(), y.x() / AScale.height(), y.y() / AScale.height(), origin.x(), origin.y());
+}
+
 QPointF TMetafileCanvas::TextStart(double AWidth, const QFontMetricsF& AMetrics) const
 {
     double x = 0, y = 0;
@@ -1234,11 +1283,10 @@ void TMetafileCanvas::TextOut(QPointF AReference, const QString& AText, const st
     if (updateCurrent)
         AReference = FState.Current;
 
-    // Text stands upright whatever way the axes point: it is drawn in a frame of its own at the
-    // reference point, turned by the escapement and scaled as the logical units are.
-    const double sx = std::hypot(toOutput.m11(), toOutput.m12());
-    const double sy = std::hypot(toOutput.m21(), toOutput.m22());
-    const QFont font = TextFont(sx, sy);
+    QSizeF scale;
+    const QTransform frame = TextFrame(toOutput, AReference, scale);
+    const double sx = scale.width();
+    const QFont font = TextFont(sx, scale.height());
     const QFontMetricsF metrics(font);
     const TShownText shown = AGlyphIndices ? TShownText {AText, std::vector<bool>(size_t(AText.size()), false)} : Shown(AText, FState.Font, font);
     const QString& text = shown.Characters;
@@ -1262,10 +1310,6 @@ void TMetafileCanvas::TextOut(QPointF AReference, const QString& AText, const st
         most = std::max(most, width);
     }
     QPointF at = TextStart(width, metrics);
-    const QPointF origin = toOutput.map(AReference);
-    QTransform frame;
-    frame.translate(origin.x(), origin.y());
-    frame.rotate(-(FState.Font.Escapement / 10.0)); // tenths of a degree, counter-clockwise
     FPainter.setTransform(frame);
     FPainter.setFont(font);
     if (FState.Opaque && !AOpaqueBox)

@@ -20,6 +20,7 @@
 
 #include "picture/Dib.h"
 #include "picture/metafile/PlayWork.h"
+#include "picture/metafile/RasterOperations.h"
 
 struct TLogFont {
     int Height = -12;
@@ -154,29 +155,16 @@ public:
     QString AnsiText(QByteArrayView ABytes, std::vector<double>& ADx) const;
     // ASource of a picture stretched into ADest (logical).
     void DrawImage(QRectF ADest, const QImage& AImage, QRectF ASource);
-    // The raster operations of bit-block transfers this canvas draws, by their published values;
-    // any other copies the source.
-    enum TRasterOperation : uint32_t {
-        Blackness = 0x00000042,
-        DstCopy = 0x00AA0029,
-        PatCopy = 0x00F00021,
-        SrcAnd = 0x008800C6,
-        SrcCopy = 0x00CC0020,
-        SrcInvert = 0x00660046,
-        SrcPaint = 0x00EE0086,
-        Whiteness = 0x00FF0062,
-    };
-    // The operation of these whose index (the third byte of its value, all a four-operation code
-    // keeps of its background operation) is AIndex; the source's copy for any other.
-    static uint32_t RasterOperationOfIndex(uint32_t AIndex);
-    // A bit-block transfer: ASource of AImage onto ADest, combined by the raster operation; the
-    // operations that need no source use the current brush, black or white.
+    // A bit-block transfer: ASource of AImage onto ADest, combined with the brush and what is there
+    // by the ternary raster operation of the published value ARop; those that need no source need
+    // no image.
     void Blit(QRectF ADest, const QImage& AImage, QRectF ASource, uint32_t ARop);
     // A bit-block transfer through a 1-bit mask: where the mask's bit is set ASource of AImage is
-    // combined by AForeground, elsewhere by ABackground (raster operations as Blit's); AMaskAt is
-    // the mask's pixel under the source's corner. Without a mask all is combined by AForeground.
+    // combined by AForeground (a published value), elsewhere by the operation of index
+    // ABackground; AMaskAt is the mask's pixel under the source's corner. Without a mask all is
+    // combined by AForeground.
     void MaskBlit(QRectF ADest, const QImage& AImage, QRectF ASource, const QImage& AMask, QPoint AMaskAt, uint32_t AForeground,
-        uint32_t ABackground);
+        unsigned ABackground);
     // ASource of AImage onto the parallelogram with the corners ACorners (those of the source's
     // top left, top right and bottom left), as far as a mask placed as MaskBlit's has its bit set.
     void ParallelogramBlit(const std::array<QPointF, 3>& ACorners, const QImage& AImage, QRectF ASource, const QImage& AMask, QPoint AMaskAt);
@@ -306,12 +294,22 @@ private:
     // Draws AShape at once, even within a path bracket, in the state AState; the canvas's own
     // state is as it was afterwards.
     void DrawAside(const QPainterPath& AShape, const TState& AState, bool AStroke, bool AFill);
-    // The whole pixels of ASource within AImage, where the mask's bit is AWhere, for drawing by
-    // ARop: those elsewhere become what leaves the destination as it is under it.
-    QImage MaskedPart(const QImage& AImage, QRectF ASource, const QImage& AMask, QPoint AMaskAt, bool AWhere, uint32_t ARop) const;
+    // The grey mask over APart of a source whose rectangle ASource has the mask's pixel AMaskAt
+    // under its corner; clear beyond the mask.
+    static QImage PlacedMask(const QRect& APart, QRectF ASource, const QImage& AMask, QPoint AMaskAt);
+    // The whole pixels of ASource of AImage onto ADest, combined by the operations of the indices
+    // (the background one where AMask, when given, is clear).
+    void CombinedBlit(QRectF ADest, const QImage& AImage, QRectF ASource, unsigned AForeground, unsigned ABackground, const QImage& AMask,
+        QPoint AMaskAt);
+    // The two images of a combination drawn, ASource of each onto ADest.
+    void DrawCombined(const QRectF& ADest, const TRopImages& AImages, const QRectF& ASource);
     // The text's steps: the selected font at the mapping's scale, and where a run of AWidth
     // starts from the reference point, as the text alignment asks.
     QFont TextFont(double AScaleX, double AScaleY) const;
+    // Output pixels from the text's own frame at AReference: its x axis along the baseline, its y
+    // axis down the glyphs, both a pixel long; AScale receives the output pixels a logical unit
+    // makes along each.
+    QTransform TextFrame(const QTransform& AToOutput, QPointF AReference, QSizeF& AScale) const;
     QPointF TextStart(double AWidth, const QFontMetricsF& AMetrics) const;
     QSizeF MetricScale() const; // device units per logical unit in the fixed mapping modes
 

@@ -5,6 +5,7 @@
 #include <random>
 #include <set>
 
+#include "MetafilePixels.h"
 #include "MetafileWriters.h"
 #include "PictureFiles.h"
 #include "common/PictureBytes.h"
@@ -12,33 +13,6 @@
 #include "picture/metafile/MetafileCanvas.h"
 
 // Metafiles written record by record, drawn, and sampled where their shapes must show.
-namespace {
-
-const QColor Red(255, 0, 0), Blue(0, 0, 255), White(255, 255, 255);
-
-QImage Play(const TFile& AFile)
-{
-    TPicture picture;
-    EXPECT_EQ(LoadInto(picture, AFile), u"");
-    return picture.Graphic() ? Drawn(*picture.Graphic()) : QImage();
-}
-
-bool Near(QColor A, QColor B)
-{
-    return std::abs(A.red() - B.red()) < 16 && std::abs(A.green() - B.green()) < 16 && std::abs(A.blue() - B.blue()) < 16;
-}
-
-int DarkPixels(const QImage& AImage, QRect AArea)
-{
-    int dark = 0;
-    for (int y = AArea.top(); y <= AArea.bottom(); ++y)
-        for (int x = AArea.left(); x <= AArea.right(); ++x)
-            dark += qGray(AImage.pixel(x, y)) < 128;
-    return dark;
-}
-
-} // namespace
-
 TEST(MetafileDrawingTest, FilledRectangleAndLine)
 {
     const QImage drawn = Play(TEmfWriter()
@@ -152,48 +126,6 @@ TEST(MetafileDrawingTest, EmbeddedBitmapIsStretchedIntoPlace)
     EXPECT_TRUE(Near(drawn.pixelColor(70, 70), Blue));
     EXPECT_TRUE(Near(drawn.pixelColor(5, 5), White));
 }
-
-namespace {
-
-// A placeable metafile one inch square, at 1440 units an inch, written record by record.
-class TWmfWriter {
-public:
-    TWmfWriter()
-        : FFile(PlaceableHeader(1440, 1440, 1440))
-    {
-        for (int v : {1, 9, 0x300, 0, 0, 0, 0, 0, 0})
-            PutWord(FFile, static_cast<unsigned>(v));
-        Record(0x020B, {0, 0});       // window origin
-        Record(0x020C, {1440, 1440}); // window extent
-    }
-    TWmfWriter& Record(unsigned AFunction, std::initializer_list<int> AParameters) { return Record(AFunction, std::vector<int>(AParameters)); }
-    TWmfWriter& Record(unsigned AFunction, const std::vector<int>& AParameters)
-    {
-        PutDWord(FFile, static_cast<uint32_t>(3 + AParameters.size()));
-        PutWord(FFile, AFunction);
-        for (int p : AParameters)
-            PutWord(FFile, static_cast<unsigned>(p));
-        return *this;
-    }
-    TFile Finished()
-    {
-        Record(0x0000, {});
-        return FFile;
-    }
-
-private:
-    TFile FFile;
-};
-
-constexpr int WmfRedBrush[] = {0, 0x00FF, 0, 0};
-constexpr int WmfBlueBrush[] = {0, 0x0000, 0x00FF, 0};
-
-TWmfWriter& CreateBrush(TWmfWriter& AWriter, const int (&ABrush)[4])
-{
-    return AWriter.Record(0x02FC, {ABrush[0], ABrush[1], ABrush[2], ABrush[3]});
-}
-
-} // namespace
 
 // A bitmap whose colour table holds palette indices takes its colours from the selected palette.
 TEST(MetafileDrawingTest, PlaceableMetafileBitmapsIndexTheSelectedPalette)
@@ -422,15 +354,6 @@ QImage DrawnText(unsigned ACharSet, std::u16string_view AFace, uint32_t AType, c
 
 constexpr uint32_t ExtTextOutA = 83, ExtTextOutW = 84, GlyphIndices = 0x10;
 
-// The pixels whose greys differ by more than a third of the scale.
-int StronglyDiffering(const QImage& A, const QImage& B)
-{
-    int differing = 0;
-    for (int y = 0; y < A.height(); ++y)
-        for (int x = 0; x < A.width(); ++x)
-            differing += std::abs(qGray(A.pixel(x, y)) - qGray(B.pixel(x, y))) > 85;
-    return differing;
-}
 
 } // namespace
 

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstring>
 #include <string_view>
+#include <vector>
 
 #include "PictureFiles.h"
 
@@ -65,6 +66,44 @@ private:
     TFile FFile;
 };
 
+// A placeable metafile one inch square, at 1440 units an inch, written record by record.
+class TWmfWriter {
+public:
+    TWmfWriter()
+        : FFile(PlaceableHeader(1440, 1440, 1440))
+    {
+        for (int v : {1, 9, 0x300, 0, 0, 0, 0, 0, 0})
+            PutWord(FFile, static_cast<unsigned>(v));
+        Record(0x020B, {0, 0});       // window origin
+        Record(0x020C, {1440, 1440}); // window extent
+    }
+    TWmfWriter& Record(unsigned AFunction, std::initializer_list<int> AParameters) { return Record(AFunction, std::vector<int>(AParameters)); }
+    TWmfWriter& Record(unsigned AFunction, const std::vector<int>& AParameters)
+    {
+        PutDWord(FFile, static_cast<uint32_t>(3 + AParameters.size()));
+        PutWord(FFile, AFunction);
+        for (int p : AParameters)
+            PutWord(FFile, static_cast<unsigned>(p));
+        return *this;
+    }
+    TFile Finished()
+    {
+        Record(0x0000, {});
+        return FFile;
+    }
+
+private:
+    TFile FFile;
+};
+
+inline constexpr int WmfRedBrush[] = {0, 0x00FF, 0, 0};
+inline constexpr int WmfBlueBrush[] = {0, 0x0000, 0x00FF, 0};
+
+inline TWmfWriter& CreateBrush(TWmfWriter& AWriter, const int (&ABrush)[4])
+{
+    return AWriter.Record(0x02FC, {ABrush[0], ABrush[1], ABrush[2], ABrush[3]});
+}
+
 // EMF+ records in a comment record's body.
 class TEmfPlusWriter {
 public:
@@ -106,8 +145,10 @@ private:
     TFile FRecords;
 };
 
-// A font record: object 3 of the given height, width and escapement, bold, in DejaVu Sans.
-inline TFile FontRecord(int32_t AHeight, int32_t AWidth, int32_t AEscapement = 0, unsigned ACharSet = 0, std::u16string_view AFace = u"DejaVu Sans")
+// A font record: object 3 of the given height, width, escapement and weight (bold unless asked
+// otherwise), in DejaVu Sans.
+inline TFile FontRecord(int32_t AHeight, int32_t AWidth, int32_t AEscapement = 0, unsigned ACharSet = 0, std::u16string_view AFace = u"DejaVu Sans",
+    uint32_t AWeight = 700)
 {
     TFile font;
     PutDWord(font, 3);
@@ -115,7 +156,7 @@ inline TFile FontRecord(int32_t AHeight, int32_t AWidth, int32_t AEscapement = 0
     PutDWord(font, static_cast<uint32_t>(AWidth));
     PutDWord(font, static_cast<uint32_t>(AEscapement));
     PutDWord(font, 0);
-    PutDWord(font, 700);           // bold
+    PutDWord(font, AWeight);
     PutDWord(font, ACharSet << 24); // not italic, underlined or struck out; the character set
     PutDWord(font, 0);
     for (char16_t c : AFace)
@@ -143,10 +184,10 @@ inline TFile RedAndGreen()
     return dib;
 }
 
-// A stretched-block record body of the layout alpha blends and transparent blocks share, with a
-// 2 x 1 DIB of a red and a green pixel stretched over ADest (the top half of 100 x 100); AMode is
-// the blend or the transparent colour.
-inline TFile BlockOfRedAndGreen(uint32_t AMode, std::array<int, 4> ADest = {0, 0, 100, 50})
+// A stretched-block record body of the layout alpha blends and transparent blocks share: all of
+// ADib (of ASourceWidth x ASourceHeight) stretched over ADest (x, y, width, height); AMode is the
+// blend or the transparent colour.
+inline TFile StretchedBlock(uint32_t AMode, std::array<int, 4> ADest, const TFile& ADib, int ASourceWidth, int ASourceHeight)
 {
     TFile body;
     for (int v : {0, 0, 100, 100}) // bounds
@@ -158,11 +199,18 @@ inline TFile BlockOfRedAndGreen(uint32_t AMode, std::array<int, 4> ADest = {0, 0
     PutDWord(body, 0);
     for (float v : {1.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f})
         PutDWord(body, Bits(v));
-    for (uint32_t v : {0u, 0u, 108u, 40u, 148u, 8u, 2u, 1u}) // background, usage, DIB header and bits, source size
+    const uint32_t header = 40, fixed = 108;
+    for (uint32_t v : {0u, 0u, fixed, header, fixed + header, static_cast<uint32_t>(ADib.size() - header), uint32_t(ASourceWidth),
+             uint32_t(ASourceHeight)}) // background, usage, DIB header and bits, source size
         PutDWord(body, v);
-    const TFile dib = RedAndGreen();
-    body.insert(body.end(), dib.begin(), dib.end());
+    body.insert(body.end(), ADib.begin(), ADib.end());
     return body;
+}
+
+// A 2 x 1 DIB of a red and a green pixel stretched over ADest (the top half of 100 x 100).
+inline TFile BlockOfRedAndGreen(uint32_t AMode, std::array<int, 4> ADest = {0, 0, 100, 50})
+{
+    return StretchedBlock(AMode, ADest, RedAndGreen(), 2, 1);
 }
 
 inline TFile LeftBitMask()

@@ -31,8 +31,7 @@ void PlayMaskBlt(TMetafileCanvas& ACanvas, const TRecord& ARecord, TEmfRecord)
     const QImage image = RecordDib(ACanvas, ARecord, ARecord.U32(84), ARecord.U32(88), ARecord.U32(92), ARecord.U32(96), ARecord.U32(80));
     const QImage mask = RecordDib(ACanvas, ARecord, ARecord.U32(112), ARecord.U32(116), ARecord.U32(120), ARecord.U32(124), ARecord.U32(108));
     const QPoint maskAt(ARecord.I32(100), ARecord.I32(104));
-    ACanvas.MaskBlit(dest, image, QRectF(ARecord.Point(44), dest.size()), mask, maskAt, rop4 & 0x00FFFFFF,
-        TMetafileCanvas::RasterOperationOfIndex(rop4 >> 24));
+    ACanvas.MaskBlit(dest, image, QRectF(ARecord.Point(44), dest.size()), mask, maskAt, rop4 & 0x00FFFFFF, rop4 >> 24); // the background's index
 }
 
 // A bit block onto a parallelogram: three corners, source, DIB, mask and its DIB.

@@ -105,13 +105,15 @@ std::optional<TLayout> ReadLayout(const TDibSource& ASource)
         layout.Masks = {0x7C00, 0x03E0, 0x001F, 0};
     } else if (h.Compression == BiRgb && h.BitCount == 32) {
         // The fourth byte is alpha in icons, and padding in bitmap files.
-        layout.Masks = {0x00FF0000, 0x0000FF00, 0x000000FF, ASource.Icon ? 0xFF000000u : 0};
+        layout.Masks = {0x00FF0000, 0x0000FF00, 0x000000FF, ASource.Icon || ASource.PremultipliedAlpha ? 0xFF000000u : 0};
     } else if (h.Compression != BiRgb && !rle) {
         return std::nullopt; // embedded JPEG or PNG, or unknown
     }
     h.HasAlpha = layout.Masks[3] != 0;
     if (ASource.PaletteColours)
         layout.PaletteEntrySize = 2;
+    if (ASource.ColourTable)
+        layout.PaletteCount = 0; // none is read
     layout.PaletteOffset = hs + maskBytes;
     if (layout.PaletteOffset + layout.PaletteCount * layout.PaletteEntrySize > ASource.Size) {
         if (h.BitCount > 8)
@@ -156,6 +158,8 @@ public:
         // Indices past the colour table are black.
         FPalette.fill(qRgb(0, 0, 0));
         const unsigned char* p = ASource.Data + ALayout.PaletteOffset;
+        if (ASource.ColourTable)
+            std::copy_n(ASource.ColourTable->begin(), std::min<size_t>(ASource.ColourTable->size(), FPalette.size()), FPalette.begin());
         for (size_t i = 0; i < ALayout.PaletteCount && i < 256; ++i, p += ALayout.PaletteEntrySize) {
             if (const std::vector<QRgb>* colours = ASource.PaletteColours) {
                 const size_t index = size_t(p[0]) | size_t(p[1]) << 8;
@@ -180,7 +184,10 @@ public:
                 : stride * (FHeader.Height - 1) + (size_t(FHeader.Width) * FHeader.BitCount + 7) / 8 > available)
             return {};
 
-        QImage image(FHeader.Width, FHeader.Height, FHeader.HasAlpha || FSource.Icon ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+        const QImage::Format format = FSource.PremultipliedAlpha && FHeader.HasAlpha ? QImage::Format_ARGB32_Premultiplied
+            : FHeader.HasAlpha || FSource.Icon                                        ? QImage::Format_ARGB32
+                                                                                      : QImage::Format_RGB32;
+        QImage image(FHeader.Width, FHeader.Height, format);
         if (image.isNull())
             return {};
         if (rle) {
@@ -229,7 +236,10 @@ private:
             const bool wide = FHeader.BitCount == 32;
             for (int x = 0; x < width; ++x) {
                 const uint32_t v = wide ? DWord(ARow + 4 * x) : Word(ARow + 2 * x);
-                AOut[x] = qRgba(red.Of(v), green.Of(v), blue.Of(v), FHeader.HasAlpha ? alpha.Of(v) : 255);
+                const unsigned a = FHeader.HasAlpha ? alpha.Of(v) : 255;
+                // Premultiplied colours never exceed their alpha, whatever the data says.
+                const unsigned most = FSource.PremultipliedAlpha ? a : 255;
+                AOut[x] = qRgba(std::min(red.Of(v), most), std::min(green.Of(v), most), std::min(blue.Of(v), most), a);
             }
         }
         }

@@ -352,6 +352,11 @@ int64_t TMetafileCanvas::BrushSetUp(const QBrush& ABrush)
     return ABrush.gradient() ? StopSetUp * ABrush.gradient()->stops().size() : 0;
 }
 
+bool TMetafileCanvas::HatchGapsFilled(const QBrush& ABrush) const
+{
+    return FState.Opaque && ABrush.style() >= Qt::HorPattern && ABrush.style() <= Qt::DiagCrossPattern;
+}
+
 QRectF TMetafileCanvas::VisiblePart(const QRectF& ABox, const QTransform& AToOutput) const
 {
     return ABox.normalized() & AToOutput.inverted().mapRect(ClipBox());
@@ -361,6 +366,8 @@ void TMetafileCanvas::FillVisible(const QRectF& ABox, const QBrush& ABrush)
 {
     const QTransform toOutput = FPainter.transform();
     const QRectF shown = VisiblePart(ABox, toOutput);
+    if (HatchGapsFilled(ABrush))
+        FillVisible(ABox, FState.BkColour);
     if (SpendDrawWork(PixelsWithinClip(toOutput.mapRect(shown)), PixelCost(ABrush), ShapeSetUp + BrushSetUp(ABrush)))
         FPainter.fillRect(shown, ABrush);
 }
@@ -535,8 +542,11 @@ void TMetafileCanvas::DrawShape(const QPainterPath& APath, bool AStroke, bool AF
     QPen pen = EffectivePen();
     if (!ApplyRop2(&brush, &pen))
         return;
-    if (AFill && brush.style() != Qt::NoBrush)
+    if (AFill && brush.style() != Qt::NoBrush) {
+        if (HatchGapsFilled(brush))
+            FillWithinClip(path, FState.BkColour, toOutput);
         FillWithinClip(path, brush, toOutput);
+    }
     if (AStroke && pen.style() != Qt::NoPen) {
         const double scale = std::sqrt(std::abs(toOutput.determinant()));
         const double width = pen.isCosmetic() ? 1 : pen.widthF() * scale;

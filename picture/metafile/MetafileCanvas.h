@@ -270,6 +270,9 @@ private:
     // The part of ABox (in the units AToOutput maps to output pixels) that can show within the
     // clip.
     QRectF VisiblePart(const QRectF& ABox, const QTransform& AToOutput) const;
+    // Whether the gaps of ABrush, a hatch, are filled with the background colour first, as they are
+    // in the opaque background mode.
+    bool HatchGapsFilled(const QBrush& ABrush) const;
     // Fills ABox (in the units of the painter's transform) with ABrush as far as it can show.
     void FillVisible(const QRectF& ABox, const QBrush& ABrush);
     // Draws ASource of AImage stretched onto ADest (in the units of the painter's transform), as far

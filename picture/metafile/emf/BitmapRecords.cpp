@@ -66,11 +66,17 @@ void PlayAlphaBlend(TMetafileCanvas& ACanvas, const TRecord& ARecord, TEmfRecord
 {
     const QRectF dest(ARecord.Point(24), QSizeF(ARecord.I32(32), ARecord.I32(36)));
     const QRectF source(ARecord.Point(44), QSizeF(ARecord.I32(100), ARecord.I32(104)));
-    const QImage image = RecordDib(ACanvas, ARecord, ARecord.U32(84), ARecord.U32(88), ARecord.U32(92), ARecord.U32(96), ARecord.U32(80));
-    if (AType == TEmfRecord::AlphaBlend) // the blend: operation, flags, constant alpha, alpha format
-        ACanvas.AlphaBlit(dest, image, source, ARecord.Has(42, 1) ? *ARecord.At(42) : 255, ARecord.Has(43, 1) && (*ARecord.At(43) & SourceAlpha));
-    else
-        ACanvas.TransparentBlit(dest, image, source, ColourRef(ARecord.U32(40)));
+    std::optional<TDibSource> dib = RecordDibSource(ARecord, ARecord.U32(84), ARecord.U32(88), ARecord.U32(92), ARecord.U32(96));
+    if (!dib)
+        return;
+    if (AType == TEmfRecord::AlphaBlend) { // the blend: operation, flags, constant alpha, alpha format
+        const bool ownAlpha = ARecord.Has(43, 1) && (*ARecord.At(43) & SourceAlpha);
+        dib->PremultipliedAlpha = ownAlpha;
+        const QImage image = ACanvas.Bitmap(*dib, ARecord.U32(80) == DibPaletteColours);
+        ACanvas.AlphaBlit(dest, image, source, ARecord.Has(42, 1) ? *ARecord.At(42) : 255, ownAlpha);
+    } else {
+        ACanvas.TransparentBlit(dest, ACanvas.Bitmap(*dib, ARecord.U32(80) == DibPaletteColours), source, ColourRef(ARecord.U32(40)));
+    }
 }
 
 } // namespace emf

@@ -37,18 +37,24 @@ QPen MakePen(uint32_t AStyle, double AWidth, QColor AColour, bool AExtended)
 }
 
 // A DIB held in a record: its header at AHeaderOffset, its pixels at ABitsOffset.
+std::optional<TDibSource> RecordDibSource(const TRecord& ARecord, uint32_t AHeaderOffset, uint32_t AHeaderSize, uint32_t ABitsOffset, uint32_t ABitsSize)
+{
+    if (AHeaderSize == 0 || !ARecord.Has(AHeaderOffset, AHeaderSize) || !ARecord.Has(ABitsOffset, ABitsSize))
+        return std::nullopt;
+    // The DIB decoder wants header and pixels in one block: the record holds them in order.
+    if (ABitsOffset < AHeaderOffset)
+        return std::nullopt;
+    const size_t size = std::max<size_t>(AHeaderSize, size_t(ABitsOffset - AHeaderOffset) + ABitsSize);
+    if (!ARecord.Has(AHeaderOffset, size))
+        return std::nullopt;
+    return TDibSource {ARecord.At(AHeaderOffset), size, size_t(ABitsOffset - AHeaderOffset)};
+}
+
 QImage RecordDib(TMetafileCanvas& ACanvas, const TRecord& ARecord, uint32_t AHeaderOffset, uint32_t AHeaderSize, uint32_t ABitsOffset,
     uint32_t ABitsSize, uint32_t AUsage)
 {
-    if (AHeaderSize == 0 || !ARecord.Has(AHeaderOffset, AHeaderSize) || !ARecord.Has(ABitsOffset, ABitsSize))
-        return {};
-    // The DIB decoder wants header and pixels in one block: the record holds them in order.
-    if (ABitsOffset < AHeaderOffset)
-        return {};
-    const size_t size = std::max<size_t>(AHeaderSize, size_t(ABitsOffset - AHeaderOffset) + ABitsSize);
-    if (!ARecord.Has(AHeaderOffset, size))
-        return {};
-    return ACanvas.Bitmap({ARecord.At(AHeaderOffset), size, size_t(ABitsOffset - AHeaderOffset)}, AUsage == DibPaletteColours);
+    const std::optional<TDibSource> source = RecordDibSource(ARecord, AHeaderOffset, AHeaderSize, ABitsOffset, ABitsSize);
+    return source ? ACanvas.Bitmap(*source, AUsage == DibPaletteColours) : QImage();
 }
 
 // Up to ACount palette colours from AOffset on, as far as the record holds them.

@@ -58,10 +58,11 @@ void PlayDeleteObject(TMetafileCanvas&, const TParameters&);
 void PlayIntersectClipRect(TMetafileCanvas&, const TParameters&);
 void PlayExcludeClipRect(TMetafileCanvas&, const TParameters&);
 
-// Bitmaps: blocks of the DIBs held in the records (BitmapRecords.cpp).
+// Bitmaps: blocks of the DIBs held in the records, and of the brush (BitmapRecords.cpp).
 void PlayDibStretchBlt(TMetafileCanvas&, const TParameters&);
 void PlayStretchDib(TMetafileCanvas&, const TParameters&);
 void PlayDibBitBlt(TMetafileCanvas&, const TParameters&);
+void PlayPatBlt(TMetafileCanvas&, const TParameters&);
 
 // Text (TextRecords.cpp).
 void PlayTextOut(TMetafileCanvas&, const TParameters&);

@@ -53,6 +53,7 @@ constexpr size_t MetaHeaderSize = 18;
     X(TextOut, 0x0521, PlayTextOut) \
     X(PolyPolygon, 0x0538, PlayPolyPolygon) \
     X(RoundRect, 0x061C, PlayRoundRect) \
+    X(PatBlt, 0x061D, PlayPatBlt) \
     X(CreateRegion, 0x06FF, PlayCreateRegion) \
     X(Arc, 0x0817, PlayArc) \
     X(Pie, 0x081A, PlayPie) \

@@ -261,11 +261,47 @@ void TMetafileCanvas::SelectPen(const TGdiObject& APen)
     }
 }
 
+const std::vector<QRgb>& MonoBrushColours()
+{
+    static const std::vector<QRgb> colours = {qRgb(0, 0, 0), qRgb(255, 255, 255)};
+    return colours;
+}
+
+QBrush TMetafileCanvas::MonoBrush(const QImage& APattern)
+{
+    SpendDrawWork(int64_t(APattern.width()) * APattern.height(), PlainPixel, 0);
+    if (WorkExhausted())
+        return QBrush(FState.TextColour);
+    QImage painted = APattern.convertToFormat(QImage::Format_RGB32);
+    const QRgb text = FState.TextColour.rgb(), background = FState.BkColour.rgb();
+    for (int y = 0; y < painted.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(painted.scanLine(y));
+        for (int x = 0; x < painted.width(); ++x)
+            line[x] = qGray(line[x]) < 128 ? text : background;
+    }
+    return QBrush(painted);
+}
+
+void TMetafileCanvas::SetTextColor(QColor AColour)
+{
+    FState.TextColour = AColour;
+    if (!FState.MonoPattern.isNull())
+        FState.Brush = MonoBrush(FState.MonoPattern);
+}
+
+void TMetafileCanvas::SetBkColor(QColor AColour)
+{
+    FState.BkColour = AColour;
+    if (!FState.MonoPattern.isNull())
+        FState.Brush = MonoBrush(FState.MonoPattern);
+}
+
 void TMetafileCanvas::SelectObject(uint32_t AIndex)
 {
     if (AIndex & StockObject) {
         if (const std::optional<QBrush> brush = ObjectBrush(AIndex); brush) {
             FState.Brush = *brush;
+            FState.MonoPattern = QImage();
             return;
         }
         switch (StockOf(AIndex)) {
@@ -283,9 +319,13 @@ void TMetafileCanvas::SelectObject(uint32_t AIndex)
     if (AIndex >= FObjects.size())
         return;
     const TGdiObject& object = FObjects[AIndex];
-    if (const auto* brush = std::get_if<QBrush>(&object))
+    if (const auto* brush = std::get_if<QBrush>(&object)) {
         FState.Brush = *brush;
-    else if (const auto* font = std::get_if<TLogFont>(&object))
+        FState.MonoPattern = QImage();
+    } else if (const auto* mono = std::get_if<TMonoBrush>(&object)) {
+        FState.MonoPattern = mono->Pattern;
+        FState.Brush = MonoBrush(mono->Pattern);
+    } else if (const auto* font = std::get_if<TLogFont>(&object))
         FState.Font = *font;
     else
         SelectPen(object);
@@ -1098,7 +1138,7 @@ void TMetafileCanvas::TransparentBlit(QRectF ADest, const QImage& AImage, QRectF
     DrawVisibleImage(ADest, keyed, ASource);
 }
 
-std::optional<QBrush> TMetafileCanvas::ObjectBrush(uint32_t AIndex) const
+std::optional<QBrush> TMetafileCanvas::ObjectBrush(uint32_t AIndex)
 {
     if (AIndex & StockObject) {
         switch (StockOf(AIndex)) {
@@ -1111,9 +1151,12 @@ std::optional<QBrush> TMetafileCanvas::ObjectBrush(uint32_t AIndex) const
         default: return std::nullopt;
         }
     }
-    if (AIndex < FObjects.size())
-        if (const auto* brush = std::get_if<QBrush>(&FObjects[AIndex]))
-            return *brush;
+    if (AIndex >= FObjects.size())
+        return std::nullopt;
+    if (const auto* brush = std::get_if<QBrush>(&FObjects[AIndex]))
+        return *brush;
+    if (const auto* mono = std::get_if<TMonoBrush>(&FObjects[AIndex]))
+        return MonoBrush(mono->Pattern);
     return std::nullopt;
 }
 

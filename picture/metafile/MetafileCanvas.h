@@ -41,9 +41,17 @@ struct TPalette {
 struct TRegionObject {
     std::vector<QRectF> Rects;
 };
+// A pattern brush of one bit a pixel: it paints in the text colour where its bit is clear (black
+// here) and in the background colour where it is set (white), as those colours are when it paints.
+struct TMonoBrush {
+    QImage Pattern;
+};
 // Pattern bitmaps and the like: they take a place in the object table but change no drawing.
 struct TOtherObject {};
-using TGdiObject = std::variant<std::monostate, QPen, TNullPen, QBrush, TLogFont, TPalette, TRegionObject, TOtherObject>;
+using TGdiObject = std::variant<std::monostate, QPen, TNullPen, QBrush, TMonoBrush, TLogFont, TPalette, TRegionObject, TOtherObject>;
+
+// The colours a one-bit pattern is decoded in for a TMonoBrush.
+const std::vector<QRgb>& MonoBrushColours();
 
 // The pen styles and brushes both metafile kinds describe with the same numbers.
 Qt::PenStyle GdiPenStyle(unsigned AStyle);
@@ -66,13 +74,15 @@ public:
     void SetWindowExt(QSizeF AExt);
     void SetViewportOrg(QPointF AOrg) { FState.ViewportOrg = AOrg; }
     void SetViewportExt(QSizeF AExt);
+    void OffsetWindowOrg(QPointF AOffset) { FState.WindowOrg += AOffset; }
+    void OffsetViewportOrg(QPointF AOffset) { FState.ViewportOrg += AOffset; }
     void ScaleWindowExt(double AX, double AY);
     void ScaleViewportExt(double AX, double AY);
     void SetWorldTransform(const QTransform& ATransform) { FState.World = ATransform; }
     // Mode 1 identity, 2 left multiply, 3 right multiply, 4 set.
     void ModifyWorldTransform(const QTransform& ATransform, int AMode);
-    void SetTextColor(QColor AColour) { FState.TextColour = AColour; }
-    void SetBkColor(QColor AColour) { FState.BkColour = AColour; }
+    void SetTextColor(QColor AColour);
+    void SetBkColor(QColor AColour);
     void SetBkMode(int AMode) { FState.Opaque = AMode == 2; }
     void SetPolyFillMode(int AMode) { FState.FillRule = AMode == 2 ? Qt::WindingFill : Qt::OddEvenFill; }
     void SetTextAlign(unsigned AAlign) { FState.TextAlign = AAlign; }
@@ -106,7 +116,7 @@ public:
     // The region at AIndex of the object table, if one is there.
     const std::vector<QRectF>* ObjectRegion(uint32_t AIndex) const;
     // The brush at AIndex of the object table, if one is there.
-    std::optional<QBrush> ObjectBrush(uint32_t AIndex) const;
+    std::optional<QBrush> ObjectBrush(uint32_t AIndex);
 
     // ---- drawing, in logical coordinates
     void MoveTo(QPointF APoint);
@@ -226,6 +236,7 @@ private:
         QPen Pen {Qt::black, 0};
         bool NullPen = false;
         QBrush Brush {Qt::white};
+        QImage MonoPattern; // the selected brush's, when it is a TMonoBrush
         TLogFont Font;
         QColor TextColour {Qt::black};
         QColor BkColour {Qt::white};
@@ -289,6 +300,8 @@ private:
     void FillInTiles(QPainter& APainter, const QPainterPath& ACut, const QBrush& ABrush);
     void DrawPath(bool AStroke, bool AFill);
     QPen EffectivePen() const;
+    // A TMonoBrush's pattern in the text and background colours; its pixels are counted as drawn.
+    QBrush MonoBrush(const QImage& APattern);
     // Sets the painter for the binary raster operation: false when it leaves everything as is.
     // ABrush and APen receive black or white where the operation asks for them.
     bool ApplyRop2(QBrush* ABrush, QPen* APen);

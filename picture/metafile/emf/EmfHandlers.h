@@ -88,6 +88,7 @@ void PlayAlphaBlend(TMetafileCanvas&, const TRecord&, TEmfRecord);
 
 // Text (TextRecords.cpp).
 void PlayExtTextOut(TMetafileCanvas&, const TRecord&, TEmfRecord);
+void PlayPolyTextOut(TMetafileCanvas&, const TRecord&, TEmfRecord);
 void PlaySmallTextOut(TMetafileCanvas&, const TRecord&, TEmfRecord);
 
 } // namespace emf

@@ -95,6 +95,8 @@
     X(CreateMonoBrush, 93, PlayPatternBrush) \
     X(CreateDIBPatternBrushPt, 94, PlayPatternBrush) \
     X(ExtCreatePen, 95, PlayExtCreatePen) \
+    X(PolyTextOutA, 96, PlayPolyTextOut) \
+    X(PolyTextOutW, 97, PlayPolyTextOut) \
     X(SmallTextOut, 108, PlaySmallTextOut) \
     X(AlphaBlend, 114, PlayAlphaBlend) \
     X(TransparentBlt, 116, PlayAlphaBlend) \

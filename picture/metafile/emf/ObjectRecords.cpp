@@ -34,11 +34,22 @@ void PlayCreateBrushIndirect(TMetafileCanvas& ACanvas, const TRecord& ARecord, T
     ACanvas.SetObject(ARecord.U32(8), GdiBrush(ARecord.U32(12), ColourRef(ARecord.U32(16)), ARecord.U32(20)));
 }
 
-// Pattern brushes: the pattern's bitmap tiles the area.
-void PlayPatternBrush(TMetafileCanvas& ACanvas, const TRecord& ARecord, TEmfRecord)
+// Pattern brushes: the pattern's bitmap tiles the area. Monochrome ones, and those of one bit a
+// pixel whose colour table is left to the device, paint in the text and background colours.
+void PlayPatternBrush(TMetafileCanvas& ACanvas, const TRecord& ARecord, TEmfRecord AType)
 {
-    const QImage pattern = RecordDib(ACanvas, ARecord, ARecord.U32(16), ARecord.U32(20), ARecord.U32(24), ARecord.U32(28), ARecord.U32(12));
-    ACanvas.SetObject(ARecord.U32(8), pattern.isNull() ? QBrush(Qt::gray) : QBrush(pattern));
+    constexpr uint32_t DibPaletteIndices = 2;
+    const uint32_t usage = ARecord.U32(12);
+    std::optional<TDibSource> dib = RecordDibSource(ARecord, ARecord.U32(16), ARecord.U32(20), ARecord.U32(24), ARecord.U32(28));
+    const std::optional<TDibHeader> header = dib ? ReadDibHeader(*dib) : std::nullopt;
+    const bool mono = header && header->BitCount == 1 && (AType == TEmfRecord::CreateMonoBrush || usage == DibPaletteIndices);
+    if (mono)
+        dib->ColourTable = &MonoBrushColours();
+    const QImage pattern = dib ? ACanvas.Bitmap(*dib, !mono && usage == DibPaletteColours) : QImage();
+    if (pattern.isNull())
+        ACanvas.SetObject(ARecord.U32(8), QBrush(Qt::gray));
+    else
+        ACanvas.SetObject(ARecord.U32(8), mono ? TGdiObject(TMonoBrush {pattern}) : TGdiObject(QBrush(pattern)));
 }
 
 // Its number, then version, count and colours (red, green, blue, flags).

@@ -22,25 +22,44 @@ enum : uint32_t {
 
 namespace emf {
 
-// Text: reference, count, offset, options, clip box, advances.
-void PlayExtTextOut(TMetafileCanvas& ACanvas, const TRecord& ARecord, TEmfRecord AType)
+namespace {
+
+// A text at AAt of the record: reference, count, offset, options, clip box, advances.
+void PlayText(TMetafileCanvas& ACanvas, const TRecord& ARecord, size_t AAt, bool AWide)
 {
-    const size_t emrText = 36;
-    const QPointF reference = ARecord.Point(emrText);
-    const uint32_t count = ARecord.U32(emrText + 8);
-    const uint32_t offset = ARecord.U32(emrText + 12);
-    const uint32_t options = ARecord.U32(emrText + 16);
-    const QRectF box = ARecord.Box(emrText + 20);
-    const uint32_t dxAt = ARecord.U32(emrText + 36);
+    const QPointF reference = ARecord.Point(AAt);
+    const uint32_t count = ARecord.U32(AAt + 8);
+    const uint32_t offset = ARecord.U32(AAt + 12);
+    const uint32_t options = ARecord.U32(AAt + 16);
+    const QRectF box = ARecord.Box(AAt + 20);
+    const uint32_t dxAt = ARecord.U32(AAt + 36);
     // With vertical advances too, each character has a pair: the horizontal one first.
     const size_t dxStep = options & TextVerticalAdvances ? 8 : 4;
     std::vector<double> dx;
     for (uint32_t i = 0; dxAt && i < count && ARecord.Has(dxAt + dxStep * size_t(i), 4); ++i)
         dx.push_back(ARecord.I32(dxAt + dxStep * size_t(i)));
-    const bool wide = AType == TEmfRecord::ExtTextOutW;
-    const QString text = wide ? ARecord.Utf16(offset, count) : ACanvas.AnsiText(AnsiBytes(ARecord, offset, count), dx);
+    const QString text = AWide ? ARecord.Utf16(offset, count) : ACanvas.AnsiText(AnsiBytes(ARecord, offset, count), dx);
     ACanvas.TextOut(reference, text, dx, options & TextClipped ? std::optional<QRectF>(box) : std::nullopt,
-        options & TextOpaque ? std::optional<QRectF>(box) : std::nullopt, wide && (options & TextGlyphIndices));
+        options & TextOpaque ? std::optional<QRectF>(box) : std::nullopt, AWide && (options & TextGlyphIndices));
+}
+
+constexpr size_t TextSize = 40;
+
+} // namespace
+
+// After the bounds, graphics mode and scales, one text.
+void PlayExtTextOut(TMetafileCanvas& ACanvas, const TRecord& ARecord, TEmfRecord AType)
+{
+    PlayText(ACanvas, ARecord, 36, AType == TEmfRecord::ExtTextOutW);
+}
+
+// After the bounds, graphics mode and scales, a count of texts and the texts.
+void PlayPolyTextOut(TMetafileCanvas& ACanvas, const TRecord& ARecord, TEmfRecord AType)
+{
+    constexpr size_t TextsAt = 40;
+    const uint32_t count = ARecord.U32(36);
+    for (size_t i = 0; i < count && ARecord.Has(TextsAt + TextSize * i, TextSize) && !ACanvas.WorkExhausted(); ++i)
+        PlayText(ACanvas, ARecord, TextsAt + TextSize * i, AType == TEmfRecord::PolyTextOutW);
 }
 
 // Reference, count, options, graphics mode, scales, the box unless left out, the text.

@@ -25,11 +25,22 @@ void PlayCreateFontIndirect(TMetafileCanvas& ACanvas, const TParameters& AP)
     ACanvas.SetObject(ACanvas.FreeIndex(), Font(AP));
 }
 
-// A pattern brush from a DIB.
+// A pattern brush from a DIB: style, colour usage, the DIB. One of a monochrome bitmap (the style
+// BS_PATTERN), or of one bit a pixel whose colour table is left to the device, paints in the text
+// and background colours.
 void PlayDibCreatePatternBrush(TMetafileCanvas& ACanvas, const TParameters& AP)
 {
-    const QImage pattern = RecordDib(ACanvas, AP, 2, AP.U(1));
-    ACanvas.SetObject(ACanvas.FreeIndex(), pattern.isNull() ? QBrush(Qt::gray) : QBrush(pattern));
+    constexpr unsigned BitmapPattern = 3, DibPaletteIndices = 2;
+    TDibSource dib {AP.At(4), AP.Bytes() - std::min<size_t>(AP.Bytes(), 4), std::nullopt};
+    const std::optional<TDibHeader> header = AP.Bytes() > 4 ? ReadDibHeader(dib) : std::nullopt;
+    const bool mono = header && header->BitCount == 1 && (AP.U(0) == BitmapPattern || AP.U(1) == DibPaletteIndices);
+    if (mono)
+        dib.ColourTable = &MonoBrushColours();
+    const QImage pattern = header ? ACanvas.Bitmap(dib, !mono && AP.U(1) == DibPaletteColours) : QImage();
+    if (pattern.isNull())
+        ACanvas.SetObject(ACanvas.FreeIndex(), QBrush(Qt::gray));
+    else
+        ACanvas.SetObject(ACanvas.FreeIndex(), mono ? TGdiObject(TMonoBrush {pattern}) : TGdiObject(QBrush(pattern)));
 }
 
 // Version, count, colours.

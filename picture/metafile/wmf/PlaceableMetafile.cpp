@@ -48,17 +48,21 @@ TWmfHeader CheckPlaceableMetafile(const TBytes& AData)
 TPlayWork PlayPlaceableMetafile(const TBytes& AData, const TWmfHeader& AHeader, QPainter& APainter, const QRectF& ATarget)
 {
     const QRectF& box = AHeader.Box;
-    if (box.width() == 0 || box.height() == 0)
+    if (box.width() == 0 || box.height() == 0 || AHeader.Size.isEmpty())
         return {};
     APainter.save();
-    // The player owns the viewport: the box, in logical units, fills the target. The metafile's
-    // own window records move and scale what it draws within that.
-    TMetafileCanvas canvas(APainter, QTransform(), QSizeF(96, 96), ATarget);
+    // The player owns the viewport: the box, in logical units, fills the picture at its own size,
+    // whose pixels are the device units, stretched onto the target. The metafile's own window
+    // records, and its viewport offsets and scales, move and scale what it draws within that.
+    const QSizeF own(AHeader.Size);
+    const QTransform device = QTransform::fromScale(ATarget.width() / own.width(), ATarget.height() / own.height())
+        * QTransform::fromTranslate(ATarget.left(), ATarget.top());
+    TMetafileCanvas canvas(APainter, device, QSizeF(96, 96), ATarget);
     canvas.SetMapMode(TMetafileCanvas::MmAnisotropic);
     canvas.SetWindowOrg(box.topLeft());
     canvas.SetWindowExt(box.size());
-    canvas.SetViewportOrg(ATarget.topLeft());
-    canvas.SetViewportExt(ATarget.size());
+    canvas.SetViewportOrg(QPointF(0, 0));
+    canvas.SetViewportExt(own);
 
     TWmfRecords records(AData);
     while (records.Next() && !records.Ended())

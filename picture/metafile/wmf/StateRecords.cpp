@@ -53,6 +53,24 @@ void PlayScaleWindowExt(TMetafileCanvas& ACanvas, const TParameters& AP)
         ACanvas.ScaleWindowExt(double(AP.I(3)) / AP.I(2), double(AP.I(1)) / AP.I(0));
 }
 
+void PlayOffsetWindowOrg(TMetafileCanvas& ACanvas, const TParameters& AP)
+{
+    ACanvas.OffsetWindowOrg(AP.YX(0));
+}
+
+// In device units: pixels of the picture at its own size.
+void PlayOffsetViewportOrg(TMetafileCanvas& ACanvas, const TParameters& AP)
+{
+    ACanvas.OffsetViewportOrg(AP.YX(0));
+}
+
+// y denominator, y numerator, x denominator, x numerator, as the window's.
+void PlayScaleViewportExt(TMetafileCanvas& ACanvas, const TParameters& AP)
+{
+    if (AP.I(0) && AP.I(2))
+        ACanvas.ScaleViewportExt(double(AP.I(3)) / AP.I(2), double(AP.I(1)) / AP.I(0));
+}
+
 void PlaySaveDC(TMetafileCanvas& ACanvas, const TParameters&)
 {
     ACanvas.SaveDC();

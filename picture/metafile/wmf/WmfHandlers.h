@@ -26,7 +26,7 @@ void PlayFrameRegion(TMetafileCanvas&, const TParameters&);
 void PlayInvertRegion(TMetafileCanvas&, const TParameters&);
 void PlayPaintRegion(TMetafileCanvas&, const TParameters&);
 
-// State and mapping: modes, colours, the window, saving (StateRecords.cpp).
+// State and mapping: modes, colours, the window and viewport, saving (StateRecords.cpp).
 void PlaySetBkMode(TMetafileCanvas&, const TParameters&);
 void PlaySetRop2(TMetafileCanvas&, const TParameters&);
 void PlaySetStretchBltMode(TMetafileCanvas&, const TParameters&);
@@ -37,6 +37,9 @@ void PlaySetBkColor(TMetafileCanvas&, const TParameters&);
 void PlaySetWindowOrg(TMetafileCanvas&, const TParameters&);
 void PlaySetWindowExt(TMetafileCanvas&, const TParameters&);
 void PlayScaleWindowExt(TMetafileCanvas&, const TParameters&);
+void PlayOffsetWindowOrg(TMetafileCanvas&, const TParameters&);
+void PlayOffsetViewportOrg(TMetafileCanvas&, const TParameters&);
+void PlayScaleViewportExt(TMetafileCanvas&, const TParameters&);
 void PlaySaveDC(TMetafileCanvas&, const TParameters&);
 void PlayRestoreDC(TMetafileCanvas&, const TParameters&);
 
@@ -57,6 +60,7 @@ void PlayDeleteObject(TMetafileCanvas&, const TParameters&);
 // Clipping (ClipRecords.cpp).
 void PlayIntersectClipRect(TMetafileCanvas&, const TParameters&);
 void PlayExcludeClipRect(TMetafileCanvas&, const TParameters&);
+void PlaySelectClipRegion(TMetafileCanvas&, const TParameters&);
 
 // Bitmaps: blocks of the DIBs held in the records, and of the brush (BitmapRecords.cpp).
 void PlayDibStretchBlt(TMetafileCanvas&, const TParameters&);

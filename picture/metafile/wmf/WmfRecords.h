@@ -24,6 +24,7 @@ constexpr size_t MetaHeaderSize = 18;
     X(RestoreDC, 0x0127, PlayRestoreDC) \
     X(InvertRegion, 0x012A, PlayInvertRegion) \
     X(PaintRegion, 0x012B, PlayPaintRegion) \
+    X(SelectClipRegion, 0x012C, PlaySelectClipRegion) \
     X(SelectObject, 0x012D, PlaySelectObject) \
     X(SetTextAlign, 0x012E, PlaySetTextAlign) \
     X(ResizePalette, 0x0139, PlayResizePalette) \
@@ -34,6 +35,8 @@ constexpr size_t MetaHeaderSize = 18;
     X(SetTextColor, 0x0209, PlaySetTextColor) \
     X(SetWindowOrg, 0x020B, PlaySetWindowOrg) \
     X(SetWindowExt, 0x020C, PlaySetWindowExt) \
+    X(OffsetWindowOrg, 0x020F, PlayOffsetWindowOrg) \
+    X(OffsetViewportOrg, 0x0211, PlayOffsetViewportOrg) \
     X(LineTo, 0x0213, PlayLineTo) \
     X(MoveTo, 0x0214, PlayMoveTo) \
     X(FillRegion, 0x0228, PlayFillRegion) \
@@ -44,6 +47,7 @@ constexpr size_t MetaHeaderSize = 18;
     X(Polygon, 0x0324, PlayPolygon) \
     X(Polyline, 0x0325, PlayPolyline) \
     X(ScaleWindowExt, 0x0410, PlayScaleWindowExt) \
+    X(ScaleViewportExt, 0x0412, PlayScaleViewportExt) \
     X(ExcludeClipRect, 0x0415, PlayExcludeClipRect) \
     X(IntersectClipRect, 0x0416, PlayIntersectClipRect) \
     X(Ellipse, 0x0418, PlayEllipse) \

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <array>
 
+#include "picture/metafile/PictographFaces.h"
+
 namespace {
 
 // The code page of each character set, by its number in the metafile formats' descriptions.
@@ -64,12 +66,6 @@ constexpr std::array<char16_t, 224> SymbolTable = {
 constexpr char16_t SymbolPrivateStart = 0xF000; // where Unicode text of symbol fonts puts their codes
 constexpr char16_t SymbolFirst = 0x20, SymbolLast = 0xFF;  // the codes the table holds
 
-bool IsPictographFace(const QString& AFace)
-{
-    return AFace.startsWith(QLatin1String("Wingdings"), Qt::CaseInsensitive) || AFace.startsWith(QLatin1String("Webdings"), Qt::CaseInsensitive)
-        || AFace.compare(QLatin1String("Marlett"), Qt::CaseInsensitive) == 0;
-}
-
 } // namespace
 
 QString DecodeCharacterSet(QByteArrayView ABytes, unsigned ACharSet, std::vector<double>& ADx)
@@ -99,10 +95,12 @@ QString DecodeCharacterSet(QByteArrayView ABytes, unsigned ACharSet, std::vector
     return text;
 }
 
-char16_t ShownCharacter(char16_t AChar, const QString& AFace, bool ASymbolSet)
+char32_t ShownCharacter(char16_t AChar, const QString& AFace, bool ASymbolSet)
 {
-    if (IsPictographFace(AFace))
-        return AChar;
+    if (IsPictographFace(AFace)) {
+        const char32_t pictograph = PictographCharacter(AChar, AFace);
+        return pictograph ? pictograph : AChar;
+    }
     const bool privateCode = AChar >= SymbolPrivateStart + SymbolFirst && AChar <= SymbolPrivateStart + SymbolLast;
     const char16_t code = privateCode ? char16_t(AChar - SymbolPrivateStart) : AChar;
     if ((privateCode || ASymbolSet) && code >= SymbolFirst && code <= SymbolLast && SymbolTable[code - SymbolFirst] != 0)

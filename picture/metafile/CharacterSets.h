@@ -16,9 +16,10 @@ QString DecodeCharacterSet(QByteArrayView ABytes, unsigned ACharSet, std::vector
 // The character a character of text in AFace stands for, to be drawn in a face with Unicode
 // characters: in the symbol set, and anywhere in the private range U+F020 to U+F0FF where symbol
 // fonts' codes are also written, what the Symbol font's code shows (the Greek letters and
-// mathematical signs in place of the Latin ones); any other character is itself, and so are all in
-// pictograph faces (Wingdings, Webdings), which have no Unicode meaning.
-char16_t ShownCharacter(char16_t AChar, const QString& AFace, bool ASymbolSet);
+// mathematical signs in place of the Latin ones); in pictograph faces (Wingdings, MT Extra) the
+// picture's character where one is published, else the code itself; any other character is
+// itself.
+char32_t ShownCharacter(char16_t AChar, const QString& AFace, bool ASymbolSet);
 
 // The code (0x20 to 0xFF) a character is drawn by in a symbol-encoded face: itself below 0x100,
 // its place in the private range, or the Symbol font's code that shows it; 0 where none does.

@@ -1256,10 +1256,13 @@ QFont TMetafileCanvas::TextFont(double AScaleX, double AScaleY) const
 
 namespace {
 
-// Characters as they are drawn, each in the selected face or in one of Unicode characters.
+// Characters as they are drawn, each in the selected face or in one of Unicode characters; a
+// character of the text may become two units (a pictograph beyond the first plane), each unit
+// knowing the unit of the text it came from.
 struct TShownText {
     QString Characters;
     std::vector<bool> InFallback;
+    std::vector<qsizetype> From;
 };
 
 // AText as drawn in AFont of ALogFont. A symbol-encoded face draws each character by its own code
@@ -1271,13 +1274,34 @@ TShownText Shown(const QString& AText, const TLogFont& ALogFont, const QFont& AF
     const bool faceCodes = QFontDatabase::writingSystems(QFontInfo(AFont).family()).contains(QFontDatabase::Symbol);
     const QRawFont raw = faceCodes ? QRawFont::fromFont(AFont) : QRawFont();
     TShownText shown;
-    for (const QChar c : AText) {
-        const char16_t code = faceCodes ? SymbolCode(c.unicode()) : 0;
+    for (qsizetype i = 0; i < AText.size(); ++i) {
+        const char16_t c = AText[i].unicode();
+        const char16_t code = faceCodes ? SymbolCode(c) : 0;
         const bool inFace = !faceCodes || (code != 0 && raw.supportsCharacter(QChar(code)));
-        shown.Characters.append(QChar(faceCodes && inFace ? code : ShownCharacter(c.unicode(), ALogFont.Face, symbolSet)));
-        shown.InFallback.push_back(!inFace);
+        const char32_t drawn = faceCodes && inFace ? code : ShownCharacter(c, ALogFont.Face, symbolSet);
+        const qsizetype before = shown.Characters.size();
+        shown.Characters.append(QChar::requiresSurrogates(drawn) ? QString::fromUcs4(&drawn, 1) : QString(QChar(char16_t(drawn))));
+        for (qsizetype k = before; k < shown.Characters.size(); ++k) {
+            shown.InFallback.push_back(!inFace);
+            shown.From.push_back(i);
+        }
     }
     return shown;
+}
+
+// The text as it stands: glyph numbers.
+TShownText Unchanged(const QString& AText)
+{
+    TShownText shown {AText, std::vector<bool>(size_t(AText.size()), false), {}};
+    for (qsizetype i = 0; i < AText.size(); ++i)
+        shown.From.push_back(i);
+    return shown;
+}
+
+// The units of the character at AAt: two for a surrogate pair, else one.
+qsizetype UnitsOf(const QString& AText, qsizetype AAt)
+{
+    return AText[AAt].isHighSurrogate() && AAt + 1 < AText.size() && AText[AAt + 1].isLowSurrogate() ? 2 : 1;
 }
 
 } // namespace
@@ -1341,7 +1365,7 @@ void TMetafileCanvas::TextOut(QPointF AReference, const QString& AText, const st
     const double sx = scale.width();
     const QFont font = TextFont(sx, scale.height());
     const QFontMetricsF metrics(font);
-    const TShownText shown = AGlyphIndices ? TShownText {AText, std::vector<bool>(size_t(AText.size()), false)} : Shown(AText, FState.Font, font);
+    const TShownText shown = AGlyphIndices ? Unchanged(AText) : Shown(AText, FState.Font, font);
     const QString& text = shown.Characters;
     QFont fallback = font;
     fallback.setFamily(QStringLiteral("Sans Serif"));
@@ -1350,13 +1374,18 @@ void TMetafileCanvas::TextOut(QPointF AReference, const QString& AText, const st
     std::vector<double> advances;
     double width = 0, least = 0, most = 0; // the run's advance, and how far its glyphs start either way
     for (qsizetype i = 0; i < text.size(); ++i) {
+        // A unit's advance is that of the text's unit it came from, once; a pair measured whole.
+        const qsizetype from = shown.From[size_t(i)];
+        const bool again = i > 0 && shown.From[size_t(i - 1)] == from;
         double advance;
-        if (i < qsizetype(ADx.size()))
-            advance = ADx[static_cast<size_t>(i)] * sx;
+        if (again)
+            advance = 0;
+        else if (from < qsizetype(ADx.size()))
+            advance = ADx[static_cast<size_t>(from)] * sx;
         else if (AGlyphIndices)
             advance = glyphFont.isValid() ? glyphFont.advancesForGlyphIndexes(QList<quint32> {text[i].unicode()}).value(0).x() : 0;
         else
-            advance = (shown.InFallback[size_t(i)] ? fallbackMetrics : metrics).horizontalAdvance(text[i]);
+            advance = (shown.InFallback[size_t(i)] ? fallbackMetrics : metrics).horizontalAdvance(text.mid(i, UnitsOf(text, i)));
         advances.push_back(advance);
         width += advance;
         least = std::min(least, width);
@@ -1397,9 +1426,9 @@ void TMetafileCanvas::TextOut(QPointF AReference, const QString& AText, const st
         // Runs of characters of one face, or each character at its own advance where they are given.
         for (qsizetype i = 0; i < text.size();) {
             const bool inFallback = shown.InFallback[size_t(i)];
-            qsizetype end = i + 1;
+            qsizetype end = i + UnitsOf(text, i);
             while (ADx.empty() && end < text.size() && shown.InFallback[size_t(end)] == inFallback)
-                ++end;
+                end += UnitsOf(text, end);
             FPainter.setFont(inFallback ? fallback : font);
             FPainter.drawText(at, text.mid(i, end - i));
             for (; i < end; ++i)

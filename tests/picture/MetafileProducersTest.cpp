@@ -491,8 +491,20 @@ TEST(MetafileProducersTest, PictographCodesAreTheCharactersTheyShow)
         {"MT Extra", 0x6C, U'\u2113'},
         {"Arial", 0x4A, U'J'},
     };
+    // Drawn, a pictograph is the character it shows, not the letter of its code.
+    auto drawn = [](std::u16string_view AFace, char16_t ACode, unsigned ACharSet) {
+        return Play(TEmfWriter()
+                        .Raw(EmrExtCreateFontIndirectW, FontRecord(-30, 0, 0, ACharSet, AFace, 400))
+                        .Record(EmrSelectObject, {3})
+                        .Raw(EmrExtTextOutW, TextAt(20, 20, std::u16string(1, ACode)))
+                        .Finished());
+    };
+    const QImage smiley = drawn(u"Wingdings", 0x4A, 2);
+    EXPECT_GT(DarkPixels(smiley, smiley.rect()), 40);
+    EXPECT_GT(StronglyDiffering(smiley, drawn(u"DejaVu Sans", 'J', 0)), 40);
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Face);
-        EXPECT_EQ(ShownCharacter(c.Code, QString::fromLatin1(c.Face), c.Code < 0x100), c.Shown) << std::hex << unsigned(c.Code);
+        const bool symbolSet = std::string_view(c.Face) != "Arial"; // as pictograph faces are written
+        EXPECT_EQ(ShownCharacter(c.Code, QString::fromLatin1(c.Face), symbolSet), c.Shown) << std::hex << unsigned(c.Code);
     }
 }

@@ -112,10 +112,8 @@ std::optional<TLayout> ReadLayout(const TDibSource& ASource)
     h.HasAlpha = layout.Masks[3] != 0;
     if (ASource.PaletteColours)
         layout.PaletteEntrySize = 2;
-    if (ASource.ColourTable)
-        layout.PaletteCount = 0; // none is read
     layout.PaletteOffset = hs + maskBytes;
-    if (layout.PaletteOffset + layout.PaletteCount * layout.PaletteEntrySize > ASource.Size) {
+    if (layout.PaletteOffset + layout.PaletteCount * layout.PaletteEntrySize > ASource.Size && !ASource.ColourTable) {
         if (h.BitCount > 8)
             layout.PaletteCount = 0;
         else
@@ -160,7 +158,7 @@ public:
         const unsigned char* p = ASource.Data + ALayout.PaletteOffset;
         if (ASource.ColourTable)
             std::copy_n(ASource.ColourTable->begin(), std::min<size_t>(ASource.ColourTable->size(), FPalette.size()), FPalette.begin());
-        for (size_t i = 0; i < ALayout.PaletteCount && i < 256; ++i, p += ALayout.PaletteEntrySize) {
+        for (size_t i = 0; i < ALayout.PaletteCount && i < 256 && !ASource.ColourTable; ++i, p += ALayout.PaletteEntrySize) {
             if (const std::vector<QRgb>* colours = ASource.PaletteColours) {
                 const size_t index = size_t(p[0]) | size_t(p[1]) << 8;
                 FPalette[i] = index < colours->size() ? (*colours)[index] : qRgb(0, 0, 0);

@@ -29,8 +29,8 @@ struct TDibSource {
     // When given, the colour table holds 16-bit indices into these colours (the logical palette
     // a metafile's bitmap may be drawn with) rather than colours; indices past them are black.
     const std::vector<QRgb>* PaletteColours = nullptr;
-    // When given, the colours of the pixel values 0, 1, ... in place of the colour table, which the
-    // data need not hold: the pixels start where PixelOffset says, or right after the header.
+    // When given, the colours of the pixel values 0, 1, ... in place of the colour table; where the
+    // data holds no table, PixelOffset says where the pixels start.
     const std::vector<QRgb>* ColourTable = nullptr;
     // The fourth byte of 32-bit pixels without bit fields is alpha, the colours multiplied by it,
     // as the sources of alpha blends hold it.

@@ -407,6 +407,26 @@ TEST(MetafileProducersTest, MonochromeBrushesPaintInTextAndBackgroundColours)
                                       .Finished());
         ExpectColours(drawn, {{{1, 1}, Red}, {{5, 1}, Blue}, {{9, 50}, Red}, {{14, 50}, Blue}});
     }
+    // A Windows metafile's brush of a monochrome bitmap (the style BS_PATTERN), its colour table
+    // before the pixels.
+    TFile dib;
+    PutInfoHeader(dib, 8, 8, 1);
+    PutBytes(dib, {0, 0, 0, 0, 255, 255, 255, 0});
+    for (int row = 0; row < 8; ++row)
+        PutBytes(dib, {0x0F, 0, 0, 0});
+    std::vector<int> brush = {3, 0};
+    for (size_t i = 0; i < dib.size(); i += 2)
+        brush.push_back(dib[i] | dib[i + 1] << 8);
+    TWmfWriter writer;
+    writer.Record(0x020C, {96, 96}) // a unit a pixel
+        .Record(0x0142, brush)
+        .Record(WmfSelectObject, {0})
+        .Record(WmfCreatePenIndirect, {5, 0, 0, 0, 0})
+        .Record(WmfSelectObject, {1})
+        .Record(0x0209, {0x00FF, 0}) // red text
+        .Record(0x0201, {0, 0x00FF}) // on blue
+        .Record(WmfRectangle, {97, 97, -1, -1});
+    ExpectColours(Play(writer.Finished()), {{{1, 1}, Red}, {{5, 1}, Blue}, {{9, 50}, Red}, {{14, 50}, Blue}, {{1, 6}, Red}, {{5, 7}, Blue}});
 }
 
 // PolyTextOutW draws each of its strings at its own reference point.

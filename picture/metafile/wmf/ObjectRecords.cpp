@@ -36,6 +36,8 @@ void PlayDibCreatePatternBrush(TMetafileCanvas& ACanvas, const TParameters& AP)
     const bool mono = header && header->BitCount == 1 && (AP.U(0) == BitmapPattern || AP.U(1) == DibPaletteIndices);
     if (mono)
         dib.ColourTable = &MonoBrushColours();
+    if (mono && AP.U(1) == DibPaletteIndices) // no colour table: the pixels follow the header
+        dib.PixelOffset = DWord(dib.Data);
     const QImage pattern = header ? ACanvas.Bitmap(dib, !mono && AP.U(1) == DibPaletteColours) : QImage();
     if (pattern.isNull())
         ACanvas.SetObject(ACanvas.FreeIndex(), QBrush(Qt::gray));

@@ -16,9 +16,6 @@ struct TDibHeader {
     bool HasAlpha = false;
 };
 
-// The colour usage metafiles give a bitmap whose colour table indexes the selected palette.
-constexpr unsigned DibPaletteColours = 1;
-
 struct TDibSource {
     const unsigned char* Data; // the info header first
     size_t Size;

@@ -11,42 +11,18 @@
 
 #include "picture/metafile/CharacterSets.h"
 #include "picture/metafile/RasterOperations.h"
+#include "picture/metafile/gdi/Palettes.h"
+#include "picture/metafile/gdi/PensAndBrushes.h"
+#include "picture/metafile/gdi/StockObjects.h"
+#include "picture/metafile/gdi/Text.h"
 #include "picture/JpegImage.h"
 #include "picture/metafile/PathCutting.h"
 #include "picture/PixelBudget.h"
 
 namespace {
 
-// Object numbers with this bit name the stock objects: brushes 0 to 5, pens 6 to 8, fonts.
-constexpr uint32_t StockObject = 0x80000000;
-// The stock objects, by the numbers an object index with StockObject set carries.
-enum class TStockObject : uint32_t {
-    WhiteBrush = 0,
-    LightGrayBrush = 1,
-    GrayBrush = 2,
-    DarkGrayBrush = 3,
-    BlackBrush = 4,
-    NullBrush = 5,
-    WhitePen = 6,
-    BlackPen = 7,
-    NullPen = 8,
-    OemFixedFont = 10,
-    AnsiFixedFont = 11,
-    AnsiVarFont = 12,
-    SystemFont = 13,
-    DeviceDefaultFont = 14,
-    SystemFixedFont = 16,
-    DefaultGuiFont = 17,
-};
-
-TStockObject StockOf(uint32_t AIndex)
-{
-    return static_cast<TStockObject>(AIndex & ~StockObject);
-}
 // Saved states kept at most: real files nest a few.
 constexpr size_t MaxSavedStates = 1024;
-// A logical palette holds at most this many colours: the count is a 16-bit number.
-constexpr size_t MaxPaletteEntries = 65535;
 // Colours palettes may gain by being resized, all together in one play.
 constexpr size_t MaxPaletteGrowth = size_t(1) << 20;
 // Pens wider than this many output pixels are drawn this wide: wider is never seen and slow.
@@ -93,29 +69,6 @@ double AngleOf(const QRectF& ABox, QPointF APoint)
 }
 
 } // namespace
-
-Qt::PenStyle GdiPenStyle(unsigned AStyle)
-{
-    switch (AStyle & 0x0F) {
-    case 1: return Qt::DashLine;
-    case 2: return Qt::DotLine;
-    case 3: return Qt::DashDotLine;
-    case 4: return Qt::DashDotDotLine;
-    case 5: return Qt::NoPen;
-    default: return Qt::SolidLine;
-    }
-}
-
-QBrush GdiBrush(unsigned AStyle, QColor AColour, unsigned AHatch)
-{
-    static constexpr Qt::BrushStyle Hatches[] = {Qt::HorPattern, Qt::VerPattern, Qt::FDiagPattern, Qt::BDiagPattern, Qt::CrossPattern,
-        Qt::DiagCrossPattern};
-    switch (AStyle) {
-    case 1: return QBrush(Qt::NoBrush);
-    case 2: return QBrush(AColour, AHatch < 6 ? Hatches[AHatch] : Qt::SolidPattern);
-    default: return QBrush(AColour);
-    }
-}
 
 TMetafileCanvas::TMetafileCanvas(QPainter& APainter, const QTransform& ADevice, QSizeF ADeviceDpi, const QRectF& ATarget)
     : FPainter(APainter)
@@ -261,12 +214,6 @@ void TMetafileCanvas::SelectPen(const TGdiObject& APen)
     }
 }
 
-const std::vector<QRgb>& MonoBrushColours()
-{
-    static const std::vector<QRgb> colours = {qRgb(0, 0, 0), qRgb(255, 255, 255)};
-    return colours;
-}
-
 QBrush TMetafileCanvas::MonoBrush(const QImage& APattern)
 {
     SpendDrawWork(int64_t(APattern.width()) * APattern.height(), PlainPixel, 0);
@@ -298,21 +245,20 @@ void TMetafileCanvas::SetBkColor(QColor AColour)
 
 void TMetafileCanvas::SelectObject(uint32_t AIndex)
 {
-    if (AIndex & StockObject) {
+    if (gdi::IsStock(AIndex)) {
         if (const std::optional<QBrush> brush = ObjectBrush(AIndex); brush) {
             FState.Brush = *brush;
             FState.MonoPattern = QImage();
             return;
         }
-        switch (StockOf(AIndex)) {
-        case TStockObject::WhitePen: FState.Pen = QPen(Qt::white, 0); FState.NullPen = false; break;
-        case TStockObject::BlackPen: FState.Pen = QPen(Qt::black, 0); FState.NullPen = false; break;
-        case TStockObject::NullPen: FState.NullPen = true; break;
-        case TStockObject::OemFixedFont: case TStockObject::AnsiFixedFont: case TStockObject::AnsiVarFont: case TStockObject::SystemFont:
-        case TStockObject::DeviceDefaultFont: case TStockObject::SystemFixedFont: case TStockObject::DefaultGuiFont:
+        const gdi::TStockObject stock = gdi::StockOf(AIndex);
+        if (stock == gdi::TStockObject::WhitePen || stock == gdi::TStockObject::BlackPen) {
+            FState.Pen = QPen(stock == gdi::TStockObject::WhitePen ? Qt::white : Qt::black, 0);
+            FState.NullPen = false;
+        } else if (stock == gdi::TStockObject::NullPen) {
+            FState.NullPen = true;
+        } else if (gdi::IsStockFont(stock)) {
             FState.Font = TLogFont {};
-            break;
-        default: break;
         }
         return;
     }
@@ -394,7 +340,7 @@ int64_t TMetafileCanvas::BrushSetUp(const QBrush& ABrush)
 
 bool TMetafileCanvas::HatchGapsFilled(const QBrush& ABrush) const
 {
-    return FState.Opaque && ABrush.style() >= Qt::HorPattern && ABrush.style() <= Qt::DiagCrossPattern;
+    return FState.Opaque && gdi::IsHatch(ABrush);
 }
 
 QRectF TMetafileCanvas::VisiblePart(const QRectF& ABox, const QTransform& AToOutput) const
@@ -1140,17 +1086,8 @@ void TMetafileCanvas::TransparentBlit(QRectF ADest, const QImage& AImage, QRectF
 
 std::optional<QBrush> TMetafileCanvas::ObjectBrush(uint32_t AIndex)
 {
-    if (AIndex & StockObject) {
-        switch (StockOf(AIndex)) {
-        case TStockObject::WhiteBrush: return QBrush(Qt::white);
-        case TStockObject::LightGrayBrush: return QBrush(QColor(192, 192, 192));
-        case TStockObject::GrayBrush: return QBrush(QColor(128, 128, 128));
-        case TStockObject::DarkGrayBrush: return QBrush(QColor(64, 64, 64));
-        case TStockObject::BlackBrush: return QBrush(Qt::black);
-        case TStockObject::NullBrush: return QBrush(Qt::NoBrush);
-        default: return std::nullopt;
-        }
-    }
+    if (gdi::IsStock(AIndex))
+        return gdi::StockBrush(gdi::StockOf(AIndex));
     if (AIndex >= FObjects.size())
         return std::nullopt;
     if (const auto* brush = std::get_if<QBrush>(&FObjects[AIndex]))
@@ -1176,7 +1113,7 @@ void TMetafileCanvas::ResizePalette(uint32_t AIndex, size_t ACount)
     auto* palette = std::get_if<TPalette>(&FObjects[AIndex]);
     if (!palette)
         return;
-    const size_t count = std::min<size_t>(ACount, MaxPaletteEntries);
+    const size_t count = std::min<size_t>(ACount, gdi::MaxPaletteEntries);
     if (count > palette->Colours.size()) { // colours no record holds: a bound on them all
         FPaletteGrowth += count - palette->Colours.size();
         if (FPaletteGrowth > MaxPaletteGrowth)
@@ -1195,14 +1132,9 @@ const std::vector<QRectF>* TMetafileCanvas::ObjectRegion(uint32_t AIndex) const
 
 QImage TMetafileCanvas::Bitmap(TDibSource ASource, bool APaletteIndices)
 {
-    // The twenty colours every display keeps, in the stock palette's order.
-    static const std::vector<QRgb> defaultPalette = {qRgb(0, 0, 0), qRgb(128, 0, 0), qRgb(0, 128, 0), qRgb(128, 128, 0), qRgb(0, 0, 128),
-        qRgb(128, 0, 128), qRgb(0, 128, 128), qRgb(192, 192, 192), qRgb(192, 220, 192), qRgb(166, 202, 240), qRgb(255, 251, 240),
-        qRgb(160, 160, 164), qRgb(128, 128, 128), qRgb(255, 0, 0), qRgb(0, 255, 0), qRgb(255, 255, 0), qRgb(0, 0, 255), qRgb(255, 0, 255),
-        qRgb(0, 255, 255), qRgb(255, 255, 255)};
     if (APaletteIndices) {
         const auto* selected = FState.Palette < FObjects.size() ? std::get_if<TPalette>(&FObjects[FState.Palette]) : nullptr;
-        ASource.PaletteColours = selected ? &selected->Colours : &defaultPalette;
+        ASource.PaletteColours = selected ? &selected->Colours : &gdi::DefaultPaletteColours();
     }
     const std::optional<TDibHeader> header = ReadDibHeader(ASource);
     if (!header)
@@ -1235,13 +1167,12 @@ QImage TMetafileCanvas::Jpeg(const unsigned char* AData, size_t ASize)
 QFont TMetafileCanvas::TextFont(double AScaleX, double AScaleY) const
 {
     const TLogFont& logFont = FState.Font;
-    QFont font(logFont.Face.isEmpty() ? QStringLiteral("Sans Serif") : logFont.Face);
+    QFont font(logFont.Face.isEmpty() ? gdi::DefaultFace() : logFont.Face);
     // A negative height is the em's, a positive one the cell's, of which the em is about 85 %.
     const double emHeight = logFont.Height < 0 ? -double(logFont.Height) : logFont.Height * 0.85;
     const double pixels = std::clamp(emHeight * AScaleY, 1.0, 4000.0);
     font.setPixelSize(std::max(1, static_cast<int>(std::lround(pixels))));
-    // Weight 0 leaves it to the font: its regular weight.
-    const int weight = logFont.Weight == 0 ? QFont::Normal : logFont.Weight;
+    const int weight = logFont.Weight == 0 ? gdi::RegularWeight : logFont.Weight;
     font.setWeight(static_cast<QFont::Weight>(std::clamp(weight / 10 * 10, 100, 900)));
     font.setItalic(logFont.Italic);
     font.setUnderline(logFont.Underline);
@@ -1328,15 +1259,15 @@ QTransform TMetafileCanvas::TextFrame(const QTransform& AToOutput, QPointF ARefe
 QPointF TMetafileCanvas::TextStart(double AWidth, const QFontMetricsF& AMetrics) const
 {
     double x = 0, y = 0;
-    switch (FState.TextAlign & 6) {
-    case 2: x = -AWidth; break;     // right
-    case 6: x = -AWidth / 2; break; // centre
+    switch (FState.TextAlign & gdi::AlignHorizontal) {
+    case gdi::AlignRight: x = -AWidth; break;
+    case gdi::AlignCentre: x = -AWidth / 2; break;
     default: break;
     }
-    switch (FState.TextAlign & 24) {
-    case 8: y = -AMetrics.descent(); break; // bottom
-    case 24: break;                         // baseline
-    default: y = AMetrics.ascent(); break;  // top
+    switch (FState.TextAlign & gdi::AlignVertical) {
+    case gdi::AlignBottom: y = -AMetrics.descent(); break;
+    case gdi::AlignBaseline: break;
+    default: y = AMetrics.ascent(); break; // top
     }
     return QPointF(x, y);
 }
@@ -1356,7 +1287,7 @@ void TMetafileCanvas::TextOut(QPointF AReference, const QString& AText, const st
         FillVisible(*AOpaqueBox, FState.BkColour);
     if (AText.isEmpty())
         return;
-    const bool updateCurrent = FState.TextAlign & 1;
+    const bool updateCurrent = FState.TextAlign & gdi::AlignUpdateCurrent;
     if (updateCurrent)
         AReference = FState.Current;
 
@@ -1368,7 +1299,7 @@ void TMetafileCanvas::TextOut(QPointF AReference, const QString& AText, const st
     const TShownText shown = AGlyphIndices ? Unchanged(AText) : Shown(AText, FState.Font, font);
     const QString& text = shown.Characters;
     QFont fallback = font;
-    fallback.setFamily(QStringLiteral("Sans Serif"));
+    fallback.setFamily(gdi::DefaultFace());
     const QFontMetricsF fallbackMetrics(fallback);
     const QRawFont glyphFont = AGlyphIndices ? QRawFont::fromFont(font) : QRawFont();
     std::vector<double> advances;

@@ -21,6 +21,7 @@
 #include "picture/Dib.h"
 #include "picture/metafile/PlayWork.h"
 #include "picture/metafile/RasterOperations.h"
+#include "picture/metafile/gdi/StockObjects.h"
 
 struct TLogFont {
     int Height = -12;
@@ -50,12 +51,6 @@ struct TMonoBrush {
 struct TOtherObject {};
 using TGdiObject = std::variant<std::monostate, QPen, TNullPen, QBrush, TMonoBrush, TLogFont, TPalette, TRegionObject, TOtherObject>;
 
-// The colours a one-bit pattern is decoded in for a TMonoBrush.
-const std::vector<QRgb>& MonoBrushColours();
-
-// The pen styles and brushes both metafile kinds describe with the same numbers.
-Qt::PenStyle GdiPenStyle(unsigned AStyle);
-QBrush GdiBrush(unsigned AStyle, QColor AColour, unsigned AHatch);
 
 class TMetafileCanvas {
 public:
@@ -231,7 +226,6 @@ public:
     bool SpendGlyphOutlines(int64_t AGlyphs);
 
 private:
-    static constexpr uint32_t DefaultPalette = 0x8000000F; // the stock object
     struct TState {
         QPen Pen {Qt::black, 0};
         bool NullPen = false;
@@ -246,7 +240,7 @@ private:
         bool ArcClockwise = false;
         TRop2 Rop2 = TRop2::CopyPen;
         int StretchMode = 1; // black on white
-        uint32_t Palette = DefaultPalette;
+        uint32_t Palette = gdi::IndexOf(gdi::TStockObject::DefaultPalette);
 
         int MapMode = MmText;
         QPointF WindowOrg {0, 0}, ViewportOrg {0, 0};

@@ -3,6 +3,7 @@
 #include <array>
 
 #include "picture/metafile/emf/EmfFields.h"
+#include "picture/metafile/gdi/Palettes.h"
 
 namespace {
 
@@ -72,10 +73,10 @@ void PlayAlphaBlend(TMetafileCanvas& ACanvas, const TRecord& ARecord, TEmfRecord
     if (AType == TEmfRecord::AlphaBlend) { // the blend: operation, flags, constant alpha, alpha format
         const bool ownAlpha = ARecord.Has(43, 1) && (*ARecord.At(43) & SourceAlpha);
         dib->PremultipliedAlpha = ownAlpha;
-        const QImage image = ACanvas.Bitmap(*dib, ARecord.U32(80) == DibPaletteColours);
+        const QImage image = ACanvas.Bitmap(*dib, ARecord.U32(80) == gdi::DibPaletteColours);
         ACanvas.AlphaBlit(dest, image, source, ARecord.Has(42, 1) ? *ARecord.At(42) : 255, ownAlpha);
     } else {
-        ACanvas.TransparentBlit(dest, ACanvas.Bitmap(*dib, ARecord.U32(80) == DibPaletteColours), source, ColourRef(ARecord.U32(40)));
+        ACanvas.TransparentBlit(dest, ACanvas.Bitmap(*dib, ARecord.U32(80) == gdi::DibPaletteColours), source, ColourRef(ARecord.U32(40)));
     }
 }
 

@@ -4,6 +4,8 @@
 #include <limits>
 
 #include "picture/Dib.h"
+#include "picture/metafile/gdi/Palettes.h"
+#include "picture/metafile/gdi/PensAndBrushes.h"
 
 namespace emf {
 
@@ -17,7 +19,7 @@ QColor ColourRef(uint32_t AValue)
 QPen MakePen(uint32_t AStyle, double AWidth, QColor AColour, bool AExtended)
 {
     QPen pen(AColour);
-    pen.setStyle(GdiPenStyle(AStyle));
+    pen.setStyle(gdi::PenStyle(AStyle));
     const bool geometric = AStyle & 0x00010000;
     AWidth = std::clamp(AWidth, 0.0, double(std::numeric_limits<int>::max())); // the widths a pen can take
     const bool hairline = AWidth == 0 || (AExtended && !geometric);
@@ -54,7 +56,7 @@ QImage RecordDib(TMetafileCanvas& ACanvas, const TRecord& ARecord, uint32_t AHea
     uint32_t ABitsSize, uint32_t AUsage)
 {
     const std::optional<TDibSource> source = RecordDibSource(ARecord, AHeaderOffset, AHeaderSize, ABitsOffset, ABitsSize);
-    return source ? ACanvas.Bitmap(*source, AUsage == DibPaletteColours) : QImage();
+    return source ? ACanvas.Bitmap(*source, AUsage == gdi::DibPaletteColours) : QImage();
 }
 
 // Up to ACount palette colours from AOffset on, as far as the record holds them.

@@ -10,6 +10,7 @@
 
 #include "picture/metafile/MetafileCanvas.h"
 #include "picture/metafile/Record.h"
+#include "picture/metafile/gdi/Palettes.h"
 
 namespace emf {
 
@@ -18,7 +19,7 @@ QColor ColourRef(uint32_t AValue);
 QPen MakePen(uint32_t AStyle, double AWidth, QColor AColour, bool AExtended);
 // The DIB whose header and bits lie at these offsets of the record, as far as it holds them.
 std::optional<TDibSource> RecordDibSource(const TRecord& ARecord, uint32_t AHeaderOffset, uint32_t AHeaderSize, uint32_t ABitsOffset, uint32_t ABitsSize);
-// That DIB decoded; with the usage DibPaletteColours its colour table indexes the selected palette.
+// That DIB decoded; with the usage gdi::DibPaletteColours its colour table indexes the selected palette.
 QImage RecordDib(TMetafileCanvas& ACanvas, const TRecord& ARecord, uint32_t AHeaderOffset, uint32_t AHeaderSize, uint32_t ABitsOffset,
     uint32_t ABitsSize, uint32_t AUsage);
 std::vector<QRgb> PaletteColours(const TRecord& ARecord, size_t AOffset, uint32_t ACount);

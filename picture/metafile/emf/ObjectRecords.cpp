@@ -1,6 +1,8 @@
 #include "picture/metafile/emf/EmfHandlers.h"
 
 #include "picture/metafile/emf/EmfFields.h"
+#include "picture/metafile/gdi/Palettes.h"
+#include "picture/metafile/gdi/PensAndBrushes.h"
 
 namespace emf {
 
@@ -18,34 +20,33 @@ void PlayDeleteObject(TMetafileCanvas& ACanvas, const TRecord& ARecord, TEmfReco
 void PlayCreatePen(TMetafileCanvas& ACanvas, const TRecord& ARecord, TEmfRecord)
 {
     const uint32_t style = ARecord.U32(12);
-    ACanvas.SetObject(ARecord.U32(8), GdiPenStyle(style) == Qt::NoPen ? TGdiObject(TNullPen {}) : TGdiObject(MakePen(style, ARecord.I32(16), ColourRef(ARecord.U32(24)), false)));
+    ACanvas.SetObject(ARecord.U32(8), gdi::PenStyle(style) == Qt::NoPen ? TGdiObject(TNullPen {}) : TGdiObject(MakePen(style, ARecord.I32(16), ColourRef(ARecord.U32(24)), false)));
 }
 
 // Extended pen: its LOGBRUSH-like colour and width.
 void PlayExtCreatePen(TMetafileCanvas& ACanvas, const TRecord& ARecord, TEmfRecord)
 {
     const uint32_t style = ARecord.U32(28);
-    ACanvas.SetObject(ARecord.U32(8), GdiPenStyle(style) == Qt::NoPen || ARecord.U32(36) == 1 ? TGdiObject(TNullPen {})
+    ACanvas.SetObject(ARecord.U32(8), gdi::PenStyle(style) == Qt::NoPen || ARecord.U32(36) == 1 ? TGdiObject(TNullPen {})
                                                                                   : TGdiObject(MakePen(style, ARecord.U32(32), ColourRef(ARecord.U32(40)), true)));
 }
 
 void PlayCreateBrushIndirect(TMetafileCanvas& ACanvas, const TRecord& ARecord, TEmfRecord)
 {
-    ACanvas.SetObject(ARecord.U32(8), GdiBrush(ARecord.U32(12), ColourRef(ARecord.U32(16)), ARecord.U32(20)));
+    ACanvas.SetObject(ARecord.U32(8), gdi::Brush(ARecord.U32(12), ColourRef(ARecord.U32(16)), ARecord.U32(20)));
 }
 
 // Pattern brushes: the pattern's bitmap tiles the area. Monochrome ones, and those of one bit a
 // pixel whose colour table is left to the device, paint in the text and background colours.
 void PlayPatternBrush(TMetafileCanvas& ACanvas, const TRecord& ARecord, TEmfRecord AType)
 {
-    constexpr uint32_t DibPaletteIndices = 2;
     const uint32_t usage = ARecord.U32(12);
     std::optional<TDibSource> dib = RecordDibSource(ARecord, ARecord.U32(16), ARecord.U32(20), ARecord.U32(24), ARecord.U32(28));
     const std::optional<TDibHeader> header = dib ? ReadDibHeader(*dib) : std::nullopt;
-    const bool mono = header && header->BitCount == 1 && (AType == TEmfRecord::CreateMonoBrush || usage == DibPaletteIndices);
+    const bool mono = header && header->BitCount == 1 && (AType == TEmfRecord::CreateMonoBrush || usage == gdi::DibPaletteIndices);
     if (mono)
-        dib->ColourTable = &MonoBrushColours();
-    const QImage pattern = dib ? ACanvas.Bitmap(*dib, !mono && usage == DibPaletteColours) : QImage();
+        dib->ColourTable = &gdi::MonoBrushColours();
+    const QImage pattern = dib ? ACanvas.Bitmap(*dib, !mono && usage == gdi::DibPaletteColours) : QImage();
     if (pattern.isNull())
         ACanvas.SetObject(ARecord.U32(8), QBrush(Qt::gray));
     else

@@ -4,15 +4,13 @@
 #include <vector>
 
 #include "picture/metafile/emf/EmfFields.h"
+#include "picture/metafile/gdi/Text.h"
 
 namespace {
 
-// The options of text records: the box filled with the background first, the text clipped to the
-// box, glyph numbers of the font instead of characters, advances given as pairs.
+// The options of text records beside those of both kinds: no box in a small text record, its
+// characters bytes, advances given as pairs.
 enum : uint32_t {
-    TextOpaque = 0x0002,
-    TextClipped = 0x0004,
-    TextGlyphIndices = 0x0010,
     TextWithoutBox = 0x0100,  // a small text record holds no box
     TextSmallChars = 0x0200,  // a small text record's characters are bytes
     TextVerticalAdvances = 0x2000,
@@ -39,8 +37,8 @@ void PlayText(TMetafileCanvas& ACanvas, const TRecord& ARecord, size_t AAt, bool
     for (uint32_t i = 0; dxAt && i < count && ARecord.Has(dxAt + dxStep * size_t(i), 4); ++i)
         dx.push_back(ARecord.I32(dxAt + dxStep * size_t(i)));
     const QString text = AWide ? ARecord.Utf16(offset, count) : ACanvas.AnsiText(AnsiBytes(ARecord, offset, count), dx);
-    ACanvas.TextOut(reference, text, dx, options & TextClipped ? std::optional<QRectF>(box) : std::nullopt,
-        options & TextOpaque ? std::optional<QRectF>(box) : std::nullopt, AWide && (options & TextGlyphIndices));
+    ACanvas.TextOut(reference, text, dx, options & gdi::TextClipped ? std::optional<QRectF>(box) : std::nullopt,
+        options & gdi::TextOpaque ? std::optional<QRectF>(box) : std::nullopt, AWide && (options & gdi::TextGlyphIndices));
 }
 
 constexpr size_t TextSize = 40;
@@ -72,8 +70,8 @@ void PlaySmallTextOut(TMetafileCanvas& ACanvas, const TRecord& ARecord, TEmfReco
     const bool small = options & TextSmallChars;
     const QString text = small ? ACanvas.AnsiText(AnsiBytes(ARecord, textAt, count), dx) : ARecord.Utf16(textAt, count);
     const bool hasBox = !(options & TextWithoutBox);
-    ACanvas.TextOut(ARecord.Point(8), text, dx, hasBox && (options & TextClipped) ? std::optional<QRectF>(box) : std::nullopt,
-        hasBox && (options & TextOpaque) ? std::optional<QRectF>(box) : std::nullopt, !small && (options & TextGlyphIndices));
+    ACanvas.TextOut(ARecord.Point(8), text, dx, hasBox && (options & gdi::TextClipped) ? std::optional<QRectF>(box) : std::nullopt,
+        hasBox && (options & gdi::TextOpaque) ? std::optional<QRectF>(box) : std::nullopt, !small && (options & gdi::TextGlyphIndices));
 }
 
 } // namespace emf

@@ -5,6 +5,8 @@
 
 #include "picture/JpegImage.h"
 #include "picture/QtReader.h"
+#include "picture/metafile/gdi/PensAndBrushes.h"
+#include "picture/metafile/gdi/Text.h"
 
 namespace emfplus {
 
@@ -294,7 +296,7 @@ std::vector<QPainterPath> StringOutlines(const QString& AText, const TFontObject
 {
     if (AEm <= 0 || !std::isfinite(AEm) || AText.isEmpty())
         return {};
-    QFont font(AFont.Face.isEmpty() ? QStringLiteral("Sans Serif") : AFont.Face);
+    QFont font(AFont.Face.isEmpty() ? gdi::DefaultFace() : AFont.Face);
     font.setPixelSize(OutlineSize);
     font.setBold(AFont.Bold);
     font.setItalic(AFont.Italic);
@@ -396,14 +398,12 @@ std::optional<QBrush> BrushObject(const TRecord& AData, TMetafileCanvas& ACanvas
     switch (AData.U32(4)) {
     case Solid: return QBrush(Argb(AData, at));
     case Hatch: { // style, fore colour, back colour
-        static constexpr Qt::BrushStyle Styles[] = {Qt::HorPattern, Qt::VerPattern, Qt::FDiagPattern, Qt::BDiagPattern, Qt::CrossPattern,
-            Qt::DiagCrossPattern};
         const uint32_t style = AData.U32(at);
         // Drawn as a tile of the pattern in both colours, so that the back colour shows.
         QImage tile(8, 8, QImage::Format_ARGB32);
         tile.fill(Argb(AData, at + 8));
         QPainter painter(&tile);
-        painter.fillRect(tile.rect(), QBrush(Argb(AData, at + 4), style < 6 ? Styles[style] : Qt::Dense4Pattern));
+        painter.fillRect(tile.rect(), QBrush(Argb(AData, at + 4), gdi::Hatch(style, Qt::Dense4Pattern)));
         painter.end();
         return QBrush(tile);
     }

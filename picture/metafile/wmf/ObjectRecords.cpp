@@ -1,4 +1,6 @@
 #include "picture/metafile/wmf/WmfHandlers.h"
+#include "picture/metafile/gdi/Palettes.h"
+#include "picture/metafile/gdi/PensAndBrushes.h"
 
 #include <algorithm>
 
@@ -11,13 +13,13 @@ void PlayCreatePenIndirect(TMetafileCanvas& ACanvas, const TParameters& AP)
     const int width = std::max<int>(0, AP.I(1));
     QPen pen(AP.Colour(3), width == 0 ? 1 : width); // logical units, but 0 is one pixel
     pen.setCosmetic(width == 0);
-    pen.setStyle(GdiPenStyle(style));
-    ACanvas.SetObject(ACanvas.FreeIndex(), GdiPenStyle(style) == Qt::NoPen ? TGdiObject(TNullPen {}) : TGdiObject(pen));
+    pen.setStyle(gdi::PenStyle(style));
+    ACanvas.SetObject(ACanvas.FreeIndex(), gdi::PenStyle(style) == Qt::NoPen ? TGdiObject(TNullPen {}) : TGdiObject(pen));
 }
 
 void PlayCreateBrushIndirect(TMetafileCanvas& ACanvas, const TParameters& AP)
 {
-    ACanvas.SetObject(ACanvas.FreeIndex(), GdiBrush(AP.U(0), AP.Colour(1), AP.U(3)));
+    ACanvas.SetObject(ACanvas.FreeIndex(), gdi::Brush(AP.U(0), AP.Colour(1), AP.U(3)));
 }
 
 void PlayCreateFontIndirect(TMetafileCanvas& ACanvas, const TParameters& AP)
@@ -30,15 +32,15 @@ void PlayCreateFontIndirect(TMetafileCanvas& ACanvas, const TParameters& AP)
 // and background colours.
 void PlayDibCreatePatternBrush(TMetafileCanvas& ACanvas, const TParameters& AP)
 {
-    constexpr unsigned BitmapPattern = 3, DibPaletteIndices = 2;
+    constexpr unsigned BitmapPattern = 3; // the style of a monochrome bitmap's brush
     TDibSource dib {AP.At(4), AP.Bytes() - std::min<size_t>(AP.Bytes(), 4), std::nullopt};
     const std::optional<TDibHeader> header = AP.Bytes() > 4 ? ReadDibHeader(dib) : std::nullopt;
-    const bool mono = header && header->BitCount == 1 && (AP.U(0) == BitmapPattern || AP.U(1) == DibPaletteIndices);
+    const bool mono = header && header->BitCount == 1 && (AP.U(0) == BitmapPattern || AP.U(1) == gdi::DibPaletteIndices);
     if (mono)
-        dib.ColourTable = &MonoBrushColours();
-    if (mono && AP.U(1) == DibPaletteIndices) // no colour table: the pixels follow the header
+        dib.ColourTable = &gdi::MonoBrushColours();
+    if (mono && AP.U(1) == gdi::DibPaletteIndices) // no colour table: the pixels follow the header
         dib.PixelOffset = DWord(dib.Data);
-    const QImage pattern = header ? ACanvas.Bitmap(dib, !mono && AP.U(1) == DibPaletteColours) : QImage();
+    const QImage pattern = header ? ACanvas.Bitmap(dib, !mono && AP.U(1) == gdi::DibPaletteColours) : QImage();
     if (pattern.isNull())
         ACanvas.SetObject(ACanvas.FreeIndex(), QBrush(Qt::gray));
     else

@@ -3,15 +3,7 @@
 #include <optional>
 #include <vector>
 
-namespace {
-
-// The options of text records: the box filled with the background first, the text clipped to it.
-enum : unsigned {
-    TextOpaque = 0x0002,
-    TextClipped = 0x0004,
-};
-
-} // namespace
+#include "picture/metafile/gdi/Text.h"
 
 namespace wmf {
 
@@ -34,7 +26,7 @@ void PlayExtTextOut(TMetafileCanvas& ACanvas, const TParameters& AP)
     const unsigned options = AP.U(3);
     size_t index = 4;
     std::optional<QRectF> box;
-    if (options & (TextOpaque | TextClipped)) {
+    if (options & (gdi::TextOpaque | gdi::TextClipped)) {
         box = QRectF(QPointF(AP.I(4), AP.I(5)), QPointF(AP.I(6), AP.I(7)));
         index = 8;
     }
@@ -47,7 +39,7 @@ void PlayExtTextOut(TMetafileCanvas& ACanvas, const TParameters& AP)
     if (dx.size() != count)
         dx.clear();
     const QString text = ACanvas.AnsiText(Bytes(AP.At(2 * index), count), dx);
-    ACanvas.TextOut(reference, text, dx, options & TextClipped ? box : std::nullopt, options & TextOpaque ? box : std::nullopt);
+    ACanvas.TextOut(reference, text, dx, options & gdi::TextClipped ? box : std::nullopt, options & gdi::TextOpaque ? box : std::nullopt);
 }
 
 } // namespace wmf

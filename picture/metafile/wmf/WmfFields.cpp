@@ -2,6 +2,7 @@
 
 #include "picture/metafile/CharacterSets.h"
 #include "picture/Dib.h"
+#include "picture/metafile/gdi/Palettes.h"
 
 namespace wmf {
 
@@ -32,12 +33,12 @@ TLogFont Font(const TParameters& AP)
 }
 
 // A DIB that fills the rest of a record from parameter AIndex on; with the colour usage
-// DibPaletteColours its colour table indexes the selected palette.
+// gdi::DibPaletteColours its colour table indexes the selected palette.
 QImage RecordDib(TMetafileCanvas& ACanvas, const TParameters& AP, size_t AIndex, unsigned AUsage)
 {
     if (2 * AIndex >= AP.Bytes())
         return {};
-    return ACanvas.Bitmap({AP.At(2 * AIndex), AP.Bytes() - 2 * AIndex, std::nullopt}, AUsage == DibPaletteColours);
+    return ACanvas.Bitmap({AP.At(2 * AIndex), AP.Bytes() - 2 * AIndex, std::nullopt}, AUsage == gdi::DibPaletteColours);
 }
 
 // Up to ACount palette colours (red, green, blue, flags) from parameter AIndex on, as far as the

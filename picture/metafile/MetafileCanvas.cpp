@@ -106,6 +106,11 @@ QSizeF TMetafileCanvas::MetricScale() const
 
 QTransform TMetafileCanvas::LogicalToDevice() const
 {
+    return FState.World * PageToDevice();
+}
+
+QTransform TMetafileCanvas::PageToDevice() const
+{
     const TState& s = FState;
     double sx = 1, sy = 1;
     switch (s.MapMode) {
@@ -129,8 +134,7 @@ QTransform TMetafileCanvas::LogicalToDevice() const
         sy = scale.height();
     }
     }
-    QTransform page(sx, 0, 0, sy, s.ViewportOrg.x() - s.WindowOrg.x() * sx, s.ViewportOrg.y() - s.WindowOrg.y() * sy);
-    return s.World * page;
+    return QTransform(sx, 0, 0, sy, s.ViewportOrg.x() - s.WindowOrg.x() * sx, s.ViewportOrg.y() - s.WindowOrg.y() * sy);
 }
 
 void TMetafileCanvas::SetWindowExt(QSizeF AExt)
@@ -155,13 +159,13 @@ void TMetafileCanvas::ScaleViewportExt(double AX, double AY)
     SetViewportExt(QSizeF(FState.ViewportExt.width() * AX, FState.ViewportExt.height() * AY));
 }
 
-void TMetafileCanvas::ModifyWorldTransform(const QTransform& ATransform, int AMode)
+void TMetafileCanvas::ModifyWorldTransform(const QTransform& ATransform, TWorldChange AChange)
 {
-    switch (AMode) {
-    case 1: FState.World = QTransform(); break;
-    case 2: FState.World = ATransform * FState.World; break;
-    case 3: FState.World = FState.World * ATransform; break;
-    case 4: FState.World = ATransform; break;
+    switch (AChange) {
+    case TWorldChange::Identity: FState.World = QTransform(); break;
+    case TWorldChange::Before: FState.World = ATransform * FState.World; break;
+    case TWorldChange::After: FState.World = FState.World * ATransform; break;
+    case TWorldChange::Set: FState.World = ATransform; break;
     default: break;
     }
 }

@@ -74,8 +74,10 @@ public:
     void ScaleWindowExt(double AX, double AY);
     void ScaleViewportExt(double AX, double AY);
     void SetWorldTransform(const QTransform& ATransform) { FState.World = ATransform; }
-    // Mode 1 identity, 2 left multiply, 3 right multiply, 4 set.
-    void ModifyWorldTransform(const QTransform& ATransform, int AMode);
+    // How a transform changes the world transform, by the numbers the formats store: back to the
+    // identity, applied before it, applied after it, in place of it.
+    enum class TWorldChange : int { Identity = 1, Before = 2, After = 3, Set = 4 };
+    void ModifyWorldTransform(const QTransform& ATransform, TWorldChange AChange);
     void SetTextColor(QColor AColour);
     void SetBkColor(QColor AColour);
     void SetBkMode(int AMode) { FState.Opaque = AMode == 2; }
@@ -216,6 +218,8 @@ public:
     const QRegion& ClipRegion() const { return FState.Clip ? *FState.Clip : FLimit; }
 
     QTransform LogicalToDevice() const;
+    // The mapping from world units (logical units after the world transform) to device units.
+    QTransform PageToDevice() const;
 
     // ---- the play's work
     TPlayWork Work() const { return {FClipWork, FEdgeWork, FDrawWork, FDrawBound, WorkExhausted()}; }

@@ -52,7 +52,8 @@ void PlaySetWorldTransform(TMetafileCanvas& ACanvas, const TRecord& ARecord, TEm
 void PlayModifyWorldTransform(TMetafileCanvas& ACanvas, const TRecord& ARecord, TEmfRecord)
 {
     
-    ACanvas.ModifyWorldTransform(QTransform(ARecord.F32(8), ARecord.F32(12), ARecord.F32(16), ARecord.F32(20), ARecord.F32(24), ARecord.F32(28)), ARecord.I32(32));
+    ACanvas.ModifyWorldTransform(QTransform(ARecord.F32(8), ARecord.F32(12), ARecord.F32(16), ARecord.F32(20), ARecord.F32(24), ARecord.F32(28)),
+        static_cast<TMetafileCanvas::TWorldChange>(ARecord.I32(32)));
 }
 
 void PlaySaveDC(TMetafileCanvas& ACanvas, const TRecord&, TEmfRecord)

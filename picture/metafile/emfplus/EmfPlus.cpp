@@ -22,7 +22,6 @@ bool IsEmfPlusOnly(const TBytes& AData)
 void PlayEmfPlus(const TBytes& AData, TMetafileCanvas& ACanvas, double ADpi)
 {
     emfplus::TPlay play {ACanvas, ADpi};
-    play.Apply();
     ACanvas.SetStretchMode(TMetafileCanvas::HalftoneStretch); // images are smoothed, as the format's players smooth them
     WalkEmfPlus(AData, [&](TEmfPlusRecord AType, uint16_t AFlags, const TRecord& ARecord) {
         if (AType == TEmfPlusRecord::EndOfFile)

@@ -2,53 +2,50 @@
 
 namespace emfplus {
 
-// Saves the world transform and the clip.
+namespace {
+
+// Multiplies the world transform by ATransform, after it or before it as the flags say.
+void Multiply(TPlay& APlay, uint16_t AFlags, const QTransform& ATransform)
+{
+    APlay.Canvas.ModifyWorldTransform(ATransform, AFlags & AfterFlag ? TMetafileCanvas::TWorldChange::After : TMetafileCanvas::TWorldChange::Before);
+}
+
+} // namespace
+
+// Saves the world and page transforms and the clip.
 void PlaySave(TPlay& APlay, uint16_t, const TRecord&, TEmfPlusRecord)
 {
-    if (APlay.Canvas.SaveDC())
-        APlay.Saved.push_back(APlay.World);
+    APlay.Canvas.SaveDC();
 }
 
 void PlayRestore(TPlay& APlay, uint16_t, const TRecord&, TEmfPlusRecord)
 {
-    if (!APlay.Saved.empty()) {
-        APlay.World = APlay.Saved.back();
-        APlay.Saved.pop_back();
-        APlay.Canvas.RestoreDC(-1);
-        APlay.Apply();
-    }
+    APlay.Canvas.RestoreDC(-1);
 }
 
 void PlaySetWorldTransform(TPlay& APlay, uint16_t, const TRecord& AData, TEmfPlusRecord)
 {
-    APlay.World = Matrix(AData, 0);
-    APlay.Apply();
+    APlay.Canvas.SetWorldTransform(Matrix(AData, 0));
 }
 
 void PlayResetWorldTransform(TPlay& APlay, uint16_t, const TRecord&, TEmfPlusRecord)
 {
-    APlay.World = QTransform();
-    APlay.Apply();
+    APlay.Canvas.ModifyWorldTransform(QTransform(), TMetafileCanvas::TWorldChange::Identity);
 }
 
 void PlayMultiplyWorldTransform(TPlay& APlay, uint16_t AFlags, const TRecord& AData, TEmfPlusRecord)
 {
-    APlay.World = AFlags & AfterFlag ? APlay.World * Matrix(AData, 0) : Matrix(AData, 0) * APlay.World;
-    APlay.Apply();
+    Multiply(APlay, AFlags, Matrix(AData, 0));
 }
 
 void PlayTranslateWorldTransform(TPlay& APlay, uint16_t AFlags, const TRecord& AData, TEmfPlusRecord)
 {
-    const QTransform move = QTransform::fromTranslate(AData.F32(0), AData.F32(4));
-    APlay.World = AFlags & AfterFlag ? APlay.World * move : move * APlay.World;
-    APlay.Apply();
+    Multiply(APlay, AFlags, QTransform::fromTranslate(AData.F32(0), AData.F32(4)));
 }
 
 void PlayScaleWorldTransform(TPlay& APlay, uint16_t AFlags, const TRecord& AData, TEmfPlusRecord)
 {
-    const QTransform scale = QTransform::fromScale(AData.F32(0), AData.F32(4));
-    APlay.World = AFlags & AfterFlag ? APlay.World * scale : scale * APlay.World;
-    APlay.Apply();
+    Multiply(APlay, AFlags, QTransform::fromScale(AData.F32(0), AData.F32(4)));
 }
 
 // Degrees, clockwise on the y-down page.
@@ -56,15 +53,12 @@ void PlayRotateWorldTransform(TPlay& APlay, uint16_t AFlags, const TRecord& ADat
 {
     QTransform turn;
     turn.rotate(AData.F32(0));
-    APlay.World = AFlags & AfterFlag ? APlay.World * turn : turn * APlay.World;
-    APlay.Apply();
+    Multiply(APlay, AFlags, turn);
 }
 
 void PlaySetPageTransform(TPlay& APlay, uint16_t AFlags, const TRecord& AData, TEmfPlusRecord)
 {
-    APlay.PageScale = AData.F32(0) * PixelsPerUnit(AFlags & 0xFF, APlay.Dpi);
-    APlay.Page = QTransform::fromScale(APlay.PageScale, APlay.PageScale);
-    APlay.Apply();
+    APlay.SetPageScale(AData.F32(0) * PixelsPerUnit(AFlags & 0xFF, APlay.Dpi));
 }
 
 } // namespace emfplus

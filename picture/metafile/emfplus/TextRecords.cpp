@@ -8,8 +8,8 @@ void PlayDrawString(TPlay& APlay, uint16_t AFlags, const TRecord& AData, TEmfPlu
     if (const auto* font = ObjectOf<TFontObject>(APlay.Objects, AFlags))
         if (const auto brush = BrushOf(APlay.Objects, AFlags, AData.U32(0), AData, 0); brush) {
             const TStringFormat* format = ObjectOf<TStringFormat>(APlay.Objects, AData.U32(4));
-            // Sizes in APlay.World units as they are; in APlay.Page units as the APlay.Page maps them.
-            const double em = font->Unit == 0 ? font->EmSize : font->EmSize * PixelsPerUnit(uint16_t(font->Unit), APlay.Dpi) / APlay.PageScale;
+            // Sizes in world units as they are; in other units as the page transform maps them.
+            const double em = font->Unit == 0 ? font->EmSize : font->EmSize * PixelsPerUnit(uint16_t(font->Unit), APlay.Dpi) / APlay.PageScale();
             const QRectF box(AData.F32(12), AData.F32(16), AData.F32(20), AData.F32(24));
             const QString text = AData.Utf16(28, AData.U32(8)).left(MaxStringCharacters);
             if (APlay.Canvas.SpendGlyphOutlines(text.size()))

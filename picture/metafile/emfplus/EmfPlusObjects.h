@@ -1,6 +1,7 @@
 #pragma once
 // EMF+ objects and the fields of EMF+ records, read into the canvas's terms: colours, rectangles,
-// points, transforms and units; brushes, pens, paths, images, fonts and string formats.
+// points, transforms and units (ObjectFields.cpp); brushes, pens, paths, images, fonts and string
+// formats (a file of each).
 #include <QBrush>
 #include <QColor>
 #include <QImage>

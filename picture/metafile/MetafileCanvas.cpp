@@ -10,6 +10,7 @@
 #include <numbers>
 
 #include "picture/metafile/CharacterSets.h"
+#include "picture/metafile/PlayBudget.h"
 #include "picture/metafile/RasterOperations.h"
 #include "picture/metafile/gdi/Palettes.h"
 #include "picture/metafile/gdi/PensAndBrushes.h"
@@ -27,31 +28,6 @@ constexpr size_t MaxSavedStates = 1024;
 constexpr size_t MaxPaletteGrowth = size_t(1) << 20;
 // Pens wider than this many output pixels are drawn this wide: wider is never seen and slow.
 constexpr double MaxPenWidth = 4096;
-// A metafile's bitmaps are decoded again on every play: together they get a quarter of what one
-// picture's pixels may take, so that a play costs a fraction of loading the largest picture.
-constexpr int64_t MaxPlayBitmapBytes = MaxPixelBytes / 4;
-// Clip work, in rectangles handled, one play may spend: thousands of changes of clips thousands of
-// rectangles complex, well over a second; real pictures use a tiny part of it.
-constexpr int64_t MaxClipWork = int64_t(1) << 24;
-// Cells a rasteriser may visit for the edges of one play's shapes and clip paths: eight times
-// what the largest corpus picture needs, a second or so of drawing.
-constexpr int64_t MaxEdgeWork = int64_t(1) << 24;
-// Draw work is counted in units of about a quarter of a nanosecond of drawing on a desktop of
-// today. One play may spend a fraction of a second, and as much again as filling the area it draws
-// onto 64 times over with one colour, which pictures as large as their target need.
-constexpr int64_t MaxDrawWork = int64_t(1) << 30;
-constexpr int64_t DrawWorkPerTargetPixel = 64;
-// What a pixel costs: of one opaque colour; of a translucent colour or by a raster operation; of a
-// pattern, gradient or texture, of an image, of a glyph, of a clip mask; of an image smoothed or
-// blended, or of shading worked out pixel by pixel.
-constexpr int64_t PlainPixel = 1, BlendedPixel = 4, RichPixel = 16, CostlyPixel = 64;
-// What setting up costs, shown or not: a shape (a fill, a line, an image), a glyph, a glyph's
-// outline built and filled with many others (a font's unhinted outline loaded, its curves cut to
-// the tiles it is filled in), a rectangle of a region or a gradient, a gradient's colour stop.
-constexpr int64_t ShapeSetUp = 1024, GlyphSetUp = 2048, GlyphOutlineSetUp = 16384, RectangleSetUp = 128, StopSetUp = 32;
-// What a JPEG block a scan visits costs to decode, in draw work.
-constexpr int64_t JpegBlockCost = 128;
-
 QPointF Centre(const QRectF& ABox)
 {
     return ABox.center();
@@ -84,7 +60,7 @@ TMetafileCanvas::TMetafileCanvas(QPainter& APainter, const QTransform& ADevice, 
     if (APainter.hasClipping())
         FLimit &= outer.map(APainter.clipRegion());
     const QRect limit = FLimit.boundingRect();
-    FDrawBound = MaxDrawWork + DrawWorkPerTargetPixel * int64_t(limit.width()) * limit.height();
+    FBudget = TPlayBudget(int64_t(limit.width()) * limit.height());
     FState.Pen.setCosmetic(true);
     FPainter.setRenderHint(QPainter::Antialiasing);
 }
@@ -220,7 +196,7 @@ void TMetafileCanvas::SelectPen(const TGdiObject& APen)
 
 QBrush TMetafileCanvas::MonoBrush(const QImage& APattern)
 {
-    SpendDrawWork(int64_t(APattern.width()) * APattern.height(), PlainPixel, 0);
+    FBudget.SpendDrawing(int64_t(APattern.width()) * APattern.height(), TPlayBudget::PlainPixel, 0);
     if (WorkExhausted())
         return QBrush(FState.TextColour);
     QImage painted = APattern.convertToFormat(QImage::Format_RGB32);
@@ -303,11 +279,6 @@ std::optional<QTransform> TMetafileCanvas::LogicalToOutput() const
     return m;
 }
 
-bool TMetafileCanvas::WorkExhausted() const
-{
-    return FClipWork > MaxClipWork || FEdgeWork > MaxEdgeWork || FDrawWork > FDrawBound;
-}
-
 int64_t TMetafileCanvas::PixelsWithinClip(const QRectF& AOutputBounds) const
 {
     const QRectF box = ClipBox();
@@ -317,29 +288,17 @@ int64_t TMetafileCanvas::PixelsWithinClip(const QRectF& AOutputBounds) const
     return area > 0 ? static_cast<int64_t>(std::ceil(std::min(area, box.width() * box.height()))) : 0;
 }
 
-bool TMetafileCanvas::SpendDrawWork(int64_t APixels, int64_t APixelCost, int64_t ASetUp)
-{
-    FDrawWork += ASetUp + APixels * APixelCost;
-    return APixels > 0 && !WorkExhausted();
-}
-
-bool TMetafileCanvas::SpendGlyphOutlines(int64_t AGlyphs)
-{
-    FDrawWork += std::max<int64_t>(AGlyphs, 0) * GlyphOutlineSetUp;
-    return !WorkExhausted();
-}
-
 int64_t TMetafileCanvas::PixelCost(const QBrush& ABrush) const
 {
     if (ABrush.style() != Qt::SolidPattern)
-        return RichPixel;
+        return TPlayBudget::RichPixel;
     const bool plain = ABrush.color().alpha() == 255 && FPainter.compositionMode() == QPainter::CompositionMode_SourceOver;
-    return plain ? PlainPixel : BlendedPixel;
+    return plain ? TPlayBudget::PlainPixel : TPlayBudget::BlendedPixel;
 }
 
 int64_t TMetafileCanvas::BrushSetUp(const QBrush& ABrush)
 {
-    return ABrush.gradient() ? StopSetUp * ABrush.gradient()->stops().size() : 0;
+    return ABrush.gradient() ? TPlayBudget::StopSetUp * ABrush.gradient()->stops().size() : 0;
 }
 
 bool TMetafileCanvas::HatchGapsFilled(const QBrush& ABrush) const
@@ -358,7 +317,7 @@ void TMetafileCanvas::FillVisible(const QRectF& ABox, const QBrush& ABrush)
     const QRectF shown = VisiblePart(ABox, toOutput);
     if (HatchGapsFilled(ABrush))
         FillVisible(ABox, FState.BkColour);
-    if (SpendDrawWork(PixelsWithinClip(toOutput.mapRect(shown)), PixelCost(ABrush), ShapeSetUp + BrushSetUp(ABrush)))
+    if (FBudget.SpendDrawing(PixelsWithinClip(toOutput.mapRect(shown)), PixelCost(ABrush), TPlayBudget::ShapeSetUp + BrushSetUp(ABrush)))
         FPainter.fillRect(shown, ABrush);
 }
 
@@ -422,11 +381,11 @@ void TMetafileCanvas::DrawVisibleImage(const QRectF& ADest, const QImage& AImage
     const std::optional<TStretch> own = OwnPixels({ADest, ASource}, QRectF(AImage.rect()));
     const QRectF visible = own ? VisiblePart(own->Dest, toOutput) : QRectF();
     if (visible.isEmpty())
-        return void(SpendDrawWork(0, 0, ShapeSetUp));
+        return void(FBudget.SpendDrawing(0, 0, TPlayBudget::ShapeSetUp));
     const TStretch part = Covering(*own, visible);
     const bool costly = FPainter.testRenderHint(QPainter::SmoothPixmapTransform) || FPainter.compositionMode() != QPainter::CompositionMode_SourceOver
         || FPainter.opacity() < 1;
-    if (!SpendDrawWork(PixelsWithinClip(toOutput.mapRect(part.Dest)), costly ? CostlyPixel : RichPixel, ShapeSetUp))
+    if (!FBudget.SpendDrawing(PixelsWithinClip(toOutput.mapRect(part.Dest)), costly ? TPlayBudget::CostlyPixel : TPlayBudget::RichPixel, TPlayBudget::ShapeSetUp))
         return;
     const QRectF box = ClipBox();
     if (box.adjusted(-box.width(), -box.height(), box.width(), box.height()).contains(toOutput.mapRect(part.Dest))) {
@@ -449,12 +408,6 @@ void TMetafileCanvas::DrawVisibleImage(const QRectF& ADest, const QImage& AImage
     FPainter.fillRect(visible, pattern);
 }
 
-bool TMetafileCanvas::SpendEdgeWork(int64_t AWork)
-{
-    FEdgeWork += AWork;
-    return !WorkExhausted();
-}
-
 bool TMetafileCanvas::Apply(std::optional<QRectF> AAlsoWithin)
 {
     const std::optional<QTransform> m = LogicalToOutput();
@@ -462,12 +415,12 @@ bool TMetafileCanvas::Apply(std::optional<QRectF> AAlsoWithin)
         return false;
     if (AAlsoWithin) { // for one drawing only: the painter's clip is the state's again after it
         const QRegion clip = ClipRegion() & RegionOfRect(AAlsoWithin->normalized(), *m);
-        FClipWork += clip.rectCount();
+        FBudget.SpendClip(clip.rectCount());
         FPainter.resetTransform();
         FPainter.setClipRegion(clip);
         FClipApplied = false;
     } else if (!FClipApplied) { // the clip changes far less often than drawing happens: set it only when it did
-        FClipWork += ClipRegion().rectCount();
+        FBudget.SpendClip(ClipRegion().rectCount());
         FPainter.resetTransform();
         FPainter.setClipRegion(ClipRegion());
         FClipApplied = true;
@@ -548,7 +501,7 @@ void TMetafileCanvas::DrawShape(const QPainterPath& APath, bool AStroke, bool AF
         const double reach = width * std::max(1.0, pen.miterLimit()) + 1;
         const int64_t covered = std::min(PixelsWithinClip(toOutput.mapRect(path.controlPointRect()).adjusted(-reach, -reach, reach, reach)),
             edges * static_cast<int64_t>(std::ceil(std::min(width, clipBox.width() + clipBox.height()))));
-        if (!SpendEdgeWork(2 * edges + static_cast<int64_t>(joins)) || !SpendDrawWork(covered, PixelCost(pen.brush()), ShapeSetUp))
+        if (!FBudget.SpendEdges(2 * edges + static_cast<int64_t>(joins)) || !FBudget.SpendDrawing(covered, PixelCost(pen.brush()), TPlayBudget::ShapeSetUp))
             return FPainter.setCompositionMode(QPainter::CompositionMode_SourceOver);
         const QRectF box = clipBox.adjusted(reach, reach, -reach, -reach);
         if (!pen.isCosmetic() && pen.style() == Qt::SolidLine && !box.contains(toOutput.mapRect(path.controlPointRect()))) {
@@ -577,16 +530,16 @@ void TMetafileCanvas::FillWithinClip(const QPainterPath& APath, const QBrush& AB
 {
     const QRectF box = ClipBox();
     const QRectF reach = AToOutput.mapRect(APath.controlPointRect());
-    if (!SpendDrawWork(PixelsWithinClip(reach), PixelCost(ABrush), ShapeSetUp + BrushSetUp(ABrush)))
+    if (!FBudget.SpendDrawing(PixelsWithinClip(reach), PixelCost(ABrush), TPlayBudget::ShapeSetUp + BrushSetUp(ABrush)))
         return;
     if (box.contains(reach) && !FillsInBands(APath.elementCount(), reach.height())) {
-        if (SpendEdgeWork(EdgeWork(APath, AToOutput, box)))
+        if (FBudget.SpendEdges(EdgeWork(APath, AToOutput, box)))
             FPainter.fillPath(APath, ABrush);
         return;
     }
     // Cut in output pixels, where the box is a rectangle: the brush follows the mapping there.
     const QPainterPath cut = CutToBox(AToOutput.map(APath), box);
-    if (!SpendEdgeWork(EdgeWork(cut, QTransform(), box)))
+    if (!FBudget.SpendEdges(EdgeWork(cut, QTransform(), box)))
         return;
     QBrush brush = ABrush;
     brush.setTransform(ABrush.transform() * AToOutput);
@@ -597,9 +550,9 @@ void TMetafileCanvas::FillWithinClip(const QPainterPath& APath, const QBrush& AB
 
 void TMetafileCanvas::FillInTiles(QPainter& APainter, const QPainterPath& ACut, const QBrush& ABrush)
 {
-    int64_t left = MaxEdgeWork - FEdgeWork;
+    int64_t left = FBudget.EdgesLeft();
     FillInBands(APainter, ACut, ABrush, left);
-    FEdgeWork = MaxEdgeWork - left;
+    FBudget.SetEdgesLeft(left);
 }
 
 void TMetafileCanvas::MoveTo(QPointF APoint)
@@ -836,27 +789,21 @@ void TMetafileCanvas::Stroke(const QPainterPath& AShape, const QPen& APen)
 
 void TMetafileCanvas::FillRegion(const std::vector<QRectF>& ARects, const QBrush& ABrush)
 {
-    if (SpendRectangles(ARects.size()))
+    if (FBudget.SpendRectangles(int64_t(ARects.size())))
         FillArea(Area(ARects), ABrush, FState.Rop2);
 }
 
 void TMetafileCanvas::FrameRegion(const std::vector<QRectF>& ARects, const QBrush& ABrush, QSizeF AFrame)
 {
     // The region's edge, as wide and high inward as the frame asks: the region less itself shrunk.
-    if (SpendRectangles(2 * ARects.size()))
+    if (FBudget.SpendRectangles(int64_t(2 * ARects.size())))
         FillArea(Area(ARects, AFrame), ABrush, FState.Rop2);
 }
 
 void TMetafileCanvas::InvertRegion(const std::vector<QRectF>& ARects)
 {
-    if (SpendRectangles(ARects.size()))
+    if (FBudget.SpendRectangles(int64_t(ARects.size())))
         FillArea(Area(ARects), QBrush(Qt::white), TRop2::XorPen); // white exclusive-or what is there
-}
-
-bool TMetafileCanvas::SpendRectangles(size_t ACount)
-{
-    FDrawWork += int64_t(std::min<size_t>(ACount, size_t(MaxDrawWork))) * RectangleSetUp;
-    return !WorkExhausted();
 }
 
 void TMetafileCanvas::GradientRects(const std::vector<TGradientVertex>& AVertices, const std::vector<std::pair<uint32_t, uint32_t>>& ARects, bool AVertical)
@@ -865,7 +812,7 @@ void TMetafileCanvas::GradientRects(const std::vector<TGradientVertex>& AVertice
     if (!toOutput)
         return;
     for (const auto& [first, second] : ARects) {
-        if (!SpendRectangles(1))
+        if (!FBudget.SpendRectangles(int64_t(1)))
             return;
         if (first >= AVertices.size() || second >= AVertices.size())
             continue;
@@ -895,7 +842,7 @@ void TMetafileCanvas::GradientTriangles(const std::vector<TGradientVertex>& AVer
         const QPointF a = toOutput->map(corners[0]->Point), b = toOutput->map(corners[1]->Point), c = toOutput->map(corners[2]->Point);
         const double area = (b.x() - a.x()) * (c.y() - a.y()) - (c.x() - a.x()) * (b.y() - a.y());
         const QRect box = (QPolygonF({a, b, c}).boundingRect() & ClipBox()).toAlignedRect();
-        if (area == 0 || !SpendDrawWork(box.isEmpty() ? 0 : int64_t(box.width()) * box.height(), CostlyPixel, RectangleSetUp))
+        if (area == 0 || !FBudget.SpendDrawing(box.isEmpty() ? 0 : int64_t(box.width()) * box.height(), TPlayBudget::CostlyPixel, TPlayBudget::RectangleSetUp))
             continue;
         // Each pixel's colour mixes the corners' by its centre's barycentric weights.
         QImage shade(box.size(), QImage::Format_RGB32);
@@ -1016,7 +963,7 @@ void TMetafileCanvas::CombinedBlit(QRectF ADest, const QImage& AImage, QRectF AS
     if (part.isEmpty() || ASource.width() == 0 || ASource.height() == 0 || !Apply())
         return;
     // Every pixel of the part is combined before any is drawn.
-    if (!SpendDrawWork(int64_t(part.width()) * part.height(), RichPixel, ShapeSetUp))
+    if (!FBudget.SpendDrawing(int64_t(part.width()) * part.height(), TPlayBudget::RichPixel, TPlayBudget::ShapeSetUp))
         return;
     const QImage mask = AMask.isNull() ? QImage() : PlacedMask(part, ASource, AMask, AMaskAt);
     // Where the whole pixels of the source land within the destination.
@@ -1148,23 +1095,12 @@ QImage TMetafileCanvas::Bitmap(TDibSource ASource, bool APaletteIndices)
     return DecodeDib(ASource);
 }
 
-bool TMetafileCanvas::TakeBitmapPixels(int64_t AWidth, int64_t AHeight, int64_t ABytesPerPixel)
-{
-    if (!FitsPixelBudget(AWidth, AHeight, ABytesPerPixel))
-        return false;
-    const int64_t bytes = AWidth * AHeight * ABytesPerPixel;
-    if (bytes > MaxPlayBitmapBytes - FBitmapBytes)
-        return false;
-    FBitmapBytes += bytes;
-    return true;
-}
-
 QImage TMetafileCanvas::Jpeg(const unsigned char* AData, size_t ASize)
 {
-    const int64_t given = std::max<int64_t>(0, FDrawBound - FDrawWork) / JpegBlockCost;
+    const int64_t given = FBudget.JpegBlocksLeft();
     int64_t left = given;
     QImage image = DecodeJpeg(AData, ASize, [&](QSize ASize) { return TakeBitmapPixels(ASize.width(), ASize.height()); }, &left);
-    FDrawWork += (given - left) * JpegBlockCost;
+    FBudget.SpendJpegBlocks(given - left);
     return image;
 }
 
@@ -1336,7 +1272,7 @@ void TMetafileCanvas::TextOut(QPointF AReference, const QString& AText, const st
     const double em = font.pixelSize();
     const QRectF run(at.x() + least - em, at.y() - metrics.ascent() - em, most - least + 2 * em, metrics.height() + 2 * em);
     const int64_t glyphPixels = std::min<int64_t>(PixelsWithinClip(frame.mapRect(run)), static_cast<int64_t>(std::ceil(em * em)));
-    if (!SpendDrawWork(glyphPixels * text.size(), RichPixel, GlyphSetUp * text.size()))
+    if (!FBudget.SpendDrawing(glyphPixels * text.size(), TPlayBudget::RichPixel, TPlayBudget::GlyphSetUp * text.size()))
         return;
     FPainter.setPen(FState.TextColour);
     if (AGlyphIndices) {
@@ -1409,11 +1345,11 @@ QRegion TMetafileCanvas::RegionOf(const QPainterPath& AOutputArea)
     const QRect bounds = (AOutputArea.controlPointRect() & QRectF(FLimit.boundingRect())).toAlignedRect() & FLimit.boundingRect();
     if (bounds.isEmpty())
         return {};
-    if (!SpendDrawWork(int64_t(bounds.width()) * bounds.height(), RichPixel, ShapeSetUp))
+    if (!FBudget.SpendDrawing(int64_t(bounds.width()) * bounds.height(), TPlayBudget::RichPixel, TPlayBudget::ShapeSetUp))
         return {};
     const QRectF box = QRectF(bounds).adjusted(-1, -1, 1, 1);
     const QPainterPath area = CutToBox(AOutputArea, box);
-    if (!SpendEdgeWork(EdgeWork(area, QTransform(), box)))
+    if (!FBudget.SpendEdges(EdgeWork(area, QTransform(), box)))
         return {};
     QImage mask(bounds.size(), QImage::Format_Alpha8);
     mask.fill(0);
@@ -1473,7 +1409,7 @@ QRegion TMetafileCanvas::RegionOfRect(const QRectF& ABox, const QTransform& AToO
 void TMetafileCanvas::Combine(const QRegion& AArea, TClipCombine AMode)
 {
     const QRegion current = ClipRegion();
-    FClipWork += current.rectCount() + AArea.rectCount();
+    FBudget.SpendClip(current.rectCount() + AArea.rectCount());
     if (WorkExhausted())
         return;
     switch (AMode) {

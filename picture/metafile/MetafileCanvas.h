@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "picture/Dib.h"
-#include "picture/metafile/PlayWork.h"
+#include "picture/metafile/PlayBudget.h"
 #include "picture/metafile/RasterOperations.h"
 #include "picture/metafile/gdi/StockObjects.h"
 
@@ -191,7 +191,10 @@ public:
     QImage Bitmap(TDibSource ASource, bool APaletteIndices = false);
     // Whether a bitmap of AWidth × AHeight pixels of ABytesPerPixel each while it is decoded fits
     // what is left of that budget; it is taken from it when it does.
-    bool TakeBitmapPixels(int64_t AWidth, int64_t AHeight, int64_t ABytesPerPixel = sizeof(QRgb));
+    bool TakeBitmapPixels(int64_t AWidth, int64_t AHeight, int64_t ABytesPerPixel = sizeof(QRgb))
+    {
+        return FBudget.TakeBitmapPixels(AWidth, AHeight, ABytesPerPixel);
+    }
     // A JPEG file held in a record, decoded within what is left of that budget and of the draw
     // work, which the blocks its scans visit are taken from; a null image beyond them.
     QImage Jpeg(const unsigned char* AData, size_t ASize);
@@ -222,12 +225,12 @@ public:
     QTransform PageToDevice() const;
 
     // ---- the play's work
-    TPlayWork Work() const { return {FClipWork, FEdgeWork, FDrawWork, FDrawBound, WorkExhausted()}; }
+    TPlayWork Work() const { return FBudget.Work(); }
     // Whether the play has spent its clip, edge or draw work: it draws nothing more.
-    bool WorkExhausted() const;
+    bool WorkExhausted() const { return FBudget.Exhausted(); }
     // Counts building the outlines of AGlyphs glyphs, to be filled as a shape: false when that
     // leaves nothing to spend.
-    bool SpendGlyphOutlines(int64_t AGlyphs);
+    bool SpendGlyphOutlines(int64_t AGlyphs) { return FBudget.SpendGlyphOutlines(AGlyphs); }
 
 private:
     struct TState {
@@ -263,16 +266,8 @@ private:
     QRegion RegionOf(const QPainterPath& AOutputArea);
     QRegion RegionOfRect(const QRectF& ABox, const QTransform& AToOutput);
     void Combine(const QRegion& AArea, TClipCombine AMode);
-    // Counts the cells rasterising something will visit: false when that leaves nothing to spend.
-    bool SpendEdgeWork(int64_t AWork);
     // The pixels of AOutputBounds within the clip's box.
     int64_t PixelsWithinClip(const QRectF& AOutputBounds) const;
-    // Counts drawing APixels pixels at APixelCost each, after ASetUp: false when none of them shows
-    // or the play has nothing left to spend, and then it is not drawn.
-    bool SpendDrawWork(int64_t APixels, int64_t APixelCost, int64_t ASetUp);
-    // Counts setting up ACount rectangles of a region or gradient: false when that leaves nothing
-    // to spend.
-    bool SpendRectangles(size_t ACount);
     // What filling a pixel with ABrush costs, and setting the brush up for one fill.
     int64_t PixelCost(const QBrush& ABrush) const;
     static int64_t BrushSetUp(const QBrush& ABrush);
@@ -332,13 +327,7 @@ private:
     QSizeF FDeviceDpi;
     QRegion FLimit;            // the target within what the painter may show, in output pixels
     bool FClipApplied = false; // whether the painter holds the state's clip
-    // The work spent on clip regions, counted in the rectangles handled; beyond a bound the play
-    // draws nothing more, so that no record sequence costs more than real pictures ever need.
-    int64_t FClipWork = 0;
-    int64_t FEdgeWork = 0; // the cells visited for edges of shapes and clip paths so far
-    int64_t FDrawWork = 0; // the pixels touched, weighted, and the set-ups counted so far
-    int64_t FDrawBound = 0;
-    int64_t FBitmapBytes = 0;  // the pixel memory of the bitmaps decoded so far
+    TPlayBudget FBudget {0};
     size_t FPaletteGrowth = 0; // the colours palettes have gained by resizing
     TState FState;
     std::vector<TState> FSaved;

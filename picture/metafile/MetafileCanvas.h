@@ -1,9 +1,12 @@
 #pragma once
 // The drawing state both metafile players keep while they play: pens, brushes, fonts, colours,
-// text alignment, the mapping from logical to device units, the world transform, the object
-// table, saved states, the current position, the path being built and the clip. Nothing is drawn
-// outside the target rectangle, and the clip is a region of whole output pixels within it, so
-// that no sequence of clip records costs more than the target's size allows.
+// text alignment, the mapping from logical to device units, the world transform, the saved states,
+// the current position, the path being built and the clip; drawing in it within the play's budget
+// (PlayBudget.h), with the objects of the file's table (ObjectTable.h). Nothing is drawn outside
+// the target rectangle, and the clip is a region of whole output pixels within it, so that no
+// sequence of clip records costs more than the target's size allows. Shapes are drawn in
+// MetafileCanvas.cpp, text in CanvasText.cpp, images in CanvasImages.cpp, paths and the clip in
+// CanvasClip.cpp.
 #include <QBrush>
 #include <QByteArrayView>
 #include <QFont>
@@ -14,43 +17,14 @@
 #include <QTransform>
 #include <array>
 #include <optional>
-#include <set>
 #include <variant>
 #include <vector>
 
 #include "picture/Dib.h"
+#include "picture/metafile/ObjectTable.h"
 #include "picture/metafile/PlayBudget.h"
 #include "picture/metafile/RasterOperations.h"
 #include "picture/metafile/gdi/StockObjects.h"
-
-struct TLogFont {
-    int Height = -12;
-    int Width = 0;      // the average character width, 0 for the font's own
-    int Escapement = 0; // tenths of a degree
-    int Weight = 400;
-    bool Italic = false, Underline = false, StrikeOut = false;
-    unsigned CharSet = 1; // the default set
-    QString Face;
-};
-
-struct TNullPen {};
-// A logical palette: the colours of bitmaps whose colour tables index it.
-struct TPalette {
-    std::vector<QRgb> Colours;
-};
-// A region, as rectangles in logical units.
-struct TRegionObject {
-    std::vector<QRectF> Rects;
-};
-// A pattern brush of one bit a pixel: it paints in the text colour where its bit is clear (black
-// here) and in the background colour where it is set (white), as those colours are when it paints.
-struct TMonoBrush {
-    QImage Pattern;
-};
-// Pattern bitmaps and the like: they take a place in the object table but change no drawing.
-struct TOtherObject {};
-using TGdiObject = std::variant<std::monostate, QPen, TNullPen, QBrush, TMonoBrush, TLogFont, TPalette, TRegionObject, TOtherObject>;
-
 
 class TMetafileCanvas {
 public:
@@ -97,21 +71,25 @@ public:
     void RestoreDC(int ARelative);
 
     // ---- objects
-    void SetObject(size_t AIndex, TGdiObject AObject);
+    void SetObject(size_t AIndex, TGdiObject AObject) { FObjects.Set(AIndex, std::move(AObject)); }
     // The first free index, as standard metafiles number their objects.
-    size_t FreeIndex() const;
+    size_t FreeIndex() const { return FObjects.FreeIndex(); }
     void SelectObject(uint32_t AIndex);
-    void DeleteObject(uint32_t AIndex);
+    void DeleteObject(uint32_t AIndex) { FObjects.Delete(AIndex); }
     void SelectPen(const TGdiObject& APen);
     const QBrush& CurrentBrush() const { return FState.Brush; }
     // The palette at AIndex (or the stock default palette) becomes the one bitmaps index; its
     // colours from AStart on can be changed, and it can be cut short or lengthened (with black).
     void SelectPalette(uint32_t AIndex) { FState.Palette = AIndex; }
     uint32_t SelectedPalette() const { return FState.Palette; }
-    void SetPaletteEntries(uint32_t AIndex, size_t AStart, const std::vector<QRgb>& AColours);
-    void ResizePalette(uint32_t AIndex, size_t ACount);
+    void SetPaletteEntries(uint32_t AIndex, size_t AStart, const std::vector<QRgb>& AColours) { FObjects.SetPaletteEntries(AIndex, AStart, AColours); }
+    void ResizePalette(uint32_t AIndex, size_t ACount) { FObjects.ResizePalette(AIndex, ACount); }
     // The region at AIndex of the object table, if one is there.
-    const std::vector<QRectF>* ObjectRegion(uint32_t AIndex) const;
+    const std::vector<QRectF>* ObjectRegion(uint32_t AIndex) const
+    {
+        const TRegionObject* region = FObjects.Find<TRegionObject>(AIndex);
+        return region ? &region->Rects : nullptr;
+    }
     // The brush at AIndex of the object table, if one is there.
     std::optional<QBrush> ObjectBrush(uint32_t AIndex);
 
@@ -328,11 +306,9 @@ private:
     QRegion FLimit;            // the target within what the painter may show, in output pixels
     bool FClipApplied = false; // whether the painter holds the state's clip
     TPlayBudget FBudget {0};
-    size_t FPaletteGrowth = 0; // the colours palettes have gained by resizing
     TState FState;
     std::vector<TState> FSaved;
-    std::vector<TGdiObject> FObjects;
-    std::set<size_t> FFree; // the empty slots of FObjects, so that the first is found at once
+    TObjectTable FObjects;
     bool FInPath = false;
     QPainterPath FPath; // logical units
 };

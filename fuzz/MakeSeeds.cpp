@@ -1,8 +1,9 @@
 // Writes the picture target's generated seeds into the folder named by its argument: progressive,
 // grey-scale, CMYK and arithmetic-coded JPEGs, an icon whose largest entry is a bitmap with a
 // transparency mask, icons of PNG entries with compressed text and 16-bit samples, run-length
-// bitmaps with long runs and deltas, a few records of every crafted kind of drawing work, and EMF+
-// images of every file kind; for the checker's readers, WebP (lossy and lossless) and SVG
+// bitmaps with long runs and deltas, a few records of every crafted kind of drawing work, a Windows
+// metafile of pattern blocks, offsets, clip regions and a monochrome brush, and EMF+ images of
+// every file kind; for the checker's readers, WebP (lossy and lossless) and SVG
 // documents, plain and gzipped, with uses and gradients. Made at build time, so none is kept in
 // the tree.
 #include <cstdio>
@@ -107,6 +108,34 @@ TFile Gzipped(const std::string& AText)
     return out;
 }
 
+// A Windows metafile of a monochrome pattern brush, pattern blocks with and without a bitmap's
+// place, window and viewport offsets, a viewport scale, a clip region selected and turned off.
+TFile WmfOfPatternsAndOffsets()
+{
+    TFile dib;
+    PutInfoHeader(dib, 8, 8, 1);
+    PutBytes(dib, {0, 0, 0, 0, 255, 255, 255, 0});
+    for (int row = 0; row < 8; ++row)
+        PutBytes(dib, {0x0F, 0, 0, 0});
+    std::vector<int> brush = {3, 0};
+    for (size_t i = 0; i < dib.size(); i += 2)
+        brush.push_back(dib[i] | dib[i + 1] << 8);
+    TWmfWriter writer;
+    writer.Record(0x06FF, {0, 6, 0, 0, 0, 1, 2, 0, 0, 720, 1440, 2, 0, 1440, 0, 720, 2}) // a region
+        .Record(0x0142, brush)
+        .Record(0x012D, {1})
+        .Record(0x0209, {0x00FF, 0})
+        .Record(0x020F, {10, -20})
+        .Record(0x0211, {3, 4})
+        .Record(0x0412, {1, 2, 3, 4})
+        .Record(0x012C, {0})
+        .Record(0x061D, {0x0049, 0x005A, 720, 720, 0, 0})
+        .Record(0x0940, {0x0746, 0x00E2, 0, 0, 0, 720, 720, 0, 720})
+        .Record(0x012C, {1})
+        .Record(0x0B41, {0x0021, 0x00F0, 10, 10, 0, 0, 0, 720, 720, 720, 0});
+    return writer.Finished();
+}
+
 } // namespace
 
 int main(int AArgc, char** AArgv)
@@ -134,6 +163,7 @@ int main(int AArgc, char** AArgv)
         Write(folder, ("emfplus-image-" + std::to_string(i) + ".emf").c_str(), hostile::EmfPlusFileImage(embedded[i], 2));
     for (size_t i = 0; i < hostile::Kinds().size(); ++i)
         Write(folder, ("drawing-" + std::to_string(i) + ".emf").c_str(), hostile::Kinds()[i].Make(3));
+    Write(folder, "patterns-and-offsets.wmf", WmfOfPatternsAndOffsets());
     const QImage gradient = Filled(QSize(24, 16), Qt::darkMagenta, QImage::Format_ARGB32);
     Write(folder, "lossy.webp", file(PictureBytes(gradient, "webp", false, 50)));
     Write(folder, "lossless.webp", file(PictureBytes(gradient, "webp", false, 100)));

@@ -163,7 +163,7 @@ void TMetafileCanvas::SelectPen(const TGdiObject& APen)
 
 QBrush TMetafileCanvas::MonoBrush(const QImage& APattern)
 {
-    FBudget.SpendDrawing(int64_t(APattern.width()) * APattern.height(), TPlayBudget::PlainPixel, 0);
+    FBudget.SpendDrawing(int64_t(APattern.width()) * APattern.height(), TPlayBudget::RichPixel, 0);
     if (WorkExhausted())
         return QBrush(FState.TextColour);
     QImage painted = APattern.convertToFormat(QImage::Format_RGB32);

@@ -136,6 +136,41 @@ inline TFile TurnedClippedTexts(int ACount)
     return TextBoxes(ACount, 30, HostileWidth, true);
 }
 
+// ACount stretches of a one-bit bitmap of the view's size over it by a ternary raster operation
+// of source, brush and destination, whose every pixel is combined before it is drawn.
+inline TFile CombinedBitmaps(int ACount)
+{
+    constexpr uint32_t SourcePaintsBrush = 0x00E20746;
+    TEmfWriter writer = Picture();
+    TFile dib;
+    PutInfoHeader(dib, HostileWidth, HostileHeight, 1);
+    PutBytes(dib, {0, 0, 0, 0, 255, 255, 255, 0});
+    dib.resize(dib.size() + size_t(HostileWidth + 31) / 32 * 4 * HostileHeight, 0x55);
+    // bounds, destination, source, DIB header and bits, usage, operation, destination size
+    const TFile body = Body({0, 0, HostileWidth, HostileHeight, 0, 0, 0, 0, HostileWidth, HostileHeight, 80, 48, 128, int64_t(dib.size() - 48), 0,
+                                SourcePaintsBrush, HostileWidth, HostileHeight},
+        dib);
+    for (int i = 0; i < ACount; ++i)
+        writer.Raw(81, body);
+    return writer.Finished();
+}
+
+// A monochrome brush of 1024 x 1024 pixels selected, then ACount changes of the text colour, each
+// of which paints its pattern anew.
+inline TFile RecolouredMonoBrushes(int ACount)
+{
+    constexpr int Side = 1024;
+    TEmfWriter writer = Picture();
+    TFile dib;
+    PutInfoHeader(dib, Side, Side, 1);
+    PutBytes(dib, {0, 0, 0, 0, 255, 255, 255, 0});
+    dib.resize(dib.size() + Side / 8 * Side, 0x0F);
+    writer.Raw(93, Body({2, 0, 32, 48, 80, Side / 8 * Side}, dib)).Record(37, {2});
+    for (int i = 0; i < ACount; ++i)
+        writer.Record(24, {i & 0xFFFFFF});
+    return writer.Finished();
+}
+
 // ACount mask blocks of the two pixels onto 16 x 1, their mask's origin at AMaskX and the
 // source's at ASourceX: where the mask has no bit, nothing is drawn.
 inline TFile MaskBlocksAt(int ACount, int64_t AMaskX, int64_t ASourceX)
@@ -255,6 +290,10 @@ inline const std::vector<TKind>& Kinds()
     static const std::vector<TKind> kinds = {
         {"blackness blits", [](int N) { return Blits(N, Blackness); }},
         {"pattern blits", [](int N) { return Blits(N, PatCopy); }},
+        {"ternary pattern blits", [](int N) { return Blits(N, 0x005A0049); }},
+        {"turned wide ternary pattern blits", [](int N) { return Blits(N, 0x005A0049, 30, 6000000); }},
+        {"combined one-bit bitmaps", [](int N) { return CombinedBitmaps(N); }},
+        {"recoloured monochrome brushes", [](int N) { return RecolouredMonoBrushes(N); }},
         {"turned wide pattern blits", [](int N) { return Blits(N, PatCopy, 30, 6000000); }},
         {"stretched bitmaps", [](int N) { return StretchedBitmaps(N); }},
         {"turned wide stretched bitmaps", [](int N) { return StretchedBitmaps(N, 30, 6000000); }},

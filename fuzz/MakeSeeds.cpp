@@ -112,17 +112,9 @@ TFile Gzipped(const std::string& AText)
 // place, window and viewport offsets, a viewport scale, a clip region selected and turned off.
 TFile WmfOfPatternsAndOffsets()
 {
-    TFile dib;
-    PutInfoHeader(dib, 8, 8, 1);
-    PutBytes(dib, {0, 0, 0, 0, 255, 255, 255, 0});
-    for (int row = 0; row < 8; ++row)
-        PutBytes(dib, {0x0F, 0, 0, 0});
-    std::vector<int> brush = {3, 0};
-    for (size_t i = 0; i < dib.size(); i += 2)
-        brush.push_back(dib[i] | dib[i + 1] << 8);
     TWmfWriter writer;
     writer.Record(0x06FF, {0, 6, 0, 0, 0, 1, 2, 0, 0, 720, 1440, 2, 0, 1440, 0, 720, 2}) // a region
-        .Record(0x0142, brush)
+        .Record(0x0142, WithWords({3, 0}, OneBitDib(8, 8, 0x0F))) // the style of a monochrome bitmap's brush, its colours
         .Record(0x012D, {1})
         .Record(0x0209, {0x00FF, 0})
         .Record(0x020F, {10, -20})

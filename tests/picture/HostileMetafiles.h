@@ -142,10 +142,7 @@ inline TFile CombinedBitmaps(int ACount)
 {
     constexpr uint32_t SourcePaintsBrush = 0x00E20746;
     TEmfWriter writer = Picture();
-    TFile dib;
-    PutInfoHeader(dib, HostileWidth, HostileHeight, 1);
-    PutBytes(dib, {0, 0, 0, 0, 255, 255, 255, 0});
-    dib.resize(dib.size() + size_t(HostileWidth + 31) / 32 * 4 * HostileHeight, 0x55);
+    const TFile dib = OneBitDib(HostileWidth, HostileHeight, 0x55);
     // bounds, destination, source, DIB header and bits, usage, operation, destination size
     const TFile body = Body({0, 0, HostileWidth, HostileHeight, 0, 0, 0, 0, HostileWidth, HostileHeight, 80, 48, 128, int64_t(dib.size() - 48), 0,
                                 SourcePaintsBrush, HostileWidth, HostileHeight},
@@ -161,10 +158,7 @@ inline TFile RecolouredMonoBrushes(int ACount)
 {
     constexpr int Side = 1024;
     TEmfWriter writer = Picture();
-    TFile dib;
-    PutInfoHeader(dib, Side, Side, 1);
-    PutBytes(dib, {0, 0, 0, 0, 255, 255, 255, 0});
-    dib.resize(dib.size() + Side / 8 * Side, 0x0F);
+    const TFile dib = OneBitDib(Side, Side, 0x0F);
     writer.Raw(93, Body({2, 0, 32, 48, 80, Side / 8 * Side}, dib)).Record(37, {2});
     for (int i = 0; i < ACount; ++i)
         writer.Record(24, {i & 0xFFFFFF});

@@ -109,10 +109,7 @@ TFile RedOverGreen()
 // A DIB of 2 x 1 pixels of one bit: black on the left, white on the right.
 TFile BlackAndWhite()
 {
-    TFile dib;
-    PutInfoHeader(dib, 2, 1, 1);
-    PutBytes(dib, {0, 0, 0, 0, 255, 255, 255, 0, 0x40, 0, 0, 0});
-    return dib;
+    return OneBitDib(2, 1, 0x40);
 }
 
 // A StretchDIBits record's body: all of ADib (of AWidth x AHeight) onto ADest (x, y, width,
@@ -129,10 +126,7 @@ TFile StretchDibits(std::array<int, 4> ADest, const TFile& ADib, int AWidth, int
 // ADest (x, y, width, height), by ARop.
 std::vector<int> DibStretchBlt(std::array<int, 4> ADest, const TFile& ADib, int AWidth, int AHeight, uint32_t ARop)
 {
-    std::vector<int> p = {int(ARop & 0xFFFF), int(ARop >> 16), AHeight, AWidth, 0, 0, ADest[3], ADest[2], ADest[1], ADest[0]};
-    for (size_t i = 0; i < ADib.size(); i += 2)
-        p.push_back(ADib[i] | (i + 1 < ADib.size() ? ADib[i + 1] << 8 : 0));
-    return p;
+    return WithWords({int(ARop & 0xFFFF), int(ARop >> 16), AHeight, AWidth, 0, 0, ADest[3], ADest[2], ADest[1], ADest[0]}, ADib);
 }
 
 // What a ternary raster operation gives, bit by bit: its index's bit numbered by the pattern's,
@@ -390,12 +384,7 @@ TEST(MetafileProducersTest, MonochromeBrushesPaintInTextAndBackgroundColours)
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
-        TFile dib;
-        PutInfoHeader(dib, 8, 8, 1);
-        if (c.ColourTable)
-            PutBytes(dib, {0, 0, 0, 0, 255, 255, 255, 0});
-        for (int row = 0; row < 8; ++row)
-            PutBytes(dib, {0x0F, 0, 0, 0}); // four clear pixels, four set
+        const TFile dib = OneBitDib(8, 8, 0x0F, c.ColourTable); // four clear pixels, four set
         const uint32_t headerBytes = c.ColourTable ? 48 : 40;
         const QImage drawn = Play(TEmfWriter()
                                       .NoPen()
@@ -409,17 +398,9 @@ TEST(MetafileProducersTest, MonochromeBrushesPaintInTextAndBackgroundColours)
     }
     // A Windows metafile's brush of a monochrome bitmap (the style BS_PATTERN), its colour table
     // before the pixels.
-    TFile dib;
-    PutInfoHeader(dib, 8, 8, 1);
-    PutBytes(dib, {0, 0, 0, 0, 255, 255, 255, 0});
-    for (int row = 0; row < 8; ++row)
-        PutBytes(dib, {0x0F, 0, 0, 0});
-    std::vector<int> brush = {3, 0};
-    for (size_t i = 0; i < dib.size(); i += 2)
-        brush.push_back(dib[i] | dib[i + 1] << 8);
     TWmfWriter writer;
     writer.Record(0x020C, {96, 96}) // a unit a pixel
-        .Record(0x0142, brush)
+        .Record(0x0142, WithWords({3, 0}, OneBitDib(8, 8, 0x0F)))
         .Record(WmfSelectObject, {0})
         .Record(WmfCreatePenIndirect, {5, 0, 0, 0, 0})
         .Record(WmfSelectObject, {1})

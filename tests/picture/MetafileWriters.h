@@ -213,6 +213,26 @@ inline TFile BlockOfRedAndGreen(uint32_t AMode, std::array<int, 4> ADest = {0, 0
     return StretchedBlock(AMode, ADest, RedAndGreen(), 2, 1);
 }
 
+// A DIB of one bit a pixel, black where a bit is clear and white where it is set, every byte of
+// its rows AFill; without its colour table when asked.
+inline TFile OneBitDib(int AWidth, int AHeight, unsigned char AFill, bool AColourTable = true)
+{
+    TFile dib;
+    PutInfoHeader(dib, AWidth, AHeight, 1);
+    if (AColourTable)
+        PutBytes(dib, {0, 0, 0, 0, 255, 255, 255, 0});
+    dib.resize(dib.size() + size_t(AWidth + 31) / 32 * 4 * size_t(AHeight), AFill);
+    return dib;
+}
+
+// A Windows metafile record's parameters: AHead, then ABytes (of an even count) as 16-bit words.
+inline std::vector<int> WithWords(std::vector<int> AHead, const TFile& ABytes)
+{
+    for (size_t i = 0; i + 1 < ABytes.size(); i += 2)
+        AHead.push_back(ABytes[i] | ABytes[i + 1] << 8);
+    return AHead;
+}
+
 inline TFile LeftBitMask()
 {
     TFile mask;

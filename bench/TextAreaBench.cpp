@@ -1,5 +1,5 @@
 // The picture-file-to-text command on a 10 MB file, from the call until the text is painted, with
-// our text area and with Qt's stock one; then selecting, copying, scrolling and typing on that text;
+// our text area and with Qt's stock one, beside its floor (the file read and encoded alone); then selecting, copying, scrolling and typing on that text;
 // the text-to-file and picture commands on such texts.
 // Runs offscreen; the file dialog is answered by a stub.
 #include <benchmark/benchmark.h>
@@ -21,6 +21,7 @@
 #include "commands/PictureFileToText.h"
 #include "commands/TextToFile.h"
 #include "commands/TextToPicture.h"
+#include "platform/FileStream.h"
 #include "platform/MemoryStream.h"
 #include "platform/RecordingShell.h"
 #include "ui/ImageView.h"
@@ -124,6 +125,22 @@ TForm1& Form()
 void PaintNow(QWidget* AViewport)
 {
     AViewport->repaint();
+}
+
+// The command's floor: the file read, encoded and widened into the document's characters, and
+// nothing else.
+void PictureFileToTextFloor(benchmark::State& AState)
+{
+    TComponent owner {nullptr};
+    TIdEncoderMIME encoder(&owner);
+    size_t characters = 0;
+    for (auto _ : AState) {
+        TFileStream file(Utf8ToString(RandomFile().string()), TFileMode::fmOpenRead);
+        String text = encoder.Encode(file, -1);
+        characters = text.size();
+        benchmark::DoNotOptimize(text.data());
+    }
+    AState.counters["characters"] = static_cast<double>(characters);
 }
 
 void PictureFileToTextOurTextArea(benchmark::State& AState)
@@ -295,6 +312,7 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen"); // a display given by the caller is used
     QApplication application(argc, argv);
+    AtLevels("PictureFileToTextFloor", PictureFileToTextFloor);
     AtLevels("PictureFileToTextOurTextArea", PictureFileToTextOurTextArea);
     AtLevels("TextToFileOnThatText", TextToFileOnThatText);
     benchmark::Initialize(&argc, argv);

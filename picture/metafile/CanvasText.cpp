@@ -60,9 +60,11 @@ TShownText Shown(const QString& AText, const TLogFont& ALogFont, const QFont& AF
         const char16_t code = faceCodes ? SymbolCode(c) : 0;
         const bool inFace = !faceCodes || (code != 0 && raw.supportsCharacter(QChar(code)));
         const char32_t drawn = faceCodes && inFace ? code : ShownCharacter(c, ALogFont.Face, symbolSet);
-        const qsizetype before = shown.Characters.size();
-        shown.Characters.append(QChar::requiresSurrogates(drawn) ? QString::fromUcs4(&drawn, 1) : QString(QChar(char16_t(drawn))));
-        for (qsizetype k = before; k < shown.Characters.size(); ++k) {
+        const bool pair = QChar::requiresSurrogates(drawn);
+        if (pair)
+            shown.Characters.append(QChar(QChar::highSurrogate(drawn)));
+        shown.Characters.append(QChar(pair ? QChar::lowSurrogate(drawn) : char16_t(drawn)));
+        for (int k = 0; k <= int(pair); ++k) {
             shown.InFallback.push_back(!inFace);
             shown.From.push_back(i);
         }
@@ -83,6 +85,13 @@ TShownText Unchanged(const QString& AText)
 qsizetype UnitsOf(const QString& AText, qsizetype AAt)
 {
     return AText[AAt].isHighSurrogate() && AAt + 1 < AText.size() && AText[AAt + 1].isLowSurrogate() ? 2 : 1;
+}
+
+// The advance of the character at AAt, a character of one unit measured without shaping.
+double Advance(const QFontMetricsF& AMetrics, const QString& AText, qsizetype AAt)
+{
+    const qsizetype units = UnitsOf(AText, AAt);
+    return units == 1 ? AMetrics.horizontalAdvance(AText[AAt]) : AMetrics.horizontalAdvance(AText.mid(AAt, units));
 }
 
 } // namespace
@@ -166,7 +175,7 @@ void TMetafileCanvas::TextOut(QPointF AReference, const QString& AText, const st
         else if (AGlyphIndices)
             advance = glyphFont.isValid() ? glyphFont.advancesForGlyphIndexes(QList<quint32> {text[i].unicode()}).value(0).x() : 0;
         else
-            advance = (shown.InFallback[size_t(i)] ? fallbackMetrics : metrics).horizontalAdvance(text.mid(i, UnitsOf(text, i)));
+            advance = Advance(shown.InFallback[size_t(i)] ? fallbackMetrics : metrics, text, i);
         advances.push_back(advance);
         width += advance;
         least = std::min(least, width);

@@ -405,97 +405,115 @@ void TMemo::focusOutEvent(QFocusEvent* AEvent)
 
 // ---- keyboard
 
+namespace {
+
+// The desktop's standard shortcuts for the commands that have one.
+const std::pair<QKeySequence::StandardKey, TEditCommand> StandardKeys[] = {
+    {QKeySequence::SelectAll, TEditCommand::SelectAll},
+    {QKeySequence::Copy, TEditCommand::Copy},
+    {QKeySequence::Cut, TEditCommand::Cut},
+    {QKeySequence::Paste, TEditCommand::Paste},
+    {QKeySequence::Undo, TEditCommand::Undo},
+};
+
+std::optional<TKey> KeyOf(int AKey)
+{
+    switch (AKey) {
+    case Qt::Key_Left: return TKey::Left;
+    case Qt::Key_Right: return TKey::Right;
+    case Qt::Key_Up: return TKey::Up;
+    case Qt::Key_Down: return TKey::Down;
+    case Qt::Key_PageUp: return TKey::PageUp;
+    case Qt::Key_PageDown: return TKey::PageDown;
+    case Qt::Key_Home: return TKey::Home;
+    case Qt::Key_End: return TKey::End;
+    case Qt::Key_Backspace: return TKey::Backspace;
+    case Qt::Key_Delete: return TKey::Delete;
+    case Qt::Key_Return:
+    case Qt::Key_Enter: return TKey::Return;
+    default: return std::nullopt;
+    }
+}
+
+// The command of a key press: a standard shortcut, else the key map's binding of the key.
+std::optional<TKeyCommand> CommandOf(QKeyEvent* AEvent)
+{
+    for (const auto& [sequence, command] : StandardKeys)
+        if (AEvent == sequence)
+            return TKeyCommand {command};
+    const std::optional<TKey> key = KeyOf(AEvent->key());
+    if (!key)
+        return std::nullopt;
+    return CommandOf(*key, AEvent->modifiers() & Qt::ShiftModifier, AEvent->modifiers() & Qt::ControlModifier);
+}
+
+} // namespace
+
 void TMemo::keyPressEvent(QKeyEvent* AEvent)
 {
-    const bool shift = AEvent->modifiers() & Qt::ShiftModifier;
-    const bool control = AEvent->modifiers() & Qt::ControlModifier;
-    const auto size = static_cast<int64_t>(FDocument.Text().size());
-    auto moveToRow = [&](int64_t ARow) {
-        const int64_t x = FDesiredX >= 0 ? FDesiredX : FRows.XOf(CaretRow(), FCaret);
-        const int64_t row = std::clamp<int64_t>(ARow, 0, FRows.RowCount() - 1);
-        MoveCaret(FRows.PositionAt(row, x), shift);
-        FDesiredX = x;
-    };
-
-    if (AEvent == QKeySequence::SelectAll)
-        SelectAll();
-    else if (AEvent == QKeySequence::Copy)
-        Copy();
-    else if (AEvent == QKeySequence::Cut)
-        Cut();
-    else if (AEvent == QKeySequence::Paste)
-        Paste();
-    else if (AEvent == QKeySequence::Undo)
-        Undo();
-    else {
-        switch (AEvent->key()) {
-        case Qt::Key_Left:
-            if (!shift && SelectionEnd() > SelectionStart())
-                MoveCaret(SelectionStart(), false);
-            else
-                MoveCaret(control ? FDocument.WordStart(FDocument.PreviousBoundary(FCaret)) : FDocument.PreviousBoundary(FCaret), shift);
-            break;
-        case Qt::Key_Right:
-            if (!shift && SelectionEnd() > SelectionStart())
-                MoveCaret(SelectionEnd(), false);
-            else
-                MoveCaret(control ? FDocument.WordEnd(FCaret) : FDocument.NextBoundary(FCaret), shift);
-            break;
-        case Qt::Key_Up:
-            moveToRow(CaretRow() - 1);
-            break;
-        case Qt::Key_Down:
-            moveToRow(CaretRow() + 1);
-            break;
-        case Qt::Key_PageUp:
-            verticalScrollBar()->setValue(verticalScrollBar()->value() - VisibleRows());
-            moveToRow(CaretRow() - VisibleRows());
-            break;
-        case Qt::Key_PageDown:
-            verticalScrollBar()->setValue(verticalScrollBar()->value() + VisibleRows());
-            moveToRow(CaretRow() + VisibleRows());
-            break;
-        case Qt::Key_Home:
-            MoveCaret(control ? 0 : FRows.Row(CaretRow()).Start, shift);
-            break;
-        case Qt::Key_End:
-            if (control) {
-                MoveCaret(size, shift);
-            } else {
-                const int64_t row = CaretRow();
-                MoveCaret(FRows.Row(row).End, shift);
-                FCaretAtRowEnd = true;
-                EnsureCaretVisible();
-            }
-            break;
-        case Qt::Key_Backspace:
-            if (SelectionEnd() > SelectionStart())
-                DeleteText(SelectionStart(), SelectionEnd());
-            else
-                DeleteText(FDocument.PreviousBoundary(FCaret), FCaret);
-            break;
-        case Qt::Key_Delete:
-            if (SelectionEnd() > SelectionStart())
-                DeleteText(SelectionStart(), SelectionEnd());
-            else
-                DeleteText(FCaret, FDocument.NextBoundary(FCaret));
-            break;
-        case Qt::Key_Return:
-        case Qt::Key_Enter:
-            InsertText(u"\r\n");
-            break;
-        default: {
-            const QString typed = AEvent->text();
-            const bool printable = !typed.isEmpty() && std::all_of(typed.begin(), typed.end(), [](QChar c) { return c.isPrint() || c.isSurrogate(); });
-            if (!printable || (control && !(AEvent->modifiers() & Qt::AltModifier))) {
-                AEvent->ignore();
-                return;
-            }
-            Type(FromQString(typed));
-        }
-        }
+    if (const std::optional<TKeyCommand> command = CommandOf(AEvent)) {
+        Perform(*command);
+        AEvent->accept();
+        return;
     }
+    const QString typed = AEvent->text();
+    const bool printable = !typed.isEmpty() && std::all_of(typed.begin(), typed.end(), [](QChar c) { return c.isPrint() || c.isSurrogate(); });
+    const bool control = AEvent->modifiers() & Qt::ControlModifier;
+    if (!printable || (control && !(AEvent->modifiers() & Qt::AltModifier))) {
+        AEvent->ignore();
+        return;
+    }
+    Type(FromQString(typed));
     AEvent->accept();
+}
+
+void TMemo::MoveToRow(int64_t ARow, bool AExtend)
+{
+    const int64_t x = FDesiredX >= 0 ? FDesiredX : FRows.XOf(CaretRow(), FCaret);
+    const int64_t row = std::clamp<int64_t>(ARow, 0, FRows.RowCount() - 1);
+    MoveCaret(FRows.PositionAt(row, x), AExtend);
+    FDesiredX = x;
+}
+
+void TMemo::Perform(TKeyCommand ACommand)
+{
+    const bool extend = ACommand.Extends;
+    const bool selected = SelectionEnd() > SelectionStart();
+    switch (ACommand.Command) {
+    case TEditCommand::SelectAll: SelectAll(); break;
+    case TEditCommand::Copy: Copy(); break;
+    case TEditCommand::Cut: Cut(); break;
+    case TEditCommand::Paste: Paste(); break;
+    case TEditCommand::Undo: Undo(); break;
+    // Without Shift a selection collapses to the side moved to.
+    case TEditCommand::CharLeft: MoveCaret(selected && !extend ? SelectionStart() : FDocument.PreviousBoundary(FCaret), extend); break;
+    case TEditCommand::CharRight: MoveCaret(selected && !extend ? SelectionEnd() : FDocument.NextBoundary(FCaret), extend); break;
+    case TEditCommand::WordLeft:
+        MoveCaret(selected && !extend ? SelectionStart() : FDocument.WordStart(FDocument.PreviousBoundary(FCaret)), extend);
+        break;
+    case TEditCommand::WordRight: MoveCaret(selected && !extend ? SelectionEnd() : FDocument.WordEnd(FCaret), extend); break;
+    case TEditCommand::RowUp: MoveToRow(CaretRow() - 1, extend); break;
+    case TEditCommand::RowDown: MoveToRow(CaretRow() + 1, extend); break;
+    case TEditCommand::PageUp:
+        verticalScrollBar()->setValue(verticalScrollBar()->value() - VisibleRows());
+        MoveToRow(CaretRow() - VisibleRows(), extend);
+        break;
+    case TEditCommand::PageDown:
+        verticalScrollBar()->setValue(verticalScrollBar()->value() + VisibleRows());
+        MoveToRow(CaretRow() + VisibleRows(), extend);
+        break;
+    case TEditCommand::RowStart: MoveCaret(FRows.Row(CaretRow()).Start, extend); break;
+    case TEditCommand::TextStart: MoveCaret(0, extend); break;
+    case TEditCommand::RowEnd:
+        MoveCaret(FRows.Row(CaretRow()).End, extend);
+        FCaretAtRowEnd = true;
+        EnsureCaretVisible();
+        break;
+    case TEditCommand::TextEnd: MoveCaret(static_cast<int64_t>(FDocument.Text().size()), extend); break;
+    case TEditCommand::DeleteBack: DeleteText(selected ? SelectionStart() : FDocument.PreviousBoundary(FCaret), selected ? SelectionEnd() : FCaret); break;
+    case TEditCommand::DeleteForward: DeleteText(selected ? SelectionStart() : FCaret, selected ? SelectionEnd() : FDocument.NextBoundary(FCaret)); break;
+    case TEditCommand::NewLine: InsertText(u"\r\n"); break;
+    }
 }
 
 void TMemo::inputMethodEvent(QInputMethodEvent* AEvent)

@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "commands/MainView.h"
+#include "text/KeyMap.h"
 #include "text/TextDocument.h"
 #include "ui/TextAreaAccessible.h"
 #include "ui/TextRows.h"
@@ -95,6 +96,10 @@ private:
     void Type(const String& AText);
     void Changed();
     void MoveCaret(int64_t APosition, bool AExtend);
+    // To the row ARow (clamped), at the x kept while moving up and down.
+    void MoveToRow(int64_t ARow, bool AExtend);
+    // A command of the key map.
+    void Perform(TKeyCommand ACommand);
     void EnsureCaretVisible();
     void UpdateScrollBars();
     void RestartBlink();

@@ -8,12 +8,23 @@ namespace {
 
 bool HasLineBreak(const String& AText)
 {
-    // A Base64 line is megabytes long: check without stopping early, so that the check runs at
-    // memory speed.
-    bool breaks = false;
-    for (const char16_t c : AText)
-        breaks |= IsLineBreak(c);
-    return breaks;
+    // A Base64 line is megabytes long: checked in blocks of a fixed count without stopping early
+    // within them, which compilers turn into vector code, so that the check runs at memory speed.
+    constexpr size_t Block = 64;
+    const char16_t* text = AText.data();
+    const size_t size = AText.size();
+    size_t i = 0;
+    for (; i + Block <= size; i += Block) {
+        unsigned breaks = 0;
+        for (size_t k = 0; k < Block; ++k)
+            breaks |= unsigned(text[i + k] == u'\r') | unsigned(text[i + k] == u'\n');
+        if (breaks)
+            return true;
+    }
+    for (; i < size; ++i)
+        if (IsLineBreak(text[i]))
+            return true;
+    return false;
 }
 
 } // namespace

@@ -1,10 +1,12 @@
 // The picture-file-to-text command on a 10 MB file, from the call until the text is painted, with
-// our text area and with Qt's stock one, beside its floor (the file read and encoded alone); then selecting, copying, scrolling and typing on that text;
+// our text area and with Qt's stock one, beside its floor (the file read and encoded alone), and a
+// key pressed right after it; then selecting, copying, scrolling and typing on that text;
 // the text-to-file and picture commands on such texts.
 // Runs offscreen; the file dialog is answered by a stub.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QTest>
@@ -155,6 +157,24 @@ void PictureFileToTextOurTextArea(benchmark::State& AState)
     AState.counters["characters"] = static_cast<double>(memo->Text().size());
 }
 
+// A key pressed right after the command, while the rest of the rows are still to be wrapped: from
+// the press until it is painted.
+void KeyPressRightAfterTheCommand(benchmark::State& AState)
+{
+    TMemo* memo = Form().Memo1;
+    TBenchView view(memo->Lines());
+    for (auto _ : AState) {
+        AState.PauseTiming();
+        PictureFileToText(view);
+        PaintNow(memo->viewport());
+        AState.ResumeTiming();
+        QApplication::postEvent(memo, new QKeyEvent(QEvent::KeyPress, Qt::Key_Right, Qt::NoModifier));
+        QApplication::processEvents();
+        PaintNow(memo->viewport());
+    }
+    AState.counters["wrapped"] = memo->Rows().Wrapped() ? 1 : 0;
+}
+
 void PictureFileToTextStockTextArea(benchmark::State& AState)
 {
     QWidget window;
@@ -302,6 +322,7 @@ void AtLevels(const char* AName, void (*ABody)(benchmark::State&))
 
 BENCHMARK(TextToPictureOnALargeJpeg)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(7);
 BENCHMARK(LibraryDecodesTheWholeJpeg)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(7);
+BENCHMARK(KeyPressRightAfterTheCommand)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(7);
 BENCHMARK(PictureFileToTextStockTextArea)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
 BENCHMARK(SelectAllAndCopy)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(5);
 BENCHMARK(ScrollToTheEndAndPaint)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(5);

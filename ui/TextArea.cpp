@@ -16,6 +16,8 @@
 
 namespace {
 
+// Characters wrapped between events while a long text's rows are not all wrapped: a millisecond or so.
+constexpr int64_t WrapPiece = int64_t(1) << 19;
 constexpr int Margin = 2; // between the frame and the text, left, right and top
 constexpr int64_t Unit = 64;
 
@@ -70,6 +72,13 @@ void TMemo::Changed()
         return;
     UpdateScrollBars();
     viewport()->update();
+    ContinueWrapping();
+}
+
+void TMemo::ContinueWrapping()
+{
+    if (!FRows.Wrapped() && !FWrapTimer.isActive())
+        FWrapTimer.start(0, this);
 }
 
 void TMemo::InsertText(const String& AText)
@@ -234,7 +243,7 @@ int64_t TMemo::PositionAt(QPoint APoint, bool* AAtRowEnd) const
 {
     const int lineHeight = FRows.Advances().LineHeight();
     const int64_t visibleRow = APoint.y() < Margin ? -1 : (APoint.y() - Margin) / lineHeight;
-    const int64_t row = std::clamp<int64_t>(verticalScrollBar()->value() + visibleRow, 0, FRows.RowCount() - 1);
+    const int64_t row = FRows.ClampRow(verticalScrollBar()->value() + visibleRow);
     const int64_t x = (APoint.x() - Margin + horizontalScrollBar()->value()) * Unit;
     const int64_t position = FRows.PositionAt(row, x);
     if (AAtRowEnd)
@@ -261,8 +270,8 @@ void TMemo::EnsureCaretVisible()
 {
     if (FUpdateCount > 0)
         return;
+    const int64_t row = CaretRow(); // wraps as far as the caret, which the scroll range then counts
     UpdateScrollBars();
-    const int64_t row = CaretRow();
     const int first = verticalScrollBar()->value();
     if (row < first)
         verticalScrollBar()->setValue(static_cast<int>(row));
@@ -290,6 +299,7 @@ void TMemo::resizeEvent(QResizeEvent* AEvent)
     if (FWrap == TWrap::Wrap)
         FRows.SetWrapWidth(int64_t(WrapWidth()) * Unit);
     UpdateScrollBars();
+    ContinueWrapping();
 }
 
 void TMemo::AutoScroll()
@@ -328,7 +338,7 @@ void TMemo::paintEvent(QPaintEvent*)
     const int64_t selectionEnd = SelectionEnd();
     const int64_t first = verticalScrollBar()->value();
     const int64_t last = std::min<int64_t>(FRows.RowCount(), first + VisibleRows() + 1);
-    for (int64_t r = first; r < last; ++r) {
+    for (int64_t r = first; r < last && FRows.ClampRow(r) == r; ++r) {
         const TRow& row = FRows.Row(r);
         const int top = static_cast<int>(Margin + (r - first) * lineHeight);
         const int baseline = top + advances.Ascent();
@@ -383,6 +393,12 @@ void TMemo::timerEvent(QTimerEvent* AEvent)
         viewport()->update(CaretRect());
     } else if (AEvent->timerId() == FScrollTimer.timerId()) {
         AutoScroll();
+    } else if (AEvent->timerId() == FWrapTimer.timerId()) {
+        // A piece of the rows between events, so that the window answers while a long text wraps.
+        if (!FRows.WrapMore(WrapPiece))
+            FWrapTimer.stop();
+        if (FUpdateCount == 0)
+            UpdateScrollBars();
     } else {
         QAbstractScrollArea::timerEvent(AEvent);
     }
@@ -470,7 +486,7 @@ void TMemo::keyPressEvent(QKeyEvent* AEvent)
 void TMemo::MoveToRow(int64_t ARow, bool AExtend)
 {
     const int64_t x = FDesiredX >= 0 ? FDesiredX : FRows.XOf(CaretRow(), FCaret);
-    const int64_t row = std::clamp<int64_t>(ARow, 0, FRows.RowCount() - 1);
+    const int64_t row = FRows.ClampRow(ARow);
     MoveCaret(FRows.PositionAt(row, x), AExtend);
     FDesiredX = x;
 }

@@ -101,6 +101,8 @@ private:
     // A command of the key map.
     void Perform(TKeyCommand ACommand);
     void EnsureCaretVisible();
+    // Wraps the rows not yet wrapped between events.
+    void ContinueWrapping();
     void UpdateScrollBars();
     void RestartBlink();
     // The row the caret is drawn on: at the end of a wrapped row rather than the next row's start
@@ -124,6 +126,7 @@ private:
     QPoint FLastMouse;
     QBasicTimer FBlink;
     QBasicTimer FScrollTimer;
+    QBasicTimer FWrapTimer; // wraps the rest of the rows a piece at a time
     QString FPreedit;
     int64_t FDropPosition = -1;
 };

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <algorithm>
+#include <climits>
 #include <cmath>
 
 namespace {
@@ -61,7 +62,7 @@ TTextRows::~TTextRows()
     FDocument.Unsubscribe(*this);
 }
 
-TRow TTextRows::NextRow(int64_t AStart, int64_t& ANext)
+TRow TTextRows::NextRow(int64_t AStart, int64_t& ANext, int64_t& ASeen) const
 {
     const String& whole = FDocument.Text();
     const int64_t size = static_cast<int64_t>(whole.size());
@@ -81,11 +82,13 @@ TRow TTextRows::NextRow(int64_t AStart, int64_t& ANext)
         } else {
             if (c == u'\r') {
                 ANext = i + 1 < size && text[i + 1] == u'\n' ? i + 2 : i + 1;
+                ASeen = std::min(i + 2, size);
                 return {AStart, i, x};
             }
             advance = FAdvances.At(whole, i, x, length);
         }
         if (x + advance > limit && i > AStart) {
+            ASeen = i + length;
             if (!IsBlank(c) && lastBlank >= 0) {
                 ANext = lastBlank + 1;
                 return {AStart, lastBlank + 1, widthToBlank};
@@ -101,16 +104,33 @@ TRow TTextRows::NextRow(int64_t AStart, int64_t& ANext)
         i += length;
     }
     ANext = -1;
+    ASeen = size;
     return {AStart, size, x};
+}
+
+void TTextRows::WrapOne() const
+{
+    int64_t seen = 0;
+    FRows.push_back(NextRow(FNext, FNext, seen));
+    FSeen = std::max(FSeen, seen);
+}
+
+bool TTextRows::WrapMore(int64_t ACharacters)
+{
+    if (FNext < 0)
+        return false;
+    const int64_t until = ACharacters >= INT64_MAX - FNext ? INT64_MAX : FNext + std::max<int64_t>(ACharacters, 1);
+    while (FNext >= 0 && FNext < until)
+        WrapOne();
+    return FNext >= 0;
 }
 
 void TTextRows::WrapAll()
 {
     FRows.clear();
-    int64_t next = 0;
-    do
-        FRows.push_back(NextRow(next, next));
-    while (next >= 0);
+    FNext = 0;
+    FSeen = 0;
+    WrapMore(FirstPiece);
 }
 
 void TTextRows::SetWrapWidth(int64_t AWidth)
@@ -121,25 +141,72 @@ void TTextRows::SetWrapWidth(int64_t AWidth)
     WrapAll();
 }
 
+int64_t TTextRows::RowCount() const
+{
+    const auto rows = static_cast<int64_t>(FRows.size());
+    if (FNext < 0)
+        return rows;
+    // The rest at the length the wrapped rows have on average: at least one more row.
+    const int64_t rest = static_cast<int64_t>(FDocument.Text().size()) - FNext;
+    return rows + std::max<int64_t>(1, rest / std::max<int64_t>(1, FNext / rows));
+}
+
+const TRow& TTextRows::Row(int64_t AIndex) const
+{
+    return FRows[static_cast<size_t>(ClampRow(AIndex))];
+}
+
+int64_t TTextRows::ClampRow(int64_t ARow) const
+{
+    while (ARow >= static_cast<int64_t>(FRows.size()) && FNext >= 0)
+        WrapOne();
+    return std::clamp<int64_t>(ARow, 0, static_cast<int64_t>(FRows.size()) - 1);
+}
+
+int64_t TTextRows::WrappedRowOf(int64_t APosition) const
+{
+    const auto after = std::upper_bound(FRows.begin(), FRows.end(), APosition, [](int64_t APos, const TRow& ARow) {
+        return APos < ARow.Start;
+    });
+    return std::max<int64_t>(0, (after - FRows.begin()) - 1);
+}
+
+int64_t TTextRows::RowOf(int64_t APosition) const
+{
+    while (FNext >= 0 && FNext <= APosition)
+        WrapOne();
+    return WrappedRowOf(APosition);
+}
+
 void TTextRows::TextChanged(const TTextChange& AChange)
 {
-    // The rows are still those of the text before the change.
+    // The rows are still those of the text before the change. A change after all the characters
+    // they depend on leaves them as they are.
+    const bool wasWrapped = FNext < 0;
+    if (!wasWrapped && AChange.Start >= FSeen)
+        return;
+    const int64_t oldNext = FNext, oldSeen = FSeen;
     // Wrapping restarts one row early: a change at a row's start can pull text up into the row above.
-    int64_t first = RowOf(AChange.Start);
+    int64_t first = WrappedRowOf(AChange.Start);
     if (first > 0 && FRows[static_cast<size_t>(first - 1)].End == FRows[static_cast<size_t>(first)].Start)
         --first;
     const int64_t delta = AChange.Inserted - (AChange.End - AChange.Start);
     const int64_t changedEnd = AChange.Start + AChange.Inserted;
 
     // Old rows that start after the change wrap the same again once a new row starts where one
-    // of them does; from there on the old rows are kept, shifted.
+    // of them does; from there on the old rows are kept, shifted. Past the rows wrapped before, or
+    // a piece beyond the change, the rest is left to be wrapped later.
     auto kept = std::lower_bound(FRows.begin() + first + 1, FRows.end(), AChange.End, [](const TRow& ARow, int64_t APosition) {
         return ARow.Start < APosition;
     });
     std::vector<TRow> fresh;
     int64_t next = FRows[static_cast<size_t>(first)].Start;
+    int64_t seen = 0;
+    FSeen = 0;
+    bool cut = false; // the rows end before the text does
     do {
-        fresh.push_back(NextRow(next, next));
+        fresh.push_back(NextRow(next, next, seen));
+        FSeen = std::max(FSeen, seen);
         if (next < 0) {
             kept = FRows.end();
             break;
@@ -149,8 +216,25 @@ void TTextRows::TextChanged(const TTextChange& AChange)
                 ++kept;
             if (kept != FRows.end() && kept->Start + delta == next)
                 break;
+            if (!wasWrapped && kept == FRows.end() && next >= oldNext + delta) {
+                cut = true;
+                break;
+            }
+        }
+        if (next > AChange.Start + FirstPiece) {
+            kept = FRows.end();
+            cut = true;
+            break;
         }
     } while (true);
+    if (next < 0) {
+        FNext = -1;
+    } else if (cut) {
+        FNext = next;
+    } else if (!wasWrapped) { // met a kept row: those beyond it are as they were, shifted
+        FNext = oldNext + delta;
+        FSeen = std::max(FSeen, oldSeen + delta);
+    }
 
     for (auto row = kept; row != FRows.end(); ++row) {
         row->Start += delta;
@@ -165,14 +249,6 @@ void TTextRows::TextChanged(const TTextChange& AChange)
     else
         FRows.erase(from + freshCount, from + replaced);
     std::copy(fresh.begin(), fresh.end(), FRows.begin() + first);
-}
-
-int64_t TTextRows::RowOf(int64_t APosition) const
-{
-    const auto after = std::upper_bound(FRows.begin(), FRows.end(), APosition, [](int64_t APos, const TRow& ARow) {
-        return APos < ARow.Start;
-    });
-    return std::max<int64_t>(0, (after - FRows.begin()) - 1);
 }
 
 int64_t TTextRows::XOf(int64_t ARow, int64_t APosition)

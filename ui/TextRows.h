@@ -56,37 +56,64 @@ struct TRow {
     int64_t Width;
 };
 
+// Rows are wrapped from the start of the text as far as they are asked for, and further a piece at a
+// time by WrapMore; until all are, RowCount is an estimate from the rows wrapped so far, and every
+// row asked for is wrapped exactly first.
 class TTextRows : public TTextSubscriber {
 public:
+    // The characters wrapped at once when the text or the width changes: a few screens of rows.
+    static constexpr int64_t FirstPiece = int64_t(1) << 16;
+
     // Subscribes to ADocument, which outlives the rows.
     TTextRows(const TTextDocument& ADocument, const QFont& AFont);
     ~TTextRows() override;
 
     const String& Text() const { return FDocument.Text(); }
-    // Re-wraps only as far as the rows change.
+    // Re-wraps only as far as the rows change, and a changed text no further than a piece beyond
+    // the change.
     void TextChanged(const TTextChange& AChange) override;
     // A negative width turns wrapping off; each line is then one row.
     void SetWrapWidth(int64_t AWidth);
     int64_t WrapWidth() const { return FWrapWidth; }
 
-    int64_t RowCount() const { return static_cast<int64_t>(FRows.size()); }
-    const TRow& Row(int64_t AIndex) const { return FRows[static_cast<size_t>(AIndex)]; }
+    // Whether every row is wrapped; where the rows wrapped so far end (the start of the first row
+    // not yet wrapped), -1 once all are.
+    bool Wrapped() const { return FNext < 0; }
+    int64_t WrappedTo() const { return FNext; }
+    // Wraps about ACharacters more of the text; false once all of it is wrapped.
+    bool WrapMore(int64_t ACharacters);
+
+    int64_t RowCount() const;
+    // The row AIndex (below RowCount, or ClampRow's answer).
+    const TRow& Row(int64_t AIndex) const;
+    // ARow within the rows there are: wrapped as far as it takes to know.
+    int64_t ClampRow(int64_t ARow) const;
     // The row that shows APosition: the last row starting at or before it.
     int64_t RowOf(int64_t APosition) const;
     // The x of APosition within its row ARow.
     int64_t XOf(int64_t ARow, int64_t APosition);
     // The position within ARow nearest to AX.
     int64_t PositionAt(int64_t ARow, int64_t AX);
+    // Of the rows wrapped so far.
     int64_t MaxWidth() const;
     TAdvances& Advances() { return FAdvances; }
 
 private:
-    // The row starting at AStart; ANext receives where the next row starts, or -1 after the last.
-    TRow NextRow(int64_t AStart, int64_t& ANext);
+    // The row starting at AStart; ANext receives where the next row starts, or -1 after the last,
+    // and ASeen the end of the characters looked at to find it.
+    TRow NextRow(int64_t AStart, int64_t& ANext, int64_t& ASeen) const;
+    // Wraps the next row.
+    void WrapOne() const;
+    // Wraps the first piece of the text anew.
     void WrapAll();
+    // The wrapped row that shows APosition, wrapping nothing more.
+    int64_t WrappedRowOf(int64_t APosition) const;
 
     const TTextDocument& FDocument;
-    std::vector<TRow> FRows;
     int64_t FWrapWidth = -1;
-    TAdvances FAdvances;
+    // The rows wrapped so far, from the start: all of them once FNext is -1, and never none.
+    mutable std::vector<TRow> FRows;
+    mutable int64_t FNext = -1; // where the first row not yet wrapped starts
+    mutable int64_t FSeen = 0;  // the end of the characters the wrapped rows depend on
+    mutable TAdvances FAdvances;
 };

@@ -190,6 +190,118 @@ TEST(TextRowsTest, EditsReWrapExactlyAsAFreshWrapWould)
     }
 }
 
+namespace {
+
+// A text of ALength units or so: words of the alphabet, blanks or none, line breaks, and pairs of
+// units beyond the first plane.
+String MixedText(std::mt19937& ARandom, size_t ALength, bool ABlanks)
+{
+    String text;
+    while (text.size() < ALength) {
+        switch (ARandom() % 12) {
+        case 0: text += u"\r\n"; break;
+        case 1: text += u"\U0001F600"; break;
+        case 2: text += ABlanks ? u"  " : u"++"; break;
+        default: text += RandomText(ARandom, 1 + ARandom() % 9, ABlanks ? u"abcWWmi\u79FB " : u"ABCxyz019/\u79FB"); break;
+        }
+    }
+    return text;
+}
+
+void ExpectSameRows(const TTextRows& ARows, const TTextRows& AFresh)
+{
+    ASSERT_EQ(ARows.RowCount(), AFresh.RowCount());
+    for (int64_t r = 0; r < ARows.RowCount(); ++r) {
+        ASSERT_EQ(ARows.Row(r).Start, AFresh.Row(r).Start) << "row " << r;
+        ASSERT_EQ(ARows.Row(r).End, AFresh.Row(r).End) << "row " << r;
+        ASSERT_EQ(ARows.Row(r).Width, AFresh.Row(r).Width) << "row " << r;
+    }
+}
+
+} // namespace
+
+// Rows wrapped a piece at a time, and edited while only some are, end as a wrap in one go of the
+// text as it ends.
+TEST(TextRowsTest, AWrapFinishedInPiecesEqualsAWrapInOneGo)
+{
+    std::mt19937 random(21);
+    const QFont font = QApplication::font();
+    for (int trial = 0; trial < 24; ++trial) {
+        SCOPED_TRACE(trial);
+        const int64_t width = (40 + random() % 400) * 64;
+        TTextDocument document;
+        TTextRows rows(document, font);
+        rows.SetWrapWidth(trial % 6 == 0 ? -1 : width);
+        document.Replace(0, 0, MixedText(random, 3 * TTextRows::FirstPiece, trial % 2 == 0), TEditKind::Lines);
+        ASSERT_FALSE(rows.Wrapped());
+        for (int step = 0; step < 12; ++step) {
+            rows.WrapMore(random() % 5000);
+            // An edit anywhere: among the rows wrapped, near their end, or beyond.
+            const auto size = static_cast<int64_t>(rows.Text().size());
+            const int64_t wrapped = rows.Wrapped() ? size : rows.WrappedTo();
+            int64_t start = step % 3 == 0 ? int64_t(random() % (size + 1))
+                : step % 3 == 1         ? int64_t(random() % 2000)
+                                        : std::clamp<int64_t>(wrapped - 50 + random() % 100, 0, size);
+            int64_t end = std::min<int64_t>(size, start + random() % 60);
+            start = document.Snap(start);
+            end = document.Snap(end);
+            String with = MixedText(random, random() % 40, random() % 2 == 0);
+            if (step == 5)
+                with += MixedText(random, 2 * TTextRows::FirstPiece, true); // a paste of more than a piece
+            document.Replace(start, end, with, TEditKind::Edit);
+        }
+        while (rows.WrapMore(1 + random() % 70000)) {
+        }
+        ASSERT_TRUE(rows.Wrapped());
+        TTextDocument copy;
+        TTextRows fresh(copy, font);
+        fresh.SetWrapWidth(trial % 6 == 0 ? -1 : width);
+        copy.Replace(0, 0, rows.Text(), TEditKind::Lines);
+        fresh.WrapMore(INT64_MAX);
+        ExpectSameRows(rows, fresh);
+    }
+}
+
+// Right after a long text arrives only its first rows are wrapped: the caret, the selection and
+// scrolling are exact all the same, and the rest is wrapped between events.
+TEST_F(TextAreaTest, CaretSelectionAndScrollingBeforeTheWrapIsFinished)
+{
+    std::mt19937 random(5);
+    const String text = RandomText(random, 40 * TTextRows::FirstPiece, u"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/");
+    FMemo->Lines().Add(text);
+    const TTextRows& rows = FMemo->Rows();
+    ASSERT_FALSE(rows.Wrapped());
+    Key(Qt::Key_End, Qt::ControlModifier);
+    EXPECT_EQ(FMemo->CaretPosition(), static_cast<int64_t>(FMemo->Text().size()));
+    EXPECT_EQ(FMemo->verticalScrollBar()->value(), FMemo->verticalScrollBar()->maximum());
+    EXPECT_EQ(FMemo->verticalScrollBar()->maximum() + FMemo->verticalScrollBar()->pageStep(), rows.RowCount());
+    Key(Qt::Key_Home, Qt::ControlModifier);
+    EXPECT_EQ(FMemo->verticalScrollBar()->value(), 0);
+
+    FMemo->Lines().Clear();
+    FMemo->Lines().Add(text);
+    ASSERT_FALSE(rows.Wrapped());
+    Key(Qt::Key_PageDown);
+    Key(Qt::Key_Down, Qt::ShiftModifier);
+    Key(Qt::Key_End, Qt::ShiftModifier);
+    const int64_t caret = FMemo->CaretPosition();
+    EXPECT_EQ(caret, rows.Row(rows.RowOf(caret) - 1).End); // the end of the row the caret is on, where the next starts
+    EXPECT_GT(FMemo->SelectionEnd(), FMemo->SelectionStart());
+    // Left to itself, the window wraps the rest between events and the scroll range becomes exact.
+    ASSERT_FALSE(rows.Wrapped());
+    for (int i = 0; i < 500 && !rows.Wrapped(); ++i)
+        QApplication::processEvents();
+    ASSERT_TRUE(rows.Wrapped());
+    EXPECT_EQ(FMemo->verticalScrollBar()->maximum() + FMemo->verticalScrollBar()->pageStep(), rows.RowCount());
+    EXPECT_EQ(FMemo->CaretPosition(), caret);
+
+    FMemo->Lines().Clear();
+    FMemo->Lines().Add(text);
+    Key(Qt::Key_A, Qt::ControlModifier);
+    Key(Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QApplication::clipboard()->text().size(), qsizetype(text.size() + 1)); // the line's CR LF as LF
+}
+
 TEST_F(TextAreaTest, TypingEnterAndPasteKeepCrLf)
 {
     Type("abc");

@@ -61,8 +61,7 @@ int TMemo::WrapWidth() const
 
 void TMemo::TextChanged(const TTextChange& AChange)
 {
-    FAnchor = AChange.Follow(FAnchor);
-    FCaret = AChange.Follow(FCaret);
+    FCaret.Follow(AChange);
     Changed();
 }
 
@@ -138,8 +137,7 @@ void TMemo::TLines::EndUpdate()
 
 void TMemo::SelectAll()
 {
-    FAnchor = 0;
-    MoveCaret(static_cast<int64_t>(FDocument.Text().size()), true);
+    SetSelection(0, static_cast<int64_t>(FDocument.Text().size()));
 }
 
 String TMemo::SelectedText() const
@@ -181,33 +179,35 @@ void TMemo::Undo()
     const auto restored = FDocument.Undo();
     if (!restored)
         return;
-    FAnchor = restored->first;
-    MoveCaret(restored->second, true);
+    SetSelection(restored->first, restored->second);
 }
 
 void TMemo::SetSelection(int64_t AAnchor, int64_t ACaret)
 {
-    FAnchor = FDocument.Snap(AAnchor);
-    MoveCaret(ACaret, true);
+    FCaret.Select(AAnchor, ACaret);
+    CaretMoved(true);
 }
 
 void TMemo::MoveCaret(int64_t APosition, bool AExtend)
 {
-    FCaret = FDocument.Snap(APosition);
-    if (!AExtend)
-        FAnchor = FCaret;
-    FCaretAtRowEnd = false;
-    FDesiredX = -1;
-    EnsureCaretVisible();
+    FCaret.MoveTo(APosition, AExtend);
+    CaretMoved(true);
+}
+
+void TMemo::CaretMoved(bool AScrollToIt)
+{
+    if (AScrollToIt)
+        EnsureCaretVisible();
     RestartBlink();
     viewport()->update();
-    FAnnouncer.CaretMoved(FCaret, SelectionStart(), SelectionEnd());
+    FAnnouncer.CaretMoved(FCaret.Position(), SelectionStart(), SelectionEnd());
 }
 
 int64_t TMemo::CaretRow() const
 {
-    const int64_t row = FRows.RowOf(FCaret);
-    if (FCaretAtRowEnd && row > 0 && FRows.Row(row - 1).End == FCaret && FRows.Row(row).Start == FCaret)
+    const int64_t caret = FCaret.Position();
+    const int64_t row = FRows.RowOf(caret);
+    if (FCaret.AtRowEnd() && row > 0 && FRows.Row(row - 1).End == caret && FRows.Row(row).Start == caret)
         return row - 1;
     return row;
 }
@@ -220,7 +220,7 @@ int TMemo::VisibleRows() const
 QRect TMemo::CharacterRect(int64_t APosition) const
 {
     APosition = FDocument.Snap(APosition);
-    const int64_t row = APosition == FCaret ? CaretRow() : FRows.RowOf(APosition);
+    const int64_t row = APosition == FCaret.Position() ? CaretRow() : FRows.RowOf(APosition);
     const int64_t x = FRows.XOf(row, APosition) / Unit;
     int64_t width = 0;
     if (APosition < FRows.Row(row).End) {
@@ -235,7 +235,7 @@ QRect TMemo::CharacterRect(int64_t APosition) const
 
 QRect TMemo::CaretRect() const
 {
-    const QRect box = CharacterRect(FCaret);
+    const QRect box = CharacterRect(FCaret.Position());
     return QRect(box.left(), box.top(), 1, box.height());
 }
 
@@ -278,7 +278,7 @@ void TMemo::EnsureCaretVisible()
     else if (row >= first + VisibleRows())
         verticalScrollBar()->setValue(static_cast<int>(row - VisibleRows() + 1));
     if (FWrap == TWrap::NoWrap) {
-        const int64_t x = FRows.XOf(row, FCaret) / Unit + Margin;
+        const int64_t x = FRows.XOf(row, FCaret.Position()) / Unit + Margin;
         const int left = horizontalScrollBar()->value();
         const int width = viewport()->width();
         if (x < left)
@@ -317,8 +317,9 @@ void TMemo::AutoScroll()
         else if (point.x() >= viewport()->width())
             across->setValue(across->value() + across->singleStep());
     }
-    FCaret = PositionAt(point);
-    viewport()->update();
+    // The selection follows the mouse; the view has scrolled as far as it should.
+    FCaret.MoveTo(PositionAt(point), true);
+    CaretMoved(false);
 }
 
 // ---- painting
@@ -485,10 +486,10 @@ void TMemo::keyPressEvent(QKeyEvent* AEvent)
 
 void TMemo::MoveToRow(int64_t ARow, bool AExtend)
 {
-    const int64_t x = FDesiredX >= 0 ? FDesiredX : FRows.XOf(CaretRow(), FCaret);
+    const int64_t x = FCaret.DesiredX() >= 0 ? FCaret.DesiredX() : FRows.XOf(CaretRow(), FCaret.Position());
     const int64_t row = FRows.ClampRow(ARow);
     MoveCaret(FRows.PositionAt(row, x), AExtend);
-    FDesiredX = x;
+    FCaret.SetDesiredX(x);
 }
 
 void TMemo::Perform(TKeyCommand ACommand)
@@ -502,12 +503,12 @@ void TMemo::Perform(TKeyCommand ACommand)
     case TEditCommand::Paste: Paste(); break;
     case TEditCommand::Undo: Undo(); break;
     // Without Shift a selection collapses to the side moved to.
-    case TEditCommand::CharLeft: MoveCaret(selected && !extend ? SelectionStart() : FDocument.PreviousBoundary(FCaret), extend); break;
-    case TEditCommand::CharRight: MoveCaret(selected && !extend ? SelectionEnd() : FDocument.NextBoundary(FCaret), extend); break;
+    case TEditCommand::CharLeft: MoveCaret(selected && !extend ? SelectionStart() : FDocument.PreviousBoundary(FCaret.Position()), extend); break;
+    case TEditCommand::CharRight: MoveCaret(selected && !extend ? SelectionEnd() : FDocument.NextBoundary(FCaret.Position()), extend); break;
     case TEditCommand::WordLeft:
-        MoveCaret(selected && !extend ? SelectionStart() : FDocument.WordStart(FDocument.PreviousBoundary(FCaret)), extend);
+        MoveCaret(selected && !extend ? SelectionStart() : FDocument.WordStart(FDocument.PreviousBoundary(FCaret.Position())), extend);
         break;
-    case TEditCommand::WordRight: MoveCaret(selected && !extend ? SelectionEnd() : FDocument.WordEnd(FCaret), extend); break;
+    case TEditCommand::WordRight: MoveCaret(selected && !extend ? SelectionEnd() : FDocument.WordEnd(FCaret.Position()), extend); break;
     case TEditCommand::RowUp: MoveToRow(CaretRow() - 1, extend); break;
     case TEditCommand::RowDown: MoveToRow(CaretRow() + 1, extend); break;
     case TEditCommand::PageUp:
@@ -522,12 +523,12 @@ void TMemo::Perform(TKeyCommand ACommand)
     case TEditCommand::TextStart: MoveCaret(0, extend); break;
     case TEditCommand::RowEnd:
         MoveCaret(FRows.Row(CaretRow()).End, extend);
-        FCaretAtRowEnd = true;
+        FCaret.SetAtRowEnd(true);
         EnsureCaretVisible();
         break;
     case TEditCommand::TextEnd: MoveCaret(static_cast<int64_t>(FDocument.Text().size()), extend); break;
-    case TEditCommand::DeleteBack: DeleteText(selected ? SelectionStart() : FDocument.PreviousBoundary(FCaret), selected ? SelectionEnd() : FCaret); break;
-    case TEditCommand::DeleteForward: DeleteText(selected ? SelectionStart() : FCaret, selected ? SelectionEnd() : FDocument.NextBoundary(FCaret)); break;
+    case TEditCommand::DeleteBack: DeleteText(selected ? SelectionStart() : FDocument.PreviousBoundary(FCaret.Position()), selected ? SelectionEnd() : FCaret.Position()); break;
+    case TEditCommand::DeleteForward: DeleteText(selected ? SelectionStart() : FCaret.Position(), selected ? SelectionEnd() : FDocument.NextBoundary(FCaret.Position())); break;
     case TEditCommand::NewLine: InsertText(u"\r\n"); break;
     }
 }
@@ -536,9 +537,8 @@ void TMemo::inputMethodEvent(QInputMethodEvent* AEvent)
 {
     if (!AEvent->commitString().isEmpty() || AEvent->replacementLength() > 0) {
         if (AEvent->replacementLength() > 0) {
-            const int64_t start = FDocument.Snap(FCaret + AEvent->replacementStart());
-            FAnchor = start;
-            FCaret = FDocument.Snap(start + AEvent->replacementLength());
+            const int64_t start = FCaret.Position() + AEvent->replacementStart();
+            FCaret.Select(start, FDocument.Snap(start) + AEvent->replacementLength());
         }
         InsertText(FromQString(AEvent->commitString()));
     }
@@ -561,9 +561,9 @@ QVariant TMemo::inputMethodQuery(Qt::InputMethodQuery AQuery) const
     case Qt::ImSurroundingText:
         return ToQString(FDocument.Text().substr(static_cast<size_t>(row.Start), static_cast<size_t>(row.End - row.Start)));
     case Qt::ImCursorPosition:
-        return static_cast<int>(FCaret - row.Start);
+        return static_cast<int>(FCaret.Position() - row.Start);
     case Qt::ImAnchorPosition:
-        return static_cast<int>(std::clamp(FAnchor, row.Start, row.End) - row.Start);
+        return static_cast<int>(std::clamp(FCaret.Anchor(), row.Start, row.End) - row.Start);
     case Qt::ImCurrentSelection:
         return ToQString(SelectedText());
     case Qt::ImHints:
@@ -585,7 +585,7 @@ void TMemo::mousePressEvent(QMouseEvent* AEvent)
     bool atRowEnd = false;
     const int64_t position = PositionAt(AEvent->position().toPoint(), &atRowEnd);
     MoveCaret(position, AEvent->modifiers() & Qt::ShiftModifier);
-    FCaretAtRowEnd = atRowEnd;
+    FCaret.SetAtRowEnd(atRowEnd);
     FSelecting = true;
     FLastMouse = AEvent->position().toPoint();
 }
@@ -614,8 +614,7 @@ void TMemo::mouseDoubleClickEvent(QMouseEvent* AEvent)
     if (AEvent->button() != Qt::LeftButton)
         return;
     const int64_t position = PositionAt(AEvent->position().toPoint());
-    FAnchor = FDocument.WordStart(position);
-    MoveCaret(FDocument.WordEnd(position), true);
+    SetSelection(FDocument.WordStart(position), FDocument.WordEnd(position));
 }
 
 void TMemo::contextMenuEvent(QContextMenuEvent* AEvent)
@@ -665,7 +664,7 @@ void TMemo::dropEvent(QDropEvent* AEvent)
 {
     const int64_t position = PositionAt(AEvent->position().toPoint());
     FDropPosition = -1;
-    FAnchor = FCaret = position;
+    FCaret.MoveTo(position, false);
     InsertText(FromQString(AEvent->mimeData()->text()));
     setFocus(Qt::OtherFocusReason);
     AEvent->acceptProposedAction();

@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "commands/MainView.h"
+#include "text/CaretModel.h"
 #include "text/KeyMap.h"
 #include "text/TextDocument.h"
 #include "ui/TextAreaAccessible.h"
@@ -29,9 +30,9 @@ public:
     // The width rows are wrapped to, in pixels; negative when wrapping is off.
     int WrapWidth() const;
 
-    int64_t CaretPosition() const { return FCaret; }
-    int64_t SelectionStart() const { return std::min(FAnchor, FCaret); }
-    int64_t SelectionEnd() const { return std::max(FAnchor, FCaret); }
+    int64_t CaretPosition() const { return FCaret.Position(); }
+    int64_t SelectionStart() const { return FCaret.SelectionStart(); }
+    int64_t SelectionEnd() const { return FCaret.SelectionEnd(); }
     // Moves the caret to ACaret, selecting from AAnchor; both are put on character boundaries.
     void SetSelection(int64_t AAnchor, int64_t ACaret);
     String SelectedText() const;
@@ -96,6 +97,9 @@ private:
     void Type(const String& AText);
     void Changed();
     void MoveCaret(int64_t APosition, bool AExtend);
+    // What follows any move of the caret: scrolled to (when asked), blinking anew, repainted,
+    // announced to assistive tools.
+    void CaretMoved(bool AScrollToIt);
     // To the row ARow (clamped), at the x kept while moving up and down.
     void MoveToRow(int64_t ARow, bool AExtend);
     // A command of the key map.
@@ -117,10 +121,7 @@ private:
     TTextAreaAnnouncer FAnnouncer;
     TLines FLines {*this};
     int FUpdateCount = 0;
-    int64_t FAnchor = 0;
-    int64_t FCaret = 0;
-    int64_t FDesiredX = -1; // kept while moving up and down
-    bool FCaretAtRowEnd = false;
+    TCaretModel FCaret {FDocument};
     bool FCaretShown = false;
     bool FSelecting = false;
     QPoint FLastMouse;

@@ -34,7 +34,7 @@ TMemo::TMemo(QWidget* AParent, TWrap AWrap)
     : QAbstractScrollArea(AParent)
     , FWrap(AWrap)
     , FRows(FDocument, font())
-    , FAnnouncer(this, FDocument)
+    , FAnnouncer(this, FDocument, FCaret)
 {
     FDocument.Subscribe(*this);
     FDocument.Subscribe(FAnnouncer);
@@ -200,7 +200,7 @@ void TMemo::CaretMoved(bool AScrollToIt)
         EnsureCaretVisible();
     RestartBlink();
     viewport()->update();
-    FAnnouncer.CaretMoved(FCaret.Position(), SelectionStart(), SelectionEnd());
+    FAnnouncer.CaretMoved();
 }
 
 int64_t TMemo::CaretRow() const

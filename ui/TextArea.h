@@ -9,7 +9,7 @@
 #include "text/CaretModel.h"
 #include "text/KeyMap.h"
 #include "text/TextDocument.h"
-#include "ui/TextAreaAccessible.h"
+#include "ui/TextAreaAnnouncer.h"
 #include "ui/TextRows.h"
 
 class QMenu;
@@ -118,10 +118,10 @@ private:
     TWrap FWrap;
     TTextDocument FDocument;
     mutable TTextRows FRows; // its advance cache fills as rows are measured
+    TCaretModel FCaret {FDocument};
     TTextAreaAnnouncer FAnnouncer;
     TLines FLines {*this};
     int FUpdateCount = 0;
-    TCaretModel FCaret {FDocument};
     bool FCaretShown = false;
     bool FSelecting = false;
     QPoint FLastMouse;

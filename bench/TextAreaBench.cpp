@@ -27,6 +27,7 @@
 #include "platform/MemoryStream.h"
 #include "platform/RecordingShell.h"
 #include "ui/ImageView.h"
+#include "ui/MainViewAdapters.h"
 #include "ui/QtString.h"
 #include "ui/TextArea.h"
 #include "ui/Unit1.h"
@@ -117,7 +118,8 @@ TForm1& Form()
         created->show();
         if (!QTest::qWaitForWindowExposed(created))
             qFatal("the window was never shown");
-        TBenchView view(created->Memo1->Lines());
+        TMemoLinesAdapter lines(*created->Memo1);
+        TBenchView view(lines);
         PictureFileToText(view);
         return created;
     }();
@@ -148,7 +150,8 @@ void PictureFileToTextFloor(benchmark::State& AState)
 void PictureFileToTextOurTextArea(benchmark::State& AState)
 {
     TMemo* memo = Form().Memo1;
-    TBenchView view(memo->Lines());
+    TMemoLinesAdapter lines(*memo);
+    TBenchView view(lines);
     for (auto _ : AState) {
         PictureFileToText(view);
         PaintNow(memo->viewport());
@@ -162,7 +165,8 @@ void PictureFileToTextOurTextArea(benchmark::State& AState)
 void KeyPressRightAfterTheCommand(benchmark::State& AState)
 {
     TMemo* memo = Form().Memo1;
-    TBenchView view(memo->Lines());
+    TMemoLinesAdapter lines(*memo);
+    TBenchView view(lines);
     for (auto _ : AState) {
         AState.PauseTiming();
         PictureFileToText(view);
@@ -232,8 +236,9 @@ void TypeInTheMiddleAndPaint(benchmark::State& AState)
 void TextToFileOnThatText(benchmark::State& AState)
 {
     TMemo* memo = Form().Memo1;
-    TBenchView view(memo->Lines(), memo);
-    TBenchView fresh(memo->Lines());
+    TMemoLinesAdapter lines(*memo);
+    TBenchView view(lines, memo);
+    TBenchView fresh(lines);
     PictureFileToText(fresh);
     for (auto _ : AState)
         TextToFile(view);
@@ -274,7 +279,8 @@ void TextToPictureOnALargeJpeg(benchmark::State& AState)
     TIdEncoderMIME encoder(nullptr);
     memo->Lines().Clear();
     memo->Lines().Add(encoder.Encode(jpeg));
-    TBenchView view(memo->Lines(), memo, &form.Image1->Picture());
+    TMemoLinesAdapter lines(*memo);
+    TBenchView view(lines, memo, &form.Image1->Picture());
     for (auto _ : AState) {
         TextToPicture(view);
         form.Image1->repaint();

@@ -3,7 +3,7 @@
 // with a preview of the selected picture beside the file list.
 #include <QStringList>
 
-#include "commands/MainView.h"
+#include "platform/String.h"
 
 class QFileDialog;
 class QLabel;
@@ -13,13 +13,14 @@ class QWidget;
 // a parenthesised pattern list keeps its text before it.
 QStringList ConvertFilter(const String& AFilter);
 
-class TOpenPictureDialog : public TPictureDialog {
+class TOpenPictureDialog {
 public:
     TOpenPictureDialog(QWidget* AOwner, const String& AFilter);
-    ~TOpenPictureDialog() override;
+    ~TOpenPictureDialog();
 
-    bool Execute() override;
-    String FileName() const override { return FFileName; }
+    // Runs the dialog modally; true when the user chose a file, whose full path FileName gives.
+    bool Execute();
+    String FileName() const { return FFileName; }
 
     QFileDialog& Dialog() { return *FDialog; }
     QLabel& Preview() { return *FPreview; }

@@ -5,7 +5,7 @@
 #include <QBasicTimer>
 #include <functional>
 
-#include "commands/MainView.h"
+#include "platform/String.h"
 #include "text/CaretModel.h"
 #include "text/KeyMap.h"
 #include "text/TextDocument.h"
@@ -23,7 +23,22 @@ public:
     enum class TWrap { Wrap, NoWrap };
     TMemo(QWidget* AParent, TWrap AWrap);
 
-    TMemoLines& Lines() { return FLines; }
+    // The text as lines, as the program adds them: each ended by CR LF; a run of changes between
+    // BeginUpdate and EndUpdate repaints once, at the last EndUpdate.
+    class TLines {
+    public:
+        explicit TLines(TMemo& AMemo) : FMemo(AMemo) {}
+        void Clear();
+        void Add(const String& AText);
+        // The text is taken over, not copied.
+        void Add(String&& AText);
+        void BeginUpdate();
+        void EndUpdate();
+
+    private:
+        TMemo& FMemo;
+    };
+    TLines& Lines() { return FLines; }
     const TTextDocument& Document() const { return FDocument; }
     String Text() const { return FDocument.Text(); }
     const TTextRows& Rows() const { return FRows; }
@@ -79,18 +94,6 @@ protected:
     void scrollContentsBy(int ADx, int ADy) override;
 
 private:
-    class TLines : public TMemoLines {
-    public:
-        explicit TLines(TMemo& AMemo) : FMemo(AMemo) {}
-        void Clear() override;
-        void Add(const String& AText) override;
-        void Add(String&& AText) override;
-        void BeginUpdate() override;
-        void EndUpdate() override;
-
-    private:
-        TMemo& FMemo;
-    };
 
     // The caret and the selection follow the text; the view is brought up to date.
     void TextChanged(const TTextChange& AChange) override;

@@ -1,3 +1,4 @@
+#include "ui/MainViewAdapters.h"
 #include "ui/Unit1.h"
 
 #include <QAccessible>
@@ -190,6 +191,8 @@ void TForm1::CreateControls()
     StatusBar1->addWidget(panel);
 
     FOpenPictureDialog1 = std::make_unique<TOpenPictureDialog>(this, OpenPictureDialog1Filter);
+    FOpenPictureDialog1View = std::make_unique<TPictureDialogAdapter>(*FOpenPictureDialog1);
+    FMemo1Lines = std::make_unique<TMemoLinesAdapter>(*Memo1);
 }
 
 void TForm1::SetTabOrder()
@@ -345,12 +348,12 @@ void TForm1::ShowMessage(const String& AMessage)
 
 TPictureDialog& TForm1::OpenPictureDialog1()
 {
-    return *FOpenPictureDialog1;
+    return *FOpenPictureDialog1View;
 }
 
 TMemoLines& TForm1::Memo1Lines()
 {
-    return Memo1->Lines();
+    return *FMemo1Lines;
 }
 
 std::u16string_view TForm1::Memo1Text()

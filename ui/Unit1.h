@@ -18,6 +18,8 @@ class QStatusBar;
 class TImage;
 class TMemo;
 class TOpenPictureDialog;
+class TPictureDialogAdapter;
+class TMemoLinesAdapter;
 class TPageControl;
 
 // Program-wide texts, set when the window is created.
@@ -83,6 +85,11 @@ public:
     QPushButton* Button5;
     QStatusBar* StatusBar1;
     std::unique_ptr<TOpenPictureDialog> FOpenPictureDialog1;
+
+private:
+    // Memo1 and the dialog as the commands see them.
+    std::unique_ptr<TPictureDialogAdapter> FOpenPictureDialog1View;
+    std::unique_ptr<TMemoLinesAdapter> FMemo1Lines;
 
 protected:
     void dragEnterEvent(QDragEnterEvent* AEvent) override;

@@ -115,9 +115,9 @@ int TBase64Encoding::DecodeChunk(const unsigned char* AInput, int ACount, unsign
     // With vector instructions the characters are first gathered out of the blanks, line breaks
     // and other bytes around them, and then decoded a block at a time.
     const TBase64Kernels& kernels = Base64Kernels();
-    unsigned char kept[ChunkSize + 64];
+    unsigned char kept[ViewPieceSize + 64];
     size_t keptCount = 0;
-    const size_t looked = ACount <= ChunkSize ? kernels.KeepCharacters(AInput, static_cast<size_t>(ACount), kept, keptCount) : 0;
+    const size_t looked = ACount <= ViewPieceSize ? kernels.KeepCharacters(AInput, static_cast<size_t>(ACount), kept, keptCount) : 0;
     size_t i = 0;
     for (; i < keptCount && steps.Step != 0; ++i)
         steps.Take(Values[kept[i]]);
@@ -157,12 +157,13 @@ int64_t TBase64Encoding::DoDecode(TStream& AInput, TStream& AOutput) const
     TState state;
     int64_t total = 0;
     for (;;) {
-        // A chunk of up to 1024 bytes: read in place from a stream's view, else into the buffer.
+        // A piece read in place from a stream's view, else a chunk of up to 1024 bytes read into
+        // the buffer.
         int64_t available = 0;
         const unsigned char* chunk = AInput.ReadView(available);
         int n;
         if (chunk) {
-            n = static_cast<int>(std::min<int64_t>(available, ChunkSize));
+            n = static_cast<int>(std::min<int64_t>(available, ViewPieceSize));
             AInput.Seek(n, TSeekOrigin::soCurrent);
         } else {
             chunk = buffer;

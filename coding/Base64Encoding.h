@@ -28,9 +28,12 @@ public:
         unsigned char Pending = 0;
     };
     static constexpr int ChunkSize = 1024;
+    // From a stream's view the bytes are taken in larger pieces, where they are read in place:
+    // the result is the same wherever pieces end, and fewer pieces cost less.
+    static constexpr int ViewPieceSize = 16 * ChunkSize;
 
-    // Decodes one chunk of ACount bytes into AOutput (room for ACount * 3 / 4 + 1 bytes); answers
-    // the number of complete bytes.
+    // Decodes one chunk of ACount bytes (at most ViewPieceSize, for the vector code) into AOutput
+    // (room for ACount * 3 / 4 + 1 bytes); answers the number of complete bytes.
     static int DecodeChunk(const unsigned char* AInput, int ACount, unsigned char* AOutput, TState& AState);
 
 protected:

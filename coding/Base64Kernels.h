@@ -26,5 +26,6 @@ namespace simd {
 extern const TBase64Kernels PortableKernels; // does nothing: the callers' own loops do it all
 extern const TBase64Kernels Ssse3Kernels;
 extern const TBase64Kernels Avx2Kernels;
+extern const TBase64Kernels Avx512BwKernels;
 extern const TBase64Kernels Avx512VbmiKernels;
 } // namespace simd

@@ -18,13 +18,14 @@ const TLevel Levels[] = {
     {TSimdLevel::Portable, "portable", [] { return true; }, &simd::PortableKernels},
     {TSimdLevel::Ssse3, "SSSE3", [] { return __builtin_cpu_supports("ssse3") != 0; }, &simd::Ssse3Kernels},
     {TSimdLevel::Avx2, "AVX2", [] { return __builtin_cpu_supports("avx2") != 0; }, &simd::Avx2Kernels},
-    {TSimdLevel::Avx512Vbmi, "AVX-512 VBMI",
+    {TSimdLevel::Avx512Bw, "AVX-512 BW",
         [] {
-            return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vl")
-                && __builtin_cpu_supports("avx512vbmi") && __builtin_cpu_supports("bmi")
+            return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("bmi")
                 && __builtin_cpu_supports("popcnt");
         },
-        &simd::Avx512VbmiKernels},
+        &simd::Avx512BwKernels},
+    {TSimdLevel::Avx512Vbmi, "AVX-512 VBMI",
+        [] { return __builtin_cpu_supports("avx512vl") && __builtin_cpu_supports("avx512vbmi"); }, &simd::Avx512VbmiKernels},
 };
 
 const TLevel& LevelOf(TSimdLevel ALevel)

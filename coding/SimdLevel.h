@@ -2,7 +2,7 @@
 // The vector instructions the coders use, chosen once on first use from what the processor offers.
 #include <vector>
 
-enum class TSimdLevel { Portable, Ssse3, Avx2, Avx512Vbmi };
+enum class TSimdLevel { Portable, Ssse3, Avx2, Avx512Bw, Avx512Vbmi };
 
 // The level in use.
 TSimdLevel SimdLevel();

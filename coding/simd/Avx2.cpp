@@ -88,16 +88,28 @@ size_t Decode(const unsigned char* AIn, size_t ABlocks, unsigned char* AOut)
     return done;
 }
 
+// The 32 bytes of ABlock but the one or two whose bits are set in ASkip, by whole overlapping
+// stores, as the 512-bit code does it; reads 32 bytes past the block. Answers the bytes kept.
+size_t KeepAroundTwo(const unsigned char* ABlock, uint32_t ASkip, unsigned char* AOut)
+{
+    auto copy = [](const unsigned char* AFrom, unsigned char* ATo) {
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(ATo), _mm256_loadu_si256(reinterpret_cast<const __m256i*>(AFrom)));
+    };
+    const auto first = static_cast<size_t>(__builtin_ctz(ASkip));
+    copy(ABlock, AOut);
+    copy(ABlock + first + 1, AOut + first);
+    const uint32_t rest = ASkip & (ASkip - 1);
+    if (rest == 0)
+        return 31;
+    const auto second = static_cast<size_t>(__builtin_ctz(rest));
+    copy(ABlock + second + 1, AOut + second - 1);
+    return 30;
+}
+
 size_t Keep(const unsigned char* AIn, size_t ACount, unsigned char* AOut, size_t& AKept)
 {
-    // A byte is outside the alphabet when the classes of its high and low halves share a bit:
-    // bit 0 high half 2 and low half not B or F; bit 1 high 3, low 10 or more; bit 2 high 4 or 6,
-    // low 0; bit 3 high 5 or 7, low 11 or more; bit 4 high 0, 1 or 8 and above, any low half.
-    const __m256i highClasses = _mm256_setr_epi8(16, 16, 1, 2, 4, 8, 4, 8, 16, 16, 16, 16, 16, 16, 16, 16, 16, 16, 1, 2, 4, 8, 4, 8, 16, 16, 16, 16,
-        16, 16, 16, 16);
-    const __m256i lowClasses = _mm256_setr_epi8(16 | 1 | 4, 17, 17, 17, 17, 17, 17, 17, 17, 17, 16 | 1 | 2, 16 | 2 | 8, 16 | 1 | 2 | 8, 16 | 1 | 2 | 8,
-        16 | 1 | 2 | 8, 16 | 2 | 8, 16 | 1 | 4, 17, 17, 17, 17, 17, 17, 17, 17, 17, 16 | 1 | 2, 16 | 2 | 8, 16 | 1 | 2 | 8, 16 | 1 | 2 | 8, 16 | 1 | 2 | 8,
-        16 | 2 | 8);
+    const __m256i highClasses = _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(HighNibbleClasses.data())));
+    const __m256i lowClasses = _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(LowNibbleClasses.data())));
     const __m256i nibble = _mm256_set1_epi8(0x0F);
     size_t at = 0;
     size_t kept = 0;
@@ -106,19 +118,14 @@ size_t Keep(const unsigned char* AIn, size_t ACount, unsigned char* AOut, size_t
         const __m256i high = _mm256_shuffle_epi8(highClasses, _mm256_and_si256(_mm256_srli_epi16(in, 4), nibble));
         const __m256i low = _mm256_shuffle_epi8(lowClasses, _mm256_and_si256(in, nibble));
         const __m256i inside = _mm256_cmpeq_epi8(_mm256_and_si256(high, low), _mm256_setzero_si256());
-        const auto mask = static_cast<uint32_t>(_mm256_movemask_epi8(inside)); // set where the byte is a character
-        if (mask == 0xFFFFFFFFu) {
+        const auto other = ~static_cast<uint32_t>(_mm256_movemask_epi8(inside)); // set where the byte is no character
+        if (other == 0) {
             _mm256_storeu_si256(reinterpret_cast<__m256i*>(AOut + kept), in);
             kept += 32;
-            continue;
-        }
-        // Each quarter through the shuffle that moves its kept bytes to the front.
-        for (int quarter = 0; quarter < 4; ++quarter) {
-            const unsigned bits = (mask >> (8 * quarter)) & 0xFF;
-            const __m128i part = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(AIn + at + 8 * quarter));
-            const __m128i moved = _mm_shuffle_epi8(part, _mm_loadl_epi64(reinterpret_cast<const __m128i*>(KeepShuffles[bits].data())));
-            _mm_storel_epi64(reinterpret_cast<__m128i*>(AOut + kept), moved);
-            kept += static_cast<size_t>(__builtin_popcount(bits));
+        } else if (at + 2 * 32 <= ACount && __builtin_popcount(other) <= 2) {
+            kept += KeepAroundTwo(AIn + at, other, AOut + kept);
+        } else {
+            kept += KeepByEighths(AIn + at, ~other, 4, AOut + kept);
         }
     }
     AKept = kept;

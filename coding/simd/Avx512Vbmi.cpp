@@ -8,6 +8,7 @@
 #include "coding/Base64Kernels.h"
 #include "coding/MimeEncoder.h"
 #include "coding/simd/Vectors.h"
+#include "coding/simd/Vectors512.h"
 
 namespace simd {
 
@@ -135,47 +136,14 @@ size_t Keep(const unsigned char* AIn, size_t ACount, unsigned char* AOut, size_t
             kept += static_cast<size_t>(64 - __builtin_popcountll(other));
             continue;
         }
-        // Each eighth through the shuffle that moves its kept bytes to the front.
-        const uint64_t mask = ~static_cast<uint64_t>(other);
-        for (int eighth = 0; eighth < 8; ++eighth) {
-            const unsigned bits = (mask >> (8 * eighth)) & 0xFF;
-            const __m128i part = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(AIn + at + 8 * eighth));
-            const __m128i moved = _mm_shuffle_epi8(part, _mm_loadl_epi64(reinterpret_cast<const __m128i*>(KeepShuffles[bits].data())));
-            _mm_storel_epi64(reinterpret_cast<__m128i*>(AOut + kept), moved);
-            kept += static_cast<size_t>(__builtin_popcount(bits));
-        }
+        kept += KeepByEighths(AIn + at, ~static_cast<uint64_t>(other), 8, AOut + kept);
     }
     AKept = kept;
     return at;
 }
 
-size_t Widen(const unsigned char* AIn, size_t ACount, char16_t* AOut)
-{
-    size_t done = 0;
-    for (; done + 64 <= ACount; done += 64) {
-        const __m512i low = _mm512_cvtepu8_epi16(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(AIn + done)));
-        const __m512i high = _mm512_cvtepu8_epi16(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(AIn + done + 32)));
-        _mm512_storeu_si512(AOut + done, low);
-        _mm512_storeu_si512(AOut + done + 32, high);
-    }
-    return done;
-}
-
-size_t Narrow(const char16_t* AIn, size_t ACount, unsigned char* AOut)
-{
-    const __m512i question = _mm512_set1_epi16('?');
-    const __m512i largest = _mm512_set1_epi16(0xFF);
-    size_t done = 0;
-    for (; done + 32 <= ACount; done += 32) {
-        const __m512i in = _mm512_loadu_si512(AIn + done);
-        const __m512i bytes = _mm512_mask_blend_epi16(_mm512_cmpgt_epu16_mask(in, largest), in, question);
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(AOut + done), _mm512_cvtepi16_epi8(bytes));
-    }
-    return done;
-}
-
 } // namespace
 
-const TBase64Kernels Avx512VbmiKernels {Encode, Decode, Keep, Widen, Narrow};
+const TBase64Kernels Avx512VbmiKernels {Encode, Decode, Keep, Widen512, Narrow512};
 
 } // namespace simd

@@ -113,4 +113,27 @@ inline const std::array<std::array<unsigned char, 8>, 256> KeepShuffles = [] {
     return shuffles;
 }();
 
+// Copies the bytes of the first AEighths * 8 of ABlock whose bits are set in AKeep, in order, 8
+// at a time through the shuffles above; answers the bytes copied. AOut has room for 8 more.
+inline size_t KeepByEighths(const unsigned char* ABlock, uint64_t AKeep, int AEighths, unsigned char* AOut)
+{
+    size_t kept = 0;
+    for (int eighth = 0; eighth < AEighths; ++eighth) {
+        const unsigned bits = (AKeep >> (8 * eighth)) & 0xFF;
+        const __m128i part = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(ABlock + 8 * eighth));
+        const __m128i moved = _mm_shuffle_epi8(part, _mm_loadl_epi64(reinterpret_cast<const __m128i*>(KeepShuffles[bits].data())));
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(AOut + kept), moved);
+        kept += static_cast<size_t>(__builtin_popcount(bits));
+    }
+    return kept;
+}
+
+// The classes of a byte's high and low halves, for a shuffle each: the byte is outside the
+// alphabet when the two share a bit. Bit 0: high half 2, low half not B or F; bit 1: high 3, low
+// 10 or more; bit 2: high 4 or 6, low 0; bit 3: high 5 or 7, low 11 or more; bit 4: high 0, 1 or
+// 8 and above, any low half.
+inline constexpr std::array<unsigned char, 16> HighNibbleClasses = {16, 16, 1, 2, 4, 8, 4, 8, 16, 16, 16, 16, 16, 16, 16, 16};
+inline constexpr std::array<unsigned char, 16> LowNibbleClasses = {16 | 1 | 4, 17, 17, 17, 17, 17, 17, 17, 17, 17, 16 | 1 | 2, 16 | 2 | 8,
+    16 | 1 | 2 | 8, 16 | 1 | 2 | 8, 16 | 1 | 2 | 8, 16 | 2 | 8};
+
 } // namespace simd

@@ -22,13 +22,13 @@ protected:
 
 const std::string Alphabet = MimeAlphabet;
 
-// Base64-like text with, now and then, a byte from outside the alphabet.
-std::string Text(std::mt19937& ARandom, size_t ALength)
+// Base64-like text with, one in AEvery, a byte from outside the alphabet.
+std::string Text(std::mt19937& ARandom, size_t ALength, unsigned AEvery = 8)
 {
     static const std::string others = std::string("= \r\n\t-_.,") + Bytes({0, 0x80, 0xC3, 0xFF, 0x7F, 0x40, 0x5B, 0x60, 0x7B, 0x2F, 0x2B, 0x3A});
     std::string text(ALength, 'A');
     for (char& c : text)
-        c = ARandom() % 8 ? Alphabet[ARandom() % 64] : others[ARandom() % others.size()];
+        c = ARandom() % AEvery ? Alphabet[ARandom() % 64] : others[ARandom() % others.size()];
     return text;
 }
 
@@ -79,7 +79,9 @@ TEST_F(SimdPathsTest, KernelsAgreeWithTheRulesAtEveryLengthAndAlignment)
 {
     std::mt19937 random(7);
     const std::string bytes = RandomBytes(random, 1200);
-    const std::string text = Text(random, 1600);
+    // Bytes to skip now and then, and as rarely as line breaks are, where the vector code skips
+    // one or two of a block without taking it apart.
+    const std::string dense = Text(random, 1600), sparse = Text(random, 1600, 40);
     std::vector<unsigned char> out(2000);
     std::vector<char16_t> wide(2000);
     // Characters on both sides of U+00FF, where narrowing turns to "?".
@@ -91,42 +93,44 @@ TEST_F(SimdPathsTest, KernelsAgreeWithTheRulesAtEveryLengthAndAlignment)
         ASSERT_TRUE(SetSimdLevel(level));
         for (size_t offset = 0; offset < 32; ++offset) {
             for (size_t count = 0; count + offset <= 400; ++count) {
-                const auto* in = reinterpret_cast<const unsigned char*>(bytes.data() + offset);
-                const TBase64Kernels& kernels = Base64Kernels();
-                const size_t groups = kernels.EncodeGroups(in, count, out.data());
-                ASSERT_LE(groups, count);
-                ASSERT_EQ(std::string(out.begin(), out.begin() + 4 * groups), ReferenceEncode(bytes.substr(offset, 3 * groups)));
+                for (const std::string* text : {&dense, &sparse}) {
+                    const auto* in = reinterpret_cast<const unsigned char*>(bytes.data() + offset);
+                    const TBase64Kernels& kernels = Base64Kernels();
+                    const size_t groups = kernels.EncodeGroups(in, count, out.data());
+                    ASSERT_LE(groups, count);
+                    ASSERT_EQ(std::string(out.begin(), out.begin() + 4 * groups), ReferenceEncode(bytes.substr(offset, 3 * groups)));
 
-                const auto* chars = reinterpret_cast<const unsigned char*>(text.data() + offset);
-                const size_t blocks = kernels.DecodeBlocks(chars, count, out.data());
-                ASSERT_LE(blocks, count);
-                const std::string block = text.substr(offset, 4 * blocks);
-                std::string unpadded = block;
-                std::replace(unpadded.begin(), unpadded.end(), '=', '/'); // the rule without the padding check
-                ASSERT_EQ(std::string(out.begin(), out.begin() + 3 * blocks), ReferenceStrictDecode(unpadded));
+                    const auto* chars = reinterpret_cast<const unsigned char*>(text->data() + offset);
+                    const size_t blocks = kernels.DecodeBlocks(chars, count, out.data());
+                    ASSERT_LE(blocks, count);
+                    const std::string block = text->substr(offset, 4 * blocks);
+                    std::string unpadded = block;
+                    std::replace(unpadded.begin(), unpadded.end(), '=', '/'); // the rule without the padding check
+                    ASSERT_EQ(std::string(out.begin(), out.begin() + 3 * blocks), ReferenceStrictDecode(unpadded));
 
-                size_t kept = 0;
-                const size_t looked = kernels.KeepCharacters(chars, count, out.data(), kept);
-                std::string expected;
-                for (char c : text.substr(offset, looked))
-                    if (Alphabet.find(c) != std::string::npos && c != '\0')
-                        expected += c;
-                ASSERT_EQ(std::string(out.begin(), out.begin() + kept), expected);
+                    size_t kept = 0;
+                    const size_t looked = kernels.KeepCharacters(chars, count, out.data(), kept);
+                    std::string expected;
+                    for (char c : text->substr(offset, looked))
+                        if (Alphabet.find(c) != std::string::npos && c != '\0')
+                            expected += c;
+                    ASSERT_EQ(std::string(out.begin(), out.begin() + kept), expected);
 
-                const size_t widened = kernels.Widen(chars, count, wide.data());
-                ASSERT_EQ(String(wide.begin(), wide.begin() + static_cast<std::ptrdiff_t>(widened)),
-                    String(chars, chars + widened));
-                const size_t narrowed = kernels.Narrow(wideText.data() + offset, count, out.data());
-                for (size_t i = 0; i < narrowed; ++i) {
-                    const char16_t c = wideText[offset + i];
-                    ASSERT_EQ(out[i], c < 0x100 ? c : '?') << "character " << i;
-                }
-                if (level != TSimdLevel::Portable) { // the vector code does the bulk, not the caller
-                    ASSERT_GE(groups + 16, count);
-                    ASSERT_GE(blocks + 16, count);
-                    ASSERT_GE(looked + 64, count);
-                    ASSERT_GE(widened + 64, count);
-                    ASSERT_GE(narrowed + 32, count);
+                    const size_t widened = kernels.Widen(chars, count, wide.data());
+                    ASSERT_EQ(String(wide.begin(), wide.begin() + static_cast<std::ptrdiff_t>(widened)),
+                        String(chars, chars + widened));
+                    const size_t narrowed = kernels.Narrow(wideText.data() + offset, count, out.data());
+                    for (size_t i = 0; i < narrowed; ++i) {
+                        const char16_t c = wideText[offset + i];
+                        ASSERT_EQ(out[i], c < 0x100 ? c : '?') << "character " << i;
+                    }
+                    if (level != TSimdLevel::Portable) { // the vector code does the bulk, not the caller
+                        ASSERT_GE(groups + 16, count);
+                        ASSERT_GE(blocks + 16, count);
+                        ASSERT_GE(looked + 64, count);
+                        ASSERT_GE(widened + 64, count);
+                        ASSERT_GE(narrowed + 32, count);
+                    }
                 }
             }
         }

@@ -1,0 +1,105 @@
+// 64 bytes at a time with AVX-512 BW, for processors without the byte permutes of VBMI: the steps
+// of the 128-bit code in four lanes at once, a 32-bit permute moving each lane's 12 bytes into or
+// out of place. Loads and stores of partial vectors are masked, so nothing past the data is
+// touched.
+#include <immintrin.h>
+
+#include "coding/Base64Kernels.h"
+#include "coding/simd/Vectors.h"
+#include "coding/simd/Vectors512.h"
+
+namespace simd {
+
+namespace {
+
+constexpr __mmask64 Bytes48 = (__mmask64(1) << 48) - 1;
+
+// The same 16 bytes in every lane (masked with all lanes set: GCC 12 warns about the unmasked
+// form's undefined vector).
+__m512i InEachLane(__m128i ALane)
+{
+    return _mm512_maskz_broadcast_i32x4(static_cast<__mmask16>(0xFFFF), ALane);
+}
+
+size_t Encode(const unsigned char* AIn, size_t AGroups, unsigned char* AOut)
+{
+    // Lane k takes the input's 32-bit words 3k to 3k + 2.
+    const __m512i lanes = _mm512_setr_epi32(0, 1, 2, 0, 3, 4, 5, 0, 6, 7, 8, 0, 9, 10, 11, 0);
+    const __m512i spread = InEachLane(_mm_setr_epi8(1, 0, 2, 1, 4, 3, 5, 4, 7, 6, 8, 7, 10, 9, 11, 10));
+    const __m512i offsets = InEachLane(_mm_setr_epi8(71, -4, -4, -4, -4, -4, -4, -4, -4, -4, -4, -19, -16, 65, 0, 0));
+    auto encode = [&](__m512i AIn, unsigned char* AOut) {
+        const __m512i bytes = _mm512_shuffle_epi8(_mm512_permutexvar_epi32(lanes, AIn), spread);
+        const __m512i high = _mm512_mulhi_epu16(_mm512_and_si512(bytes, _mm512_set1_epi32(0x0FC0FC00)), _mm512_set1_epi32(0x04000040));
+        const __m512i low = _mm512_mullo_epi16(_mm512_and_si512(bytes, _mm512_set1_epi32(0x003F03F0)), _mm512_set1_epi32(0x01000010));
+        const __m512i values = _mm512_or_si512(high, low);
+        // Each value's range picks the offset to add: 52..63 -> 1..12, 0..25 -> 13, else 0.
+        __m512i range = _mm512_subs_epu8(values, _mm512_set1_epi8(51));
+        range = _mm512_mask_mov_epi8(range, _mm512_cmplt_epu8_mask(values, _mm512_set1_epi8(26)), _mm512_set1_epi8(13));
+        _mm512_storeu_si512(AOut, _mm512_add_epi8(values, _mm512_shuffle_epi8(offsets, range)));
+    };
+    size_t done = 0;
+    // Whole loads while 64 bytes are readable, the last one masked.
+    for (; done + 22 <= AGroups; done += 16)
+        encode(_mm512_loadu_si512(AIn + 3 * done), AOut + 4 * done);
+    for (; done + 16 <= AGroups; done += 16)
+        encode(_mm512_maskz_loadu_epi8(Bytes48, AIn + 3 * done), AOut + 4 * done);
+    return done;
+}
+
+// The mask of the bytes from ALow to AHigh.
+__mmask64 InRange(__m512i AIn, char ALow, char AHigh)
+{
+    return _mm512_cmplt_epu8_mask(_mm512_sub_epi8(AIn, _mm512_set1_epi8(ALow)), _mm512_set1_epi8(static_cast<char>(AHigh - ALow + 1)));
+}
+
+size_t Decode(const unsigned char* AIn, size_t ABlocks, unsigned char* AOut)
+{
+    const __m512i packOrder = InEachLane(_mm_setr_epi8(2, 1, 0, 6, 5, 4, 10, 9, 8, 14, 13, 12, -1, -1, -1, -1));
+    // Each lane's 12 bytes one after another.
+    const __m512i together = _mm512_setr_epi32(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, 0, 0, 0, 0);
+    size_t done = 0;
+    for (; done + 16 <= ABlocks; done += 16) {
+        const __m512i in = _mm512_loadu_si512(AIn + 4 * done);
+        __m512i values = _mm512_set1_epi8(63); // the bits of "/", as any byte outside the alphabet gives
+        values = _mm512_mask_sub_epi8(values, InRange(in, 'A', 'Z'), in, _mm512_set1_epi8('A'));
+        values = _mm512_mask_sub_epi8(values, InRange(in, 'a', 'z'), in, _mm512_set1_epi8('a' - 26));
+        values = _mm512_mask_add_epi8(values, InRange(in, '0', '9'), in, _mm512_set1_epi8(52 - '0'));
+        values = _mm512_mask_mov_epi8(values, _mm512_cmpeq_epi8_mask(in, _mm512_set1_epi8('+')), _mm512_set1_epi8(62));
+        const __m512i pairs = _mm512_maddubs_epi16(values, _mm512_set1_epi32(0x01400140));
+        const __m512i words = _mm512_madd_epi16(pairs, _mm512_set1_epi32(0x00011000));
+        const __m512i packed = _mm512_permutexvar_epi32(together, _mm512_shuffle_epi8(words, packOrder));
+        _mm512_mask_storeu_epi8(AOut + 3 * done, Bytes48, packed);
+    }
+    return done;
+}
+
+size_t Keep(const unsigned char* AIn, size_t ACount, unsigned char* AOut, size_t& AKept)
+{
+    const __m512i highClasses = InEachLane(_mm_loadu_si128(reinterpret_cast<const __m128i*>(HighNibbleClasses.data())));
+    const __m512i lowClasses = InEachLane(_mm_loadu_si128(reinterpret_cast<const __m128i*>(LowNibbleClasses.data())));
+    const __m512i nibble = _mm512_set1_epi8(0x0F);
+    size_t at = 0;
+    size_t kept = 0;
+    for (; at + 64 <= ACount; at += 64) {
+        const __m512i in = _mm512_loadu_si512(AIn + at);
+        const __m512i high = _mm512_shuffle_epi8(highClasses, _mm512_and_si512(_mm512_srli_epi16(in, 4), nibble));
+        const __m512i low = _mm512_shuffle_epi8(lowClasses, _mm512_and_si512(in, nibble));
+        const uint64_t other = _mm512_test_epi8_mask(high, low); // set where the byte is no character
+        if (other == 0) {
+            _mm512_storeu_si512(AOut + kept, in);
+            kept += 64;
+        } else if (at + 2 * 64 <= ACount && __builtin_popcountll(other) <= 2) {
+            kept += KeepAroundTwo512(AIn + at, other, AOut + kept);
+        } else {
+            kept += KeepByEighths(AIn + at, ~other, 8, AOut + kept);
+        }
+    }
+    AKept = kept;
+    return at;
+}
+
+} // namespace
+
+const TBase64Kernels Avx512BwKernels {Encode, Decode, Keep, Widen512, Narrow512};
+
+} // namespace simd

@@ -1,0 +1,54 @@
+#pragma once
+// The 512-bit steps the AVX-512 levels share. Included only by files compiled for AVX-512 BW or
+// more.
+#include <cstddef>
+#include <cstdint>
+#include <immintrin.h>
+
+namespace simd {
+
+// 64 bytes at a time to the characters of their values.
+inline size_t Widen512(const unsigned char* AIn, size_t ACount, char16_t* AOut)
+{
+    size_t done = 0;
+    for (; done + 64 <= ACount; done += 64) {
+        const __m512i low = _mm512_cvtepu8_epi16(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(AIn + done)));
+        const __m512i high = _mm512_cvtepu8_epi16(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(AIn + done + 32)));
+        _mm512_storeu_si512(AOut + done, low);
+        _mm512_storeu_si512(AOut + done + 32, high);
+    }
+    return done;
+}
+
+// 32 characters at a time to bytes, "?" for those above U+00FF.
+inline size_t Narrow512(const char16_t* AIn, size_t ACount, unsigned char* AOut)
+{
+    const __m512i question = _mm512_set1_epi16('?');
+    const __m512i largest = _mm512_set1_epi16(0xFF);
+    size_t done = 0;
+    for (; done + 32 <= ACount; done += 32) {
+        const __m512i in = _mm512_loadu_si512(AIn + done);
+        const __m512i bytes = _mm512_mask_blend_epi16(_mm512_cmpgt_epu16_mask(in, largest), in, question);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(AOut + done), _mm512_cvtepi16_epi8(bytes));
+    }
+    return done;
+}
+
+// The 64 bytes of ABlock but the one or two whose bits are set in ASkip, in order, by whole
+// overlapping stores: each store after the first takes the bytes after a skipped one from the
+// input, one place further back. Reads 64 bytes past the block; AOut has room for 64. Answers
+// the bytes kept.
+inline size_t KeepAroundTwo512(const unsigned char* ABlock, uint64_t ASkip, unsigned char* AOut)
+{
+    const auto first = static_cast<size_t>(__builtin_ctzll(ASkip));
+    _mm512_storeu_si512(AOut, _mm512_loadu_si512(ABlock));
+    _mm512_storeu_si512(AOut + first, _mm512_loadu_si512(ABlock + first + 1));
+    const uint64_t rest = ASkip & (ASkip - 1);
+    if (rest == 0)
+        return 63;
+    const auto second = static_cast<size_t>(__builtin_ctzll(rest));
+    _mm512_storeu_si512(AOut + second - 1, _mm512_loadu_si512(ABlock + second + 1));
+    return 62;
+}
+
+} // namespace simd

@@ -112,12 +112,20 @@ struct TSteps {
 int TBase64Encoding::DecodeChunk(const unsigned char* AInput, int ACount, unsigned char* AOutput, TState& AState)
 {
     TSteps steps {AState.Step, AState.Pending, AOutput};
-    // With vector instructions the characters are first gathered out of the blanks, line breaks
-    // and other bytes around them, and then decoded a block at a time.
+    // With vector instructions, blocks of characters alone at the start of a group are decoded
+    // straight from the input; after them the characters are gathered out of the blanks, line
+    // breaks and other bytes around them, and then decoded a block at a time.
     const TBase64Kernels& kernels = Base64Kernels();
+    const bool vectors = ACount <= ViewPieceSize;
+    size_t start = 0;
+    if (vectors && steps.Step == 0) {
+        const size_t blocks = kernels.DecodeCharacterBlocks(AInput, static_cast<size_t>(ACount) / 4, steps.Out);
+        steps.Out += 3 * blocks;
+        start = 4 * blocks;
+    }
     unsigned char kept[ViewPieceSize + 64];
     size_t keptCount = 0;
-    const size_t looked = ACount <= ViewPieceSize ? kernels.KeepCharacters(AInput, static_cast<size_t>(ACount), kept, keptCount) : 0;
+    const size_t looked = vectors ? start + kernels.KeepCharacters(AInput + start, static_cast<size_t>(ACount) - start, kept, keptCount) : 0;
     size_t i = 0;
     for (; i < keptCount && steps.Step != 0; ++i)
         steps.Take(Values[kept[i]]);

@@ -10,6 +10,9 @@ struct TBase64Kernels {
     // Blocks of 4 characters to 3 bytes, a character outside the alphabet giving the bits of "/";
     // answers the blocks done.
     size_t (*DecodeBlocks)(const unsigned char* AIn, size_t ABlocks, unsigned char* AOut);
+    // The same while the blocks hold only characters: stops at or a little before the first block
+    // with another byte; answers the blocks done.
+    size_t (*DecodeCharacterBlocks)(const unsigned char* AIn, size_t ABlocks, unsigned char* AOut);
     // Copies the bytes that are Base64 characters, in order, from whole runs of input bytes;
     // answers the input bytes looked at, AKept the bytes copied. AOut has room for ACount + 64.
     size_t (*KeepCharacters)(const unsigned char* AIn, size_t ACount, unsigned char* AOut, size_t& AKept);

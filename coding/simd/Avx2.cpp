@@ -66,23 +66,38 @@ size_t Encode(const unsigned char* AIn, size_t AGroups, unsigned char* AOut)
     return done;
 }
 
-size_t Decode(const unsigned char* AIn, size_t ABlocks, unsigned char* AOut)
+// 32 characters to their six-bit values (any other byte gives the bits of "/", as the strict
+// rule's 255 does), packed into 24 bytes at the front; ACharacters all-ones where a byte is a
+// character.
+__m256i DecodeVector(__m256i AIn, __m256i& ACharacters)
 {
     const __m256i packOrder = _mm256_setr_epi8(2, 1, 0, 6, 5, 4, 10, 9, 8, 14, 13, 12, -1, -1, -1, -1, 2, 1, 0, 6, 5, 4, 10, 9, 8, 14, 13, 12, -1,
         -1, -1, -1);
+    const __m256i upper = InRange(AIn, 'A', 'Z'), lower = InRange(AIn, 'a', 'z'), digit = InRange(AIn, '0', '9');
+    const __m256i plus = _mm256_cmpeq_epi8(AIn, _mm256_set1_epi8('+'));
+    ACharacters = _mm256_or_si256(_mm256_or_si256(upper, lower), _mm256_or_si256(_mm256_or_si256(digit, plus), _mm256_cmpeq_epi8(AIn, _mm256_set1_epi8('/'))));
+    __m256i values = _mm256_set1_epi8(63);
+    values = _mm256_blendv_epi8(values, _mm256_sub_epi8(AIn, _mm256_set1_epi8('A')), upper);
+    values = _mm256_blendv_epi8(values, _mm256_sub_epi8(AIn, _mm256_set1_epi8('a' - 26)), lower);
+    values = _mm256_blendv_epi8(values, _mm256_add_epi8(AIn, _mm256_set1_epi8(52 - '0')), digit);
+    values = _mm256_blendv_epi8(values, _mm256_set1_epi8(62), plus);
+    const __m256i pairs = _mm256_maddubs_epi16(values, _mm256_set1_epi32(0x01400140));
+    const __m256i quads = _mm256_madd_epi16(pairs, _mm256_set1_epi32(0x00011000));
+    const __m256i lanes = _mm256_shuffle_epi8(quads, packOrder);
+    return _mm256_permutevar8x32_epi32(lanes, _mm256_setr_epi32(0, 1, 2, 4, 5, 6, 7, 7));
+}
+
+// Decodes 8 blocks at a time; with AOnlyCharacters it stops before 8 that hold another byte.
+template <bool AOnlyCharacters>
+size_t DecodeEach(const unsigned char* AIn, size_t ABlocks, unsigned char* AOut)
+{
     size_t done = 0;
     // 32 bytes are stored for the 24 written: stop while 8 more remain writable.
     for (; done + 11 <= ABlocks; done += 8) {
-        const __m256i in = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(AIn + 4 * done));
-        __m256i values = _mm256_set1_epi8(63); // the bits of "/", as any byte outside the alphabet gives
-        values = _mm256_blendv_epi8(values, _mm256_sub_epi8(in, _mm256_set1_epi8('A')), InRange(in, 'A', 'Z'));
-        values = _mm256_blendv_epi8(values, _mm256_sub_epi8(in, _mm256_set1_epi8('a' - 26)), InRange(in, 'a', 'z'));
-        values = _mm256_blendv_epi8(values, _mm256_add_epi8(in, _mm256_set1_epi8(52 - '0')), InRange(in, '0', '9'));
-        values = _mm256_blendv_epi8(values, _mm256_set1_epi8(62), _mm256_cmpeq_epi8(in, _mm256_set1_epi8('+')));
-        const __m256i pairs = _mm256_maddubs_epi16(values, _mm256_set1_epi32(0x01400140));
-        const __m256i quads = _mm256_madd_epi16(pairs, _mm256_set1_epi32(0x00011000));
-        const __m256i lanes = _mm256_shuffle_epi8(quads, packOrder);
-        const __m256i packed = _mm256_permutevar8x32_epi32(lanes, _mm256_setr_epi32(0, 1, 2, 4, 5, 6, 7, 7));
+        __m256i characters;
+        const __m256i packed = DecodeVector(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(AIn + 4 * done)), characters);
+        if (AOnlyCharacters && _mm256_movemask_epi8(characters) != -1)
+            break;
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(AOut + 3 * done), packed);
     }
     return done;
@@ -134,6 +149,6 @@ size_t Keep(const unsigned char* AIn, size_t ACount, unsigned char* AOut, size_t
 
 } // namespace
 
-const TBase64Kernels Avx2Kernels {Encode, Decode, Keep, Widen, Narrow};
+const TBase64Kernels Avx2Kernels {Encode, DecodeEach<false>, DecodeEach<true>, Keep, Widen, Narrow};
 
 } // namespace simd

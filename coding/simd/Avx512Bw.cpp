@@ -52,7 +52,9 @@ __mmask64 InRange(__m512i AIn, char ALow, char AHigh)
     return _mm512_cmplt_epu8_mask(_mm512_sub_epi8(AIn, _mm512_set1_epi8(ALow)), _mm512_set1_epi8(static_cast<char>(AHigh - ALow + 1)));
 }
 
-size_t Decode(const unsigned char* AIn, size_t ABlocks, unsigned char* AOut)
+// Decodes 16 blocks at a time; with AOnlyCharacters it stops before 16 that hold another byte.
+template <bool AOnlyCharacters>
+size_t DecodeEach(const unsigned char* AIn, size_t ABlocks, unsigned char* AOut)
 {
     const __m512i packOrder = InEachLane(_mm_setr_epi8(2, 1, 0, 6, 5, 4, 10, 9, 8, 14, 13, 12, -1, -1, -1, -1));
     // Each lane's 12 bytes one after another.
@@ -60,11 +62,15 @@ size_t Decode(const unsigned char* AIn, size_t ABlocks, unsigned char* AOut)
     size_t done = 0;
     for (; done + 16 <= ABlocks; done += 16) {
         const __m512i in = _mm512_loadu_si512(AIn + 4 * done);
+        const __mmask64 upper = InRange(in, 'A', 'Z'), lower = InRange(in, 'a', 'z'), digit = InRange(in, '0', '9');
+        const __mmask64 plus = _mm512_cmpeq_epi8_mask(in, _mm512_set1_epi8('+'));
+        if (AOnlyCharacters && ~(upper | lower | digit | plus | _mm512_cmpeq_epi8_mask(in, _mm512_set1_epi8('/'))) != 0)
+            break;
         __m512i values = _mm512_set1_epi8(63); // the bits of "/", as any byte outside the alphabet gives
-        values = _mm512_mask_sub_epi8(values, InRange(in, 'A', 'Z'), in, _mm512_set1_epi8('A'));
-        values = _mm512_mask_sub_epi8(values, InRange(in, 'a', 'z'), in, _mm512_set1_epi8('a' - 26));
-        values = _mm512_mask_add_epi8(values, InRange(in, '0', '9'), in, _mm512_set1_epi8(52 - '0'));
-        values = _mm512_mask_mov_epi8(values, _mm512_cmpeq_epi8_mask(in, _mm512_set1_epi8('+')), _mm512_set1_epi8(62));
+        values = _mm512_mask_sub_epi8(values, upper, in, _mm512_set1_epi8('A'));
+        values = _mm512_mask_sub_epi8(values, lower, in, _mm512_set1_epi8('a' - 26));
+        values = _mm512_mask_add_epi8(values, digit, in, _mm512_set1_epi8(52 - '0'));
+        values = _mm512_mask_mov_epi8(values, plus, _mm512_set1_epi8(62));
         const __m512i pairs = _mm512_maddubs_epi16(values, _mm512_set1_epi32(0x01400140));
         const __m512i words = _mm512_madd_epi16(pairs, _mm512_set1_epi32(0x00011000));
         const __m512i packed = _mm512_permutexvar_epi32(together, _mm512_shuffle_epi8(words, packOrder));
@@ -100,6 +106,6 @@ size_t Keep(const unsigned char* AIn, size_t ACount, unsigned char* AOut, size_t
 
 } // namespace
 
-const TBase64Kernels Avx512BwKernels {Encode, Decode, Keep, Widen512, Narrow512};
+const TBase64Kernels Avx512BwKernels {Encode, DecodeEach<false>, DecodeEach<true>, Keep, Widen512, Narrow512};
 
 } // namespace simd

@@ -92,20 +92,25 @@ size_t Encode(const unsigned char* AIn, size_t AGroups, unsigned char* AOut)
     return done;
 }
 
-size_t Decode(const unsigned char* AIn, size_t ABlocks, unsigned char* AOut)
+// Decodes 16 blocks at a time; with AOnlyCharacters it stops before 16 that hold another byte,
+// which the gathering table flags.
+template <bool AOnlyCharacters>
+size_t DecodeEach(const unsigned char* AIn, size_t ABlocks, unsigned char* AOut)
 {
-    const __m512i low = Load(DecodeValues), high = Load(DecodeValues, 1);
+    const TTable& table = AOnlyCharacters ? KeepValues : DecodeValues;
+    const __m512i low = Load(table), high = Load(table, 1);
     const __m512i packOrder = Load(PackOrder);
-    auto decode = [&](__m512i AIn, unsigned char* AOut, __mmask64 AStored) {
-        __m512i values = _mm512_permutex2var_epi8(low, AIn, high);
-        values = _mm512_mask_blend_epi8(_mm512_movepi8_mask(AIn), values, _mm512_set1_epi8(63)); // codes of 128 and above
+    size_t done = 0;
+    for (; done + 16 <= ABlocks; done += 16) {
+        const __m512i in = _mm512_loadu_si512(AIn + 4 * done);
+        __m512i values = _mm512_permutex2var_epi8(low, in, high);
+        if (AOnlyCharacters && _mm512_movepi8_mask(_mm512_or_si512(values, in)) != 0)
+            break;
+        values = _mm512_mask_blend_epi8(_mm512_movepi8_mask(in), values, _mm512_set1_epi8(63)); // codes of 128 and above
         const __m512i pairs = _mm512_maddubs_epi16(values, _mm512_set1_epi32(0x01400140));
         const __m512i words = _mm512_madd_epi16(pairs, _mm512_set1_epi32(0x00011000));
-        _mm512_mask_storeu_epi8(AOut, AStored, _mm512_permutexvar_epi8(packOrder, words));
-    };
-    size_t done = 0;
-    for (; done + 16 <= ABlocks; done += 16)
-        decode(_mm512_loadu_si512(AIn + 4 * done), AOut + 3 * done, Bytes48);
+        _mm512_mask_storeu_epi8(AOut + 3 * done, Bytes48, _mm512_permutexvar_epi8(packOrder, words));
+    }
     return done;
 }
 
@@ -144,6 +149,6 @@ size_t Keep(const unsigned char* AIn, size_t ACount, unsigned char* AOut, size_t
 
 } // namespace
 
-const TBase64Kernels Avx512VbmiKernels {Encode, Decode, Keep, Widen512, Narrow512};
+const TBase64Kernels Avx512VbmiKernels {Encode, DecodeEach<false>, DecodeEach<true>, Keep, Widen512, Narrow512};
 
 } // namespace simd

@@ -6,6 +6,7 @@ namespace simd {
 const TBase64Kernels PortableKernels {
     [](const unsigned char*, size_t, unsigned char*) -> size_t { return 0; },
     [](const unsigned char*, size_t, unsigned char*) -> size_t { return 0; },
+    [](const unsigned char*, size_t, unsigned char*) -> size_t { return 0; },
     [](const unsigned char*, size_t, unsigned char*, size_t& AKept) -> size_t {
         AKept = 0;
         return 0;

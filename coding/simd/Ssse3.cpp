@@ -23,12 +23,16 @@ size_t Encode(const unsigned char* AIn, size_t AGroups, unsigned char* AOut)
     return done;
 }
 
-size_t Decode(const unsigned char* AIn, size_t ABlocks, unsigned char* AOut)
+// Decodes 4 blocks at a time; with AOnlyCharacters it stops before 4 that hold another byte.
+template <bool AOnlyCharacters>
+size_t DecodeEach(const unsigned char* AIn, size_t ABlocks, unsigned char* AOut)
 {
     size_t done = 0;
     // 16 bytes are stored for the 12 written: stop while 16 remain writable.
     for (; done + 6 <= ABlocks; done += 4) {
         const __m128i in = _mm_loadu_si128(reinterpret_cast<const __m128i*>(AIn + 4 * done));
+        if (AOnlyCharacters && _mm_movemask_epi8(IsCharacter128(in)) != 0xFFFF)
+            break;
         _mm_storeu_si128(reinterpret_cast<__m128i*>(AOut + 3 * done), Pack128(Values128(in)));
     }
     return done;
@@ -61,6 +65,6 @@ size_t Keep(const unsigned char* AIn, size_t ACount, unsigned char* AOut, size_t
 
 } // namespace
 
-const TBase64Kernels Ssse3Kernels {Encode, Decode, Keep, Widen128, NarrowAll128};
+const TBase64Kernels Ssse3Kernels {Encode, DecodeEach<false>, DecodeEach<true>, Keep, Widen128, NarrowAll128};
 
 } // namespace simd

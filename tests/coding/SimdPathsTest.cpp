@@ -108,6 +108,12 @@ TEST_F(SimdPathsTest, KernelsAgreeWithTheRulesAtEveryLengthAndAlignment)
                     std::replace(unpadded.begin(), unpadded.end(), '=', '/'); // the rule without the padding check
                     ASSERT_EQ(std::string(out.begin(), out.begin() + 3 * blocks), ReferenceStrictDecode(unpadded));
 
+                    const size_t characterBlocks = kernels.DecodeCharacterBlocks(chars, count, out.data());
+                    ASSERT_LE(characterBlocks, count);
+                    const std::string clean = text->substr(offset, 4 * characterBlocks);
+                    ASSERT_EQ(clean.find_first_not_of(Alphabet), std::string::npos);
+                    ASSERT_EQ(std::string(out.begin(), out.begin() + 3 * characterBlocks), ReferenceStrictDecode(clean));
+
                     size_t kept = 0;
                     const size_t looked = kernels.KeepCharacters(chars, count, out.data(), kept);
                     std::string expected;
@@ -127,6 +133,9 @@ TEST_F(SimdPathsTest, KernelsAgreeWithTheRulesAtEveryLengthAndAlignment)
                     if (level != TSimdLevel::Portable) { // the vector code does the bulk, not the caller
                         ASSERT_GE(groups + 16, count);
                         ASSERT_GE(blocks + 16, count);
+                        // Stopped near the first block with another byte, or near the end.
+                        const size_t firstOther = text->substr(offset, 4 * count).find_first_not_of(Alphabet);
+                        ASSERT_GE(characterBlocks + 16, std::min(count, firstOther / 4));
                         ASSERT_GE(looked + 64, count);
                         ASSERT_GE(widened + 64, count);
                         ASSERT_GE(narrowed + 32, count);

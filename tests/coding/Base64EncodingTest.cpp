@@ -88,7 +88,8 @@ TEST(Base64EncodingTest, ChunkBordersNeverMatter)
     std::mt19937 random(5);
     const std::string alphabet = std::string(MimeAlphabet) + "==  \r\n\t" + Bytes({0, 0x80, 0xFF, '-'});
     for (int round = 0; round < 200; ++round) {
-        std::string text(1025 + random() % 6000, '\0');
+        // Now and then longer than the pieces a stream's view is taken in.
+        std::string text(1025 + random() % (round % 4 == 0 ? 50000 : 6000), '\0');
         for (char& c : text)
             c = random() % 3 ? MimeAlphabet[random() % 64] : alphabet[random() % alphabet.size()];
         const std::string expected = ReferenceStreamDecode(text);

@@ -12,8 +12,6 @@ namespace simd {
 
 namespace {
 
-constexpr __mmask64 Bytes48 = (__mmask64(1) << 48) - 1;
-
 // The same 16 bytes in every lane (masked with all lanes set: GCC 12 warns about the unmasked
 // form's undefined vector).
 __m512i InEachLane(__m128i ALane)
@@ -37,13 +35,7 @@ size_t Encode(const unsigned char* AIn, size_t AGroups, unsigned char* AOut)
         range = _mm512_mask_mov_epi8(range, _mm512_cmplt_epu8_mask(values, _mm512_set1_epi8(26)), _mm512_set1_epi8(13));
         _mm512_storeu_si512(AOut, _mm512_add_epi8(values, _mm512_shuffle_epi8(offsets, range)));
     };
-    size_t done = 0;
-    // Whole loads while 64 bytes are readable, the last one masked.
-    for (; done + 22 <= AGroups; done += 16)
-        encode(_mm512_loadu_si512(AIn + 3 * done), AOut + 4 * done);
-    for (; done + 16 <= AGroups; done += 16)
-        encode(_mm512_maskz_loadu_epi8(Bytes48, AIn + 3 * done), AOut + 4 * done);
-    return done;
+    return EncodeEach512(AIn, AGroups, AOut, encode);
 }
 
 // The mask of the bytes from ALow to AHigh.

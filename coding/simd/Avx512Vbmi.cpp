@@ -14,8 +14,6 @@ namespace simd {
 
 namespace {
 
-constexpr __mmask64 Bytes48 = (__mmask64(1) << 48) - 1;
-
 // The tables the loops load, built at compile time.
 struct alignas(64) TTable {
     unsigned char Bytes[128];
@@ -83,13 +81,7 @@ size_t Encode(const unsigned char* AIn, size_t AGroups, unsigned char* AOut)
         const __m512i values = _mm512_multishift_epi64_epi8(shifts, words); // the top two bits are ignored next
         _mm512_storeu_si512(AOut, _mm512_permutexvar_epi8(values, alphabet));
     };
-    size_t done = 0;
-    // Whole loads while 64 bytes are readable (masked loads are slower), the last one masked.
-    for (; done + 22 <= AGroups; done += 16)
-        encode(_mm512_loadu_si512(AIn + 3 * done), AOut + 4 * done);
-    for (; done + 16 <= AGroups; done += 16)
-        encode(_mm512_maskz_loadu_epi8(Bytes48, AIn + 3 * done), AOut + 4 * done);
-    return done;
+    return EncodeEach512(AIn, AGroups, AOut, encode);
 }
 
 // Decodes 16 blocks at a time; with AOnlyCharacters it stops before 16 that hold another byte,

@@ -7,6 +7,22 @@
 
 namespace simd {
 
+inline constexpr __mmask64 Bytes48 = (__mmask64(1) << 48) - 1;
+
+// Groups of 3 bytes, 16 at a time, through AEncode (48 bytes in the low bytes of a vector, and
+// where its 64 characters go): whole loads while 64 bytes are readable (masked loads are
+// slower), the last one masked. Answers the groups done.
+template <class TEncode>
+size_t EncodeEach512(const unsigned char* AIn, size_t AGroups, unsigned char* AOut, TEncode AEncode)
+{
+    size_t done = 0;
+    for (; done + 22 <= AGroups; done += 16)
+        AEncode(_mm512_loadu_si512(AIn + 3 * done), AOut + 4 * done);
+    for (; done + 16 <= AGroups; done += 16)
+        AEncode(_mm512_maskz_loadu_epi8(Bytes48, AIn + 3 * done), AOut + 4 * done);
+    return done;
+}
+
 // 64 bytes at a time to the characters of their values.
 inline size_t Widen512(const unsigned char* AIn, size_t ACount, char16_t* AOut)
 {

@@ -64,6 +64,21 @@ TEST(TextDocumentTest, EditsAndTheirUndo)
     }
 }
 
+TEST(TextDocumentTest, ALineBreakAnywhereInALongAddedLineBecomesCrLf)
+{
+    // Long lines are checked in blocks: a break at every place of several of them, and past them.
+    for (const char16_t lineBreak : {u'\r', u'\n'}) {
+        for (size_t at = 0; at < 300; ++at) {
+            String text(300, u'Q');
+            text[at] = lineBreak;
+            String expected = text.substr(0, at) + u"\r\n" + text.substr(at + 1) + u"\r\n";
+            TTextDocument document;
+            document.AddLine(std::move(text));
+            ASSERT_EQ(document.Text(), expected) << "break at " << at;
+        }
+    }
+}
+
 TEST(TextDocumentTest, LinesAndClearMoveLargeTextsInsteadOfCopyingThem)
 {
     TTextDocument document;

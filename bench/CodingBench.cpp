@@ -2,8 +2,11 @@
 // for the decoders).
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <cstring>
+#include <map>
 #include <random>
+#include <unistd.h>
 #include <string>
 #include <vector>
 
@@ -130,9 +133,44 @@ void StreamDecodeLines76(benchmark::State& AState)
     StreamDecode(AState, true);
 }
 
+// The console's report, keeping each 10 MB run's rate for the budgets.
+class TBudgetReporter : public benchmark::ConsoleReporter {
+public:
+    TBudgetReporter() : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_Color : OO_None) {}
+
+    void ReportRuns(const std::vector<Run>& AReport) override
+    {
+        for (const Run& run : AReport)
+            if (run.run_type == Run::RT_Iteration && !run.error_occurred && run.counters.count("bytes_per_second"))
+                FRates[run.benchmark_name()] = run.counters.at("bytes_per_second");
+        ConsoleReporter::ReportRuns(AReport);
+    }
+
+    // Each coder's 10 MB rate at ALevel as a share of memcpy's in this run, beside its budget.
+    void PrintBudgets(const std::string& ALevel) const
+    {
+        const std::string size = "/" + std::to_string(10 << 20);
+        const auto memcpy = FRates.find("Memcpy" + size);
+        if (memcpy == FRates.end())
+            return;
+        std::printf("\nShares of memcpy's rate at %s (budgets where memory, not the processor, is the limit):\n", ALevel.c_str());
+        for (const auto& [coder, budget] : Budgets) {
+            const auto rate = FRates.find(std::string(coder) + "/" + ALevel + size);
+            if (rate != FRates.end())
+                std::printf("  %-20s %.2f (budget %.2f)\n", coder, rate->second / memcpy->second, budget);
+        }
+    }
+
+private:
+    static constexpr std::pair<const char*, double> Budgets[] = {
+        {"EncodeStream", 0.85}, {"StrictDecode", 0.95}, {"StreamDecodeOneLine", 0.6}, {"StreamDecodeLines76", 0.5}};
+    std::map<std::string, double> FRates;
+};
+
 } // namespace
 
-// Each coder at each vector level this machine has, beside memcpy of the same sizes.
+// Each coder at each vector level this machine has, beside memcpy of the same sizes; then the
+// shares of memcpy's rate at the best level.
 int main(int argc, char** argv)
 {
     const std::vector<int64_t> sizes = {1 << 10, 1 << 20, 10 << 20};
@@ -155,7 +193,9 @@ int main(int argc, char** argv)
         benchmark::RegisterBenchmark(("StreamDecodeLines76/" + name).c_str(), at(StreamDecodeLines76))->Arg(10 << 20);
     }
     benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    TBudgetReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.PrintBudgets(SimdLevelName(AvailableSimdLevels().back()));
     benchmark::Shutdown();
     return 0;
 }

@@ -94,7 +94,6 @@ protected:
     void scrollContentsBy(int ADx, int ADy) override;
 
 private:
-
     // The caret and the selection follow the text; the view is brought up to date.
     void TextChanged(const TTextChange& AChange) override;
     void Type(const String& AText);

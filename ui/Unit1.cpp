@@ -1,4 +1,3 @@
-#include "ui/MainViewAdapters.h"
 #include "ui/Unit1.h"
 
 #include <QAccessible>
@@ -31,6 +30,7 @@
 #include "platform/ProgramFolder.h"
 #include "ui/Base64Checker.h"
 #include "ui/ImageView.h"
+#include "ui/MainViewAdapters.h"
 #include "ui/OpenPictureDialog.h"
 #include "ui/PageControl.h"
 #include "ui/QtString.h"

@@ -103,23 +103,10 @@ size_t DecodeEach(const unsigned char* AIn, size_t ABlocks, unsigned char* AOut)
     return done;
 }
 
-// The 32 bytes of ABlock but the one or two whose bits are set in ASkip, by whole overlapping
-// stores, as the 512-bit code does it; reads 32 bytes past the block. Answers the bytes kept.
-size_t KeepAroundTwo(const unsigned char* ABlock, uint32_t ASkip, unsigned char* AOut)
-{
-    auto copy = [](const unsigned char* AFrom, unsigned char* ATo) {
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(ATo), _mm256_loadu_si256(reinterpret_cast<const __m256i*>(AFrom)));
-    };
-    const auto first = static_cast<size_t>(__builtin_ctz(ASkip));
-    copy(ABlock, AOut);
-    copy(ABlock + first + 1, AOut + first);
-    const uint32_t rest = ASkip & (ASkip - 1);
-    if (rest == 0)
-        return 31;
-    const auto second = static_cast<size_t>(__builtin_ctz(rest));
-    copy(ABlock + second + 1, AOut + second - 1);
-    return 30;
-}
+// 32 bytes copied from AFrom to ATo, for KeepAroundTwo.
+constexpr auto Copy256 = [](const unsigned char* AFrom, unsigned char* ATo) {
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(ATo), _mm256_loadu_si256(reinterpret_cast<const __m256i*>(AFrom)));
+};
 
 size_t Keep(const unsigned char* AIn, size_t ACount, unsigned char* AOut, size_t& AKept)
 {
@@ -138,7 +125,7 @@ size_t Keep(const unsigned char* AIn, size_t ACount, unsigned char* AOut, size_t
             _mm256_storeu_si256(reinterpret_cast<__m256i*>(AOut + kept), in);
             kept += 32;
         } else if (at + 2 * 32 <= ACount && __builtin_popcount(other) <= 2) {
-            kept += KeepAroundTwo(AIn + at, other, AOut + kept);
+            kept += KeepAroundTwo<32>(AIn + at, other, AOut + kept, Copy256);
         } else {
             kept += KeepByEighths(AIn + at, ~other, 4, AOut + kept);
         }

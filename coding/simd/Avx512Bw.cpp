@@ -87,7 +87,7 @@ size_t Keep(const unsigned char* AIn, size_t ACount, unsigned char* AOut, size_t
             _mm512_storeu_si512(AOut + kept, in);
             kept += 64;
         } else if (at + 2 * 64 <= ACount && __builtin_popcountll(other) <= 2) {
-            kept += KeepAroundTwo512(AIn + at, other, AOut + kept);
+            kept += KeepAroundTwo<64>(AIn + at, other, AOut + kept, Copy512);
         } else {
             kept += KeepByEighths(AIn + at, ~other, 8, AOut + kept);
         }

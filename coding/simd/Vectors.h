@@ -128,6 +128,24 @@ inline size_t KeepByEighths(const unsigned char* ABlock, uint64_t AKeep, int AEi
     return kept;
 }
 
+// The AWidth bytes of ABlock but the one or two whose bits are set in ASkip, in order, by whole
+// overlapping copies of AWidth bytes (ACopy from, to): each copy after the first takes the bytes
+// after a skipped one from the input, one place further back. Reads AWidth bytes past the block;
+// AOut has room for AWidth. Answers the bytes kept.
+template <size_t AWidth, class TCopy>
+size_t KeepAroundTwo(const unsigned char* ABlock, uint64_t ASkip, unsigned char* AOut, TCopy ACopy)
+{
+    const auto first = static_cast<size_t>(__builtin_ctzll(ASkip));
+    ACopy(ABlock, AOut);
+    ACopy(ABlock + first + 1, AOut + first);
+    const uint64_t rest = ASkip & (ASkip - 1);
+    if (rest == 0)
+        return AWidth - 1;
+    const auto second = static_cast<size_t>(__builtin_ctzll(rest));
+    ACopy(ABlock + second + 1, AOut + second - 1);
+    return AWidth - 2;
+}
+
 // The classes of a byte's high and low halves, for a shuffle each: the byte is outside the
 // alphabet when the two share a bit. Bit 0: high half 2, low half not B or F; bit 1: high 3, low
 // 10 or more; bit 2: high 4 or 6, low 0; bit 3: high 5 or 7, low 11 or more; bit 4: high 0, 1 or

@@ -50,21 +50,7 @@ inline size_t Narrow512(const char16_t* AIn, size_t ACount, unsigned char* AOut)
     return done;
 }
 
-// The 64 bytes of ABlock but the one or two whose bits are set in ASkip, in order, by whole
-// overlapping stores: each store after the first takes the bytes after a skipped one from the
-// input, one place further back. Reads 64 bytes past the block; AOut has room for 64. Answers
-// the bytes kept.
-inline size_t KeepAroundTwo512(const unsigned char* ABlock, uint64_t ASkip, unsigned char* AOut)
-{
-    const auto first = static_cast<size_t>(__builtin_ctzll(ASkip));
-    _mm512_storeu_si512(AOut, _mm512_loadu_si512(ABlock));
-    _mm512_storeu_si512(AOut + first, _mm512_loadu_si512(ABlock + first + 1));
-    const uint64_t rest = ASkip & (ASkip - 1);
-    if (rest == 0)
-        return 63;
-    const auto second = static_cast<size_t>(__builtin_ctzll(rest));
-    _mm512_storeu_si512(AOut + second - 1, _mm512_loadu_si512(ABlock + second + 1));
-    return 62;
-}
+// 64 bytes copied from AFrom to ATo, for KeepAroundTwo.
+inline constexpr auto Copy512 = [](const unsigned char* AFrom, unsigned char* ATo) { _mm512_storeu_si512(ATo, _mm512_loadu_si512(AFrom)); };
 
 } // namespace simd

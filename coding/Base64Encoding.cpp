@@ -161,26 +161,29 @@ int64_t TBase64Encoding::DoDecode(TStream& AInput, TStream& AOutput) const
         source.SetPosition(0);
         return DoDecode(source, AOutput);
     }
-    unsigned char buffer[ChunkSize];
     TState state;
+    int64_t available = 0;
+    if (const unsigned char* view = AInput.ReadView(available)) {
+        // The rest read in place, decoded a piece at a time into room asked for once: the
+        // destination grows once, not piece by piece.
+        TOutputBytes output(AOutput, available / 4 * 3 + 3); // 3 bytes a group, the last one's too
+        unsigned char* out = output.Data();
+        for (int64_t at = 0; at < available; at += ViewPieceSize) {
+            const int n = static_cast<int>(std::min<int64_t>(available - at, ViewPieceSize));
+            out += DecodeChunk(view + at, n, out, state);
+        }
+        AInput.Seek(available, TSeekOrigin::soCurrent);
+        output.Finish(out - output.Data());
+        return out - output.Data();
+    }
+    unsigned char buffer[ChunkSize];
     int64_t total = 0;
     for (;;) {
-        // A piece read in place from a stream's view, else a chunk of up to 1024 bytes read into
-        // the buffer.
-        int64_t available = 0;
-        const unsigned char* chunk = AInput.ReadView(available);
-        int n;
-        if (chunk) {
-            n = static_cast<int>(std::min<int64_t>(available, ViewPieceSize));
-            AInput.Seek(n, TSeekOrigin::soCurrent);
-        } else {
-            chunk = buffer;
-            n = static_cast<int>(AInput.Read(buffer, ChunkSize));
-        }
+        const int n = static_cast<int>(AInput.Read(buffer, ChunkSize));
         if (n <= 0)
             break;
         TOutputBytes output(AOutput, n * 3 / 4 + 1);
-        const int m = DecodeChunk(chunk, n, output.Data(), state);
+        const int m = DecodeChunk(buffer, n, output.Data(), state);
         output.Finish(m);
         total += m;
     }

@@ -8,12 +8,6 @@ namespace simd {
 
 namespace {
 
-__m256i InRange(__m256i AIn, char ALow, char AHigh)
-{
-    return _mm256_and_si256(_mm256_cmpgt_epi8(AIn, _mm256_set1_epi8(static_cast<char>(ALow - 1))),
-        _mm256_cmpgt_epi8(_mm256_set1_epi8(static_cast<char>(AHigh + 1)), AIn));
-}
-
 size_t Widen(const unsigned char* AIn, size_t ACount, char16_t* AOut)
 {
     size_t done = 0;
@@ -66,6 +60,26 @@ size_t Encode(const unsigned char* AIn, size_t AGroups, unsigned char* AOut)
     return done;
 }
 
+// The 16 bytes of ALane in both lanes.
+__m256i InBothLanes(const void* ALane)
+{
+    return _mm256_broadcastsi128_si256(Load128(ALane));
+}
+
+// The high half of each byte.
+__m256i HighNibbles(__m256i AIn)
+{
+    return _mm256_and_si256(_mm256_srli_epi16(AIn, 4), _mm256_set1_epi8(0x0F));
+}
+
+// All-ones where the byte is a character of the alphabet.
+__m256i IsCharacter(__m256i AIn)
+{
+    const __m256i high = _mm256_shuffle_epi8(InBothLanes(HighNibbleClasses.data()), HighNibbles(AIn));
+    const __m256i low = _mm256_shuffle_epi8(InBothLanes(LowNibbleClasses.data()), _mm256_and_si256(AIn, _mm256_set1_epi8(0x0F)));
+    return _mm256_cmpeq_epi8(_mm256_and_si256(high, low), _mm256_setzero_si256());
+}
+
 // 32 characters to their six-bit values (any other byte gives the bits of "/", as the strict
 // rule's 255 does), packed into 24 bytes at the front; ACharacters all-ones where a byte is a
 // character.
@@ -73,14 +87,9 @@ __m256i DecodeVector(__m256i AIn, __m256i& ACharacters)
 {
     const __m256i packOrder = _mm256_setr_epi8(2, 1, 0, 6, 5, 4, 10, 9, 8, 14, 13, 12, -1, -1, -1, -1, 2, 1, 0, 6, 5, 4, 10, 9, 8, 14, 13, 12, -1,
         -1, -1, -1);
-    const __m256i upper = InRange(AIn, 'A', 'Z'), lower = InRange(AIn, 'a', 'z'), digit = InRange(AIn, '0', '9');
-    const __m256i plus = _mm256_cmpeq_epi8(AIn, _mm256_set1_epi8('+'));
-    ACharacters = _mm256_or_si256(_mm256_or_si256(upper, lower), _mm256_or_si256(_mm256_or_si256(digit, plus), _mm256_cmpeq_epi8(AIn, _mm256_set1_epi8('/'))));
-    __m256i values = _mm256_set1_epi8(63);
-    values = _mm256_blendv_epi8(values, _mm256_sub_epi8(AIn, _mm256_set1_epi8('A')), upper);
-    values = _mm256_blendv_epi8(values, _mm256_sub_epi8(AIn, _mm256_set1_epi8('a' - 26)), lower);
-    values = _mm256_blendv_epi8(values, _mm256_add_epi8(AIn, _mm256_set1_epi8(52 - '0')), digit);
-    values = _mm256_blendv_epi8(values, _mm256_set1_epi8(62), plus);
+    ACharacters = IsCharacter(AIn);
+    const __m256i place = _mm256_add_epi8(HighNibbles(AIn), _mm256_cmpeq_epi8(AIn, _mm256_set1_epi8('/')));
+    const __m256i values = _mm256_blendv_epi8(_mm256_set1_epi8(63), _mm256_add_epi8(AIn, _mm256_shuffle_epi8(InBothLanes(ValueShifts.data()), place)), ACharacters);
     const __m256i pairs = _mm256_maddubs_epi16(values, _mm256_set1_epi32(0x01400140));
     const __m256i quads = _mm256_madd_epi16(pairs, _mm256_set1_epi32(0x00011000));
     const __m256i lanes = _mm256_shuffle_epi8(quads, packOrder);
@@ -110,17 +119,11 @@ constexpr auto Copy256 = [](const unsigned char* AFrom, unsigned char* ATo) {
 
 size_t Keep(const unsigned char* AIn, size_t ACount, unsigned char* AOut, size_t& AKept)
 {
-    const __m256i highClasses = _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(HighNibbleClasses.data())));
-    const __m256i lowClasses = _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(LowNibbleClasses.data())));
-    const __m256i nibble = _mm256_set1_epi8(0x0F);
     size_t at = 0;
     size_t kept = 0;
     for (; at + 32 <= ACount; at += 32) {
         const __m256i in = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(AIn + at));
-        const __m256i high = _mm256_shuffle_epi8(highClasses, _mm256_and_si256(_mm256_srli_epi16(in, 4), nibble));
-        const __m256i low = _mm256_shuffle_epi8(lowClasses, _mm256_and_si256(in, nibble));
-        const __m256i inside = _mm256_cmpeq_epi8(_mm256_and_si256(high, low), _mm256_setzero_si256());
-        const auto other = ~static_cast<uint32_t>(_mm256_movemask_epi8(inside)); // set where the byte is no character
+        const auto other = ~static_cast<uint32_t>(_mm256_movemask_epi8(IsCharacter(in))); // set where the byte is no character
         if (other == 0) {
             _mm256_storeu_si256(reinterpret_cast<__m256i*>(AOut + kept), in);
             kept += 32;

@@ -66,7 +66,7 @@ size_t DecodeEach(const unsigned char* AIn, size_t ABlocks, unsigned char* AOut)
         const __m512i pairs = _mm512_maddubs_epi16(values, _mm512_set1_epi32(0x01400140));
         const __m512i words = _mm512_madd_epi16(pairs, _mm512_set1_epi32(0x00011000));
         const __m512i packed = _mm512_permutexvar_epi32(together, _mm512_shuffle_epi8(words, packOrder));
-        _mm512_mask_storeu_epi8(AOut + 3 * done, Bytes48, packed);
+        Store48(AOut, done, ABlocks, packed);
     }
     return done;
 }

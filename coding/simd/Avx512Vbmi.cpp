@@ -101,7 +101,7 @@ size_t DecodeEach(const unsigned char* AIn, size_t ABlocks, unsigned char* AOut)
         values = _mm512_mask_blend_epi8(_mm512_movepi8_mask(in), values, _mm512_set1_epi8(63)); // codes of 128 and above
         const __m512i pairs = _mm512_maddubs_epi16(values, _mm512_set1_epi32(0x01400140));
         const __m512i words = _mm512_madd_epi16(pairs, _mm512_set1_epi32(0x00011000));
-        _mm512_mask_storeu_epi8(AOut + 3 * done, Bytes48, _mm512_permutexvar_epi8(packOrder, words));
+        Store48(AOut, done, ABlocks, _mm512_permutexvar_epi8(packOrder, words));
     }
     return done;
 }

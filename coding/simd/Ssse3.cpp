@@ -31,9 +31,10 @@ size_t DecodeEach(const unsigned char* AIn, size_t ABlocks, unsigned char* AOut)
     // 16 bytes are stored for the 12 written: stop while 16 remain writable.
     for (; done + 6 <= ABlocks; done += 4) {
         const __m128i in = _mm_loadu_si128(reinterpret_cast<const __m128i*>(AIn + 4 * done));
-        if (AOnlyCharacters && _mm_movemask_epi8(IsCharacter128(in)) != 0xFFFF)
+        const __m128i characters = IsCharacter128(in);
+        if (AOnlyCharacters && _mm_movemask_epi8(characters) != 0xFFFF)
             break;
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(AOut + 3 * done), Pack128(Values128(in)));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(AOut + 3 * done), Pack128(Values128(in, characters)));
     }
     return done;
 }

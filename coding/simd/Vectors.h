@@ -32,32 +32,44 @@ inline __m128i Select128(__m128i AMask, __m128i AIf, __m128i AElse)
     return _mm_or_si128(_mm_and_si128(AMask, AIf), _mm_andnot_si128(AMask, AElse));
 }
 
-inline __m128i InRange128(__m128i AIn, char ALow, char AHigh)
+// The classes of a byte's high and low halves, for a shuffle each: the byte is outside the
+// alphabet when the two share a bit. Bit 0: high half 2, low half not B or F; bit 1: high 3, low
+// 10 or more; bit 2: high 4 or 6, low 0; bit 3: high 5 or 7, low 11 or more; bit 4: high 0, 1 or
+// 8 and above, any low half.
+inline constexpr std::array<unsigned char, 16> HighNibbleClasses = {16, 16, 1, 2, 4, 8, 4, 8, 16, 16, 16, 16, 16, 16, 16, 16};
+inline constexpr std::array<unsigned char, 16> LowNibbleClasses = {16 | 1 | 4, 17, 17, 17, 17, 17, 17, 17, 17, 17, 16 | 1 | 2, 16 | 2 | 8,
+    16 | 1 | 2 | 8, 16 | 1 | 2 | 8, 16 | 1 | 2 | 8, 16 | 2 | 8};
+
+// What a character's value differs from its code by, by the code's high half; "/" shares its half
+// with "+" and is told apart one place lower.
+inline constexpr std::array<signed char, 16> ValueShifts = {0, 63 - '/', 62 - '+', 52 - '0', -'A', -'A', 26 - 'a', 26 - 'a', 0, 0, 0, 0, 0, 0, 0, 0};
+
+inline __m128i Load128(const void* AFrom)
 {
-    return _mm_and_si128(_mm_cmpgt_epi8(AIn, _mm_set1_epi8(static_cast<char>(ALow - 1))), _mm_cmpgt_epi8(_mm_set1_epi8(static_cast<char>(AHigh + 1)), AIn));
+    return _mm_loadu_si128(static_cast<const __m128i*>(AFrom));
 }
 
-// All-ones where the byte is a character of the alphabet. Bytes of 128 and above compare as
-// negative and so fall outside every range.
+// The high half of each byte.
+inline __m128i HighNibbles128(__m128i AIn)
+{
+    return _mm_and_si128(_mm_srli_epi16(AIn, 4), _mm_set1_epi8(0x0F));
+}
+
+// All-ones where the byte is a character of the alphabet.
 inline __m128i IsCharacter128(__m128i AIn)
 {
-    return _mm_or_si128(_mm_or_si128(InRange128(AIn, 'A', 'Z'), InRange128(AIn, 'a', 'z')),
-        _mm_or_si128(InRange128(AIn, '0', '9'), _mm_or_si128(_mm_cmpeq_epi8(AIn, _mm_set1_epi8('+')), _mm_cmpeq_epi8(AIn, _mm_set1_epi8('/')))));
+    const __m128i high = _mm_shuffle_epi8(Load128(HighNibbleClasses.data()), HighNibbles128(AIn));
+    const __m128i low = _mm_shuffle_epi8(Load128(LowNibbleClasses.data()), _mm_and_si128(AIn, _mm_set1_epi8(0x0F)));
+    return _mm_cmpeq_epi8(_mm_and_si128(high, low), _mm_setzero_si128());
 }
 
-// Characters to six-bit values; any other byte becomes 63, the value of "/", which gives exactly
-// the bits the strict rule's 255 gives.
-inline __m128i Values128(__m128i AIn)
+// Characters to six-bit values (ACharacters from IsCharacter128); any other byte becomes 63, the
+// value of "/", which gives exactly the bits the strict rule's 255 gives.
+inline __m128i Values128(__m128i AIn, __m128i ACharacters)
 {
-    const __m128i upper = InRange128(AIn, 'A', 'Z');
-    const __m128i lower = InRange128(AIn, 'a', 'z');
-    const __m128i digit = InRange128(AIn, '0', '9');
-    const __m128i plus = _mm_cmpeq_epi8(AIn, _mm_set1_epi8('+'));
-    __m128i values = _mm_set1_epi8(63);
-    values = Select128(upper, _mm_sub_epi8(AIn, _mm_set1_epi8('A')), values);
-    values = Select128(lower, _mm_sub_epi8(AIn, _mm_set1_epi8('a' - 26)), values);
-    values = Select128(digit, _mm_add_epi8(AIn, _mm_set1_epi8(52 - '0')), values);
-    return Select128(plus, _mm_set1_epi8(62), values);
+    const __m128i place = _mm_add_epi8(HighNibbles128(AIn), _mm_cmpeq_epi8(AIn, _mm_set1_epi8('/')));
+    const __m128i values = _mm_add_epi8(AIn, _mm_shuffle_epi8(Load128(ValueShifts.data()), place));
+    return Select128(ACharacters, values, _mm_set1_epi8(63));
 }
 
 // 16 six-bit values to 12 bytes, in the low 12 bytes.
@@ -145,13 +157,5 @@ size_t KeepAroundTwo(const unsigned char* ABlock, uint64_t ASkip, unsigned char*
     ACopy(ABlock + second + 1, AOut + second - 1);
     return AWidth - 2;
 }
-
-// The classes of a byte's high and low halves, for a shuffle each: the byte is outside the
-// alphabet when the two share a bit. Bit 0: high half 2, low half not B or F; bit 1: high 3, low
-// 10 or more; bit 2: high 4 or 6, low 0; bit 3: high 5 or 7, low 11 or more; bit 4: high 0, 1 or
-// 8 and above, any low half.
-inline constexpr std::array<unsigned char, 16> HighNibbleClasses = {16, 16, 1, 2, 4, 8, 4, 8, 16, 16, 16, 16, 16, 16, 16, 16};
-inline constexpr std::array<unsigned char, 16> LowNibbleClasses = {16 | 1 | 4, 17, 17, 17, 17, 17, 17, 17, 17, 17, 16 | 1 | 2, 16 | 2 | 8,
-    16 | 1 | 2 | 8, 16 | 1 | 2 | 8, 16 | 1 | 2 | 8, 16 | 2 | 8};
 
 } // namespace simd

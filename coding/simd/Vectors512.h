@@ -23,6 +23,17 @@ size_t EncodeEach512(const unsigned char* AIn, size_t AGroups, unsigned char* AO
     return done;
 }
 
+// The 48 bytes of the low bytes of ABytes decoded from block ADone of ABlocks, to AOut at that
+// block's place: a whole store while 64 bytes of room remain (the 16 past the 48 are written over
+// by the next step), the last ones masked. Masked stores that miss the cache are far slower.
+inline void Store48(unsigned char* AOut, size_t ADone, size_t ABlocks, __m512i ABytes)
+{
+    if (ADone + 22 <= ABlocks)
+        _mm512_storeu_si512(AOut + 3 * ADone, ABytes);
+    else
+        _mm512_mask_storeu_epi8(AOut + 3 * ADone, Bytes48, ABytes);
+}
+
 // 64 bytes at a time to the characters of their values.
 inline size_t Widen512(const unsigned char* AIn, size_t ACount, char16_t* AOut)
 {

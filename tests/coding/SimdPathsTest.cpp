@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 
 #include "ReferenceCoders.h"
@@ -88,6 +89,10 @@ TEST_F(SimdPathsTest, KernelsAgreeWithTheRulesAtEveryLengthAndAlignment)
     String wideText(1600, u'A');
     for (char16_t& c : wideText)
         c = static_cast<char16_t>(random() % 4 ? random() % 0x100 : 0xF0 + random() % 0x20 + (random() % 2) * 0xFF00);
+    // Each kernel writes only within the room its caller gives: the bytes after it keep a mark.
+    constexpr unsigned char Mark = 0xA5;
+    auto marked = [&] { std::fill(out.begin(), out.end(), Mark); };
+    auto untouchedFrom = [&](size_t ARoom) { return std::all_of(out.begin() + ARoom, out.begin() + ARoom + 80, [](unsigned char b) { return b == Mark; }); };
     for (const TSimdLevel level : AvailableSimdLevels()) {
         SCOPED_TRACE(SimdLevelName(level));
         ASSERT_TRUE(SetSimdLevel(level));
@@ -96,26 +101,34 @@ TEST_F(SimdPathsTest, KernelsAgreeWithTheRulesAtEveryLengthAndAlignment)
                 for (const std::string* text : {&dense, &sparse}) {
                     const auto* in = reinterpret_cast<const unsigned char*>(bytes.data() + offset);
                     const TBase64Kernels& kernels = Base64Kernels();
+                    marked();
                     const size_t groups = kernels.EncodeGroups(in, count, out.data());
                     ASSERT_LE(groups, count);
+                    ASSERT_TRUE(untouchedFrom(4 * count));
                     ASSERT_EQ(std::string(out.begin(), out.begin() + 4 * groups), ReferenceEncode(bytes.substr(offset, 3 * groups)));
 
                     const auto* chars = reinterpret_cast<const unsigned char*>(text->data() + offset);
+                    marked();
                     const size_t blocks = kernels.DecodeBlocks(chars, count, out.data());
                     ASSERT_LE(blocks, count);
+                    ASSERT_TRUE(untouchedFrom(3 * count));
                     const std::string block = text->substr(offset, 4 * blocks);
                     std::string unpadded = block;
                     std::replace(unpadded.begin(), unpadded.end(), '=', '/'); // the rule without the padding check
                     ASSERT_EQ(std::string(out.begin(), out.begin() + 3 * blocks), ReferenceStrictDecode(unpadded));
 
+                    marked();
                     const size_t characterBlocks = kernels.DecodeCharacterBlocks(chars, count, out.data());
                     ASSERT_LE(characterBlocks, count);
+                    ASSERT_TRUE(untouchedFrom(3 * count));
                     const std::string clean = text->substr(offset, 4 * characterBlocks);
                     ASSERT_EQ(clean.find_first_not_of(Alphabet), std::string::npos);
                     ASSERT_EQ(std::string(out.begin(), out.begin() + 3 * characterBlocks), ReferenceStrictDecode(clean));
 
                     size_t kept = 0;
+                    marked();
                     const size_t looked = kernels.KeepCharacters(chars, count, out.data(), kept);
+                    ASSERT_TRUE(untouchedFrom(count + 64));
                     std::string expected;
                     for (char c : text->substr(offset, looked))
                         if (Alphabet.find(c) != std::string::npos && c != '\0')
@@ -125,7 +138,9 @@ TEST_F(SimdPathsTest, KernelsAgreeWithTheRulesAtEveryLengthAndAlignment)
                     const size_t widened = kernels.Widen(chars, count, wide.data());
                     ASSERT_EQ(String(wide.begin(), wide.begin() + static_cast<std::ptrdiff_t>(widened)),
                         String(chars, chars + widened));
+                    marked();
                     const size_t narrowed = kernels.Narrow(wideText.data() + offset, count, out.data());
+                    ASSERT_TRUE(untouchedFrom(count));
                     for (size_t i = 0; i < narrowed; ++i) {
                         const char16_t c = wideText[offset + i];
                         ASSERT_EQ(out[i], c < 0x100 ? c : '?') << "character " << i;

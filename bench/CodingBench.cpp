@@ -2,6 +2,7 @@
 // for the decoders).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -24,8 +25,10 @@ std::vector<unsigned char> RandomBytes(size_t ACount)
 {
     std::vector<unsigned char> bytes(ACount);
     std::mt19937_64 random(ACount);
-    for (unsigned char& b : bytes)
-        b = static_cast<unsigned char>(random());
+    for (size_t i = 0; i < ACount; i += 8) { // 8 bytes a draw: 256 MB are made in a moment
+        const uint64_t draw = random();
+        std::memcpy(bytes.data() + i, &draw, std::min<size_t>(8, ACount - i));
+    }
     return bytes;
 }
 
@@ -95,8 +98,9 @@ std::string Base64Text(size_t ATextSize, bool ALines)
     if (!ALines)
         return line;
     std::string text;
+    text.reserve(line.size() / 76 * 78 + 78);
     for (size_t i = 0; i < line.size(); i += 76)
-        text += line.substr(i, 76) + "\r\n";
+        text.append(line, i, 76).append("\r\n");
     return text;
 }
 

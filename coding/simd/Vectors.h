@@ -149,11 +149,12 @@ size_t KeepAroundTwo(const unsigned char* ABlock, uint64_t ASkip, unsigned char*
 {
     const auto first = static_cast<size_t>(__builtin_ctzll(ASkip));
     ACopy(ABlock, AOut);
-    ACopy(ABlock + first + 1, AOut + first);
     const uint64_t rest = ASkip & (ASkip - 1);
+    const auto second = rest == 0 ? AWidth : static_cast<size_t>(__builtin_ctzll(rest));
+    if (second != first + 1) // two together, as a CR LF, need no copy between them
+        ACopy(ABlock + first + 1, AOut + first);
     if (rest == 0)
         return AWidth - 1;
-    const auto second = static_cast<size_t>(__builtin_ctzll(rest));
     ACopy(ABlock + second + 1, AOut + second - 1);
     return AWidth - 2;
 }

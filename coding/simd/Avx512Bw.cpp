@@ -44,13 +44,17 @@ __m512i HighNibbles(__m512i AIn)
     return _mm512_and_si512(_mm512_srli_epi16(AIn, 4), _mm512_set1_epi8(0x0F));
 }
 
-// The mask of the bytes that are no characters of the alphabet.
-__mmask64 OtherBytes(__m512i AIn)
-{
-    const __m512i high = _mm512_shuffle_epi8(InEachLane(Load128(HighNibbleClasses.data())), HighNibbles(AIn));
-    const __m512i low = _mm512_shuffle_epi8(InEachLane(Load128(LowNibbleClasses.data())), _mm512_and_si512(AIn, _mm512_set1_epi8(0x0F)));
-    return _mm512_test_epi8_mask(high, low);
-}
+// The mask of the bytes that are no characters of the alphabet. Made before a loop, so that its
+// tables are loaded once.
+struct TOtherBytes {
+    const __m512i High = InEachLane(Load128(HighNibbleClasses.data()));
+    const __m512i Low = InEachLane(Load128(LowNibbleClasses.data()));
+
+    __mmask64 operator()(__m512i AIn) const
+    {
+        return _mm512_test_epi8_mask(_mm512_shuffle_epi8(High, HighNibbles(AIn)), _mm512_shuffle_epi8(Low, _mm512_and_si512(AIn, _mm512_set1_epi8(0x0F))));
+    }
+};
 
 // The mask of the bytes from ALow to AHigh.
 __mmask64 InRange(__m512i AIn, char ALow, char AHigh)
@@ -59,21 +63,24 @@ __mmask64 InRange(__m512i AIn, char ALow, char AHigh)
 }
 
 // 16 six-bit values a lane to 12 bytes a lane, the 48 stored at the place of block ADone of
-// ABlocks.
-void Pack(__m512i AValues, unsigned char* AOut, size_t ADone, size_t ABlocks)
-{
-    const __m512i packOrder = InEachLane(_mm_setr_epi8(2, 1, 0, 6, 5, 4, 10, 9, 8, 14, 13, 12, -1, -1, -1, -1));
-    // Each lane's 12 bytes one after another.
-    const __m512i together = _mm512_setr_epi32(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, 0, 0, 0, 0);
-    const __m512i pairs = _mm512_maddubs_epi16(AValues, _mm512_set1_epi32(0x01400140));
-    const __m512i words = _mm512_madd_epi16(pairs, _mm512_set1_epi32(0x00011000));
-    Store48(AOut, ADone, ABlocks, _mm512_permutexvar_epi32(together, _mm512_shuffle_epi8(words, packOrder)));
-}
+// ABlocks. Made before a loop, so that its shuffles' orders are built once.
+struct TPack {
+    const __m512i Order = InEachLane(_mm_setr_epi8(2, 1, 0, 6, 5, 4, 10, 9, 8, 14, 13, 12, -1, -1, -1, -1));
+    const __m512i Together = _mm512_setr_epi32(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, 0, 0, 0, 0); // each lane's 12 bytes one after another
+
+    void operator()(__m512i AValues, unsigned char* AOut, size_t ADone, size_t ABlocks) const
+    {
+        const __m512i pairs = _mm512_maddubs_epi16(AValues, _mm512_set1_epi32(0x01400140));
+        const __m512i words = _mm512_madd_epi16(pairs, _mm512_set1_epi32(0x00011000));
+        Store48(AOut, ADone, ABlocks, _mm512_permutexvar_epi32(Together, _mm512_shuffle_epi8(words, Order)));
+    }
+};
 
 // Decodes 16 blocks at a time, any byte outside the alphabet giving the bits of "/": masked
 // arithmetic by ranges, fewer shuffles than the halves' tables.
 size_t DecodeEach(const unsigned char* AIn, size_t ABlocks, unsigned char* AOut)
 {
+    const TPack pack;
     size_t done = 0;
     for (; done + 16 <= ABlocks; done += 16) {
         const __m512i in = _mm512_loadu_si512(AIn + 4 * done);
@@ -82,7 +89,7 @@ size_t DecodeEach(const unsigned char* AIn, size_t ABlocks, unsigned char* AOut)
         values = _mm512_mask_sub_epi8(values, InRange(in, 'a', 'z'), in, _mm512_set1_epi8('a' - 26));
         values = _mm512_mask_add_epi8(values, InRange(in, '0', '9'), in, _mm512_set1_epi8(52 - '0'));
         values = _mm512_mask_mov_epi8(values, _mm512_cmpeq_epi8_mask(in, _mm512_set1_epi8('+')), _mm512_set1_epi8(62));
-        Pack(values, AOut, done, ABlocks);
+        pack(values, AOut, done, ABlocks);
     }
     return done;
 }
@@ -91,25 +98,29 @@ size_t DecodeEach(const unsigned char* AIn, size_t ABlocks, unsigned char* AOut)
 // before 16 blocks that hold another byte.
 size_t DecodeCharactersEach(const unsigned char* AIn, size_t ABlocks, unsigned char* AOut)
 {
+    const TPack pack;
+    const TOtherBytes otherBytes;
+    const __m512i shifts = InEachLane(Load128(ValueShifts.data()));
     size_t done = 0;
     for (; done + 16 <= ABlocks; done += 16) {
         const __m512i in = _mm512_loadu_si512(AIn + 4 * done);
-        if (OtherBytes(in) != 0)
+        if (otherBytes(in) != 0)
             break;
         const __m512i high = HighNibbles(in);
         const __m512i place = _mm512_mask_sub_epi8(high, _mm512_cmpeq_epi8_mask(in, _mm512_set1_epi8('/')), high, _mm512_set1_epi8(1));
-        Pack(_mm512_add_epi8(in, _mm512_shuffle_epi8(InEachLane(Load128(ValueShifts.data())), place)), AOut, done, ABlocks);
+        pack(_mm512_add_epi8(in, _mm512_shuffle_epi8(shifts, place)), AOut, done, ABlocks);
     }
     return done;
 }
 
 size_t Keep(const unsigned char* AIn, size_t ACount, unsigned char* AOut, size_t& AKept)
 {
+    const TOtherBytes otherBytes;
     size_t at = 0;
     size_t kept = 0;
     for (; at + 64 <= ACount; at += 64) {
         const __m512i in = _mm512_loadu_si512(AIn + at);
-        const uint64_t other = OtherBytes(in); // set where the byte is no character
+        const uint64_t other = otherBytes(in); // set where the byte is no character
         if (other == 0) {
             _mm512_storeu_si512(AOut + kept, in);
             kept += 64;

@@ -119,22 +119,10 @@ constexpr auto Copy256 = [](const unsigned char* AFrom, unsigned char* ATo) {
 
 size_t Keep(const unsigned char* AIn, size_t ACount, unsigned char* AOut, size_t& AKept)
 {
-    size_t at = 0;
-    size_t kept = 0;
-    for (; at + 32 <= ACount; at += 32) {
-        const __m256i in = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(AIn + at));
-        const auto other = ~static_cast<uint32_t>(_mm256_movemask_epi8(IsCharacter(in))); // set where the byte is no character
-        if (other == 0) {
-            _mm256_storeu_si256(reinterpret_cast<__m256i*>(AOut + kept), in);
-            kept += 32;
-        } else if (at + 2 * 32 <= ACount && __builtin_popcount(other) <= 2) {
-            kept += KeepAroundTwo<32>(AIn + at, other, AOut + kept, Copy256);
-        } else {
-            kept += KeepByEighths(AIn + at, ~other, 4, AOut + kept);
-        }
-    }
-    AKept = kept;
-    return at;
+    auto otherBytes = [](const unsigned char* ABlock) -> uint64_t {
+        return ~static_cast<uint32_t>(_mm256_movemask_epi8(IsCharacter(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(ABlock)))));
+    };
+    return KeepEach<32>(AIn, ACount, AOut, AKept, otherBytes, Copy256);
 }
 
 } // namespace

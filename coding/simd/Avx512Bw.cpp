@@ -116,22 +116,8 @@ size_t DecodeCharactersEach(const unsigned char* AIn, size_t ABlocks, unsigned c
 size_t Keep(const unsigned char* AIn, size_t ACount, unsigned char* AOut, size_t& AKept)
 {
     const TOtherBytes otherBytes;
-    size_t at = 0;
-    size_t kept = 0;
-    for (; at + 64 <= ACount; at += 64) {
-        const __m512i in = _mm512_loadu_si512(AIn + at);
-        const uint64_t other = otherBytes(in); // set where the byte is no character
-        if (other == 0) {
-            _mm512_storeu_si512(AOut + kept, in);
-            kept += 64;
-        } else if (at + 2 * 64 <= ACount && __builtin_popcountll(other) <= 2) {
-            kept += KeepAroundTwo<64>(AIn + at, other, AOut + kept, Copy512);
-        } else {
-            kept += KeepByEighths(AIn + at, ~other, 8, AOut + kept);
-        }
-    }
-    AKept = kept;
-    return at;
+    auto blockOtherBytes = [&otherBytes](const unsigned char* ABlock) -> uint64_t { return otherBytes(_mm512_loadu_si512(ABlock)); };
+    return KeepEach<64>(AIn, ACount, AOut, AKept, blockOtherBytes, Copy512);
 }
 
 } // namespace

@@ -159,4 +159,28 @@ size_t KeepAroundTwo(const unsigned char* ABlock, uint64_t ASkip, unsigned char*
     return AWidth - 2;
 }
 
+// Copies the bytes that are Base64 characters, in order, from whole blocks of AWidth input bytes
+// (AOtherBytes: a block's mask of the bytes that are none; ACopy: a block copied whole): blocks
+// of characters alone whole, those with one or two others by KeepAroundTwo while a block beyond
+// is readable, the rest by eighths. Answers the input bytes looked at, AKept the bytes copied.
+template <size_t AWidth, class TOtherBytes, class TCopy>
+size_t KeepEach(const unsigned char* AIn, size_t ACount, unsigned char* AOut, size_t& AKept, TOtherBytes AOtherBytes, TCopy ACopy)
+{
+    size_t at = 0;
+    size_t kept = 0;
+    for (; at + AWidth <= ACount; at += AWidth) {
+        const uint64_t other = AOtherBytes(AIn + at);
+        if (other == 0) {
+            ACopy(AIn + at, AOut + kept);
+            kept += AWidth;
+        } else if (at + 2 * AWidth <= ACount && __builtin_popcountll(other) <= 2) {
+            kept += KeepAroundTwo<AWidth>(AIn + at, other, AOut + kept, ACopy);
+        } else {
+            kept += KeepByEighths(AIn + at, ~other, AWidth / 8, AOut + kept);
+        }
+    }
+    AKept = kept;
+    return at;
+}
+
 } // namespace simd

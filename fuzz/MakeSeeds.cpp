@@ -4,8 +4,9 @@
 // bitmaps with long runs and deltas, a few records of every crafted kind of drawing work, a Windows
 // metafile of pattern blocks, offsets, clip regions and a monochrome brush, and EMF+ images of
 // every file kind; for the checker's readers, WebP (lossy and lossless) and SVG
-// documents, plain and gzipped, with uses and gradients. Made at build time, so none is kept in
-// the tree.
+// documents, plain and gzipped, with uses and gradients. Into a second folder, the preview target's
+// crafted inputs of every class its readers are bounded against. Made at build time, so none is
+// kept in the tree.
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -14,6 +15,7 @@
 
 #include "EmbeddedFiles.h"
 #include "HostileMetafiles.h"
+#include "HostilePreviews.h"
 #include "JpegFiles.h"
 #include "common/PictureBytes.h"
 
@@ -132,8 +134,8 @@ TFile WmfOfPatternsAndOffsets()
 
 int main(int AArgc, char** AArgv)
 {
-    if (AArgc != 2) {
-        std::fprintf(stderr, "usage: %s <folder>\n", AArgv[0]);
+    if (AArgc != 3) {
+        std::fprintf(stderr, "usage: %s <picture folder> <preview folder>\n", AArgv[0]);
         return 2;
     }
     const std::string folder = AArgv[1];
@@ -166,5 +168,7 @@ int main(int AArgc, char** AArgv)
                             "<text x=\"8\" y=\"40\" font-size=\"12\">Tessaly</text></svg>";
     Write(folder, "uses.svg", TFile(svg.begin(), svg.end()));
     Write(folder, "uses.svgz", Gzipped(svg));
+    for (const hostile_preview::TCase& crafted : hostile_preview::Cases())
+        Write(AArgv[2], crafted.FileName, crafted.Make());
     return 0;
 }

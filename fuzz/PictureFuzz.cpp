@@ -5,8 +5,7 @@
 // - drawn as the view draws it, at its own size centred on a view-sized canvas, and drawn again as
 //   a repaint would, a picture touches no pixel outside its own rectangle. (The two drawings may
 //   differ by a few pixels where Qt's glyph cache rasterises text the second time.)
-// The same bytes also go through the readers only the Base64 checker asks, WebP by name and SVG
-// documents, plain or gzipped, whose drawing must fit the box it is asked to fit.
+// The readers only the inspector asks have a target of their own (PreviewFuzz.cpp).
 #include <QBuffer>
 #include <QGuiApplication>
 #include <QImage>
@@ -17,14 +16,11 @@
 #include <cstring>
 
 #include "picture/Picture.h"
-#include "picture/QtReader.h"
-#include "picture/SvgReader.h"
 #include "platform/MemoryStream.h"
 
 namespace {
 
 constexpr QSize ViewSize(529, 149);
-constexpr QSize PreviewBox(240, 180);
 const QColor Outside(1, 2, 3);
 
 // A small bitmap file, the picture held before every load.
@@ -75,14 +71,6 @@ bool UntouchedOutside(const QImage& ACanvas, const QRect& ABox)
     return true;
 }
 
-void ReadAsTheChecker(const uint8_t* AData, size_t ASize)
-{
-    (void)ReadWithQt(AData, ASize, TQtFormat::WebP, [](QSize, int64_t) { return true; });
-    const TSvgPicture svg = RenderSvg(AData, ASize, PreviewBox);
-    if (svg.Image.width() > PreviewBox.width() || svg.Image.height() > PreviewBox.height())
-        std::abort();
-}
-
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* AArgc, char*** AArgv)
@@ -94,7 +82,6 @@ extern "C" int LLVMFuzzerInitialize(int* AArgc, char*** AArgv)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* AData, size_t ASize)
 {
-    ReadAsTheChecker(AData, ASize);
     static const QByteArray knownBytes = KnownBitmap();
     TPicture picture;
     Load(picture, knownBytes.constData(), static_cast<size_t>(knownBytes.size()));

@@ -25,15 +25,27 @@ String Utf8(const char* AText)
     return Utf8ToString(AText);
 }
 
+// Whether a character shows as itself: no control, blank, zero-width or direction mark, no
+// embedding, override or isolate that turns the text around it, no half of a pair.
+bool ShowsAsItself(char16_t c)
+{
+    const auto within = [c](char16_t AFirst, char16_t ALast) { return c >= AFirst && c <= ALast; };
+    return c > u' ' && c != 0x7F && !within(0x80, 0xA0) && !within(0x2000, 0x200F) && !within(0x2028, 0x202F)
+        && !within(0x2060, 0x206F) && c != 0xFEFF && !within(0xD800, 0xDFFF);
+}
+
+String CodeOf(char16_t c)
+{
+    char code[8];
+    std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(c));
+    return Utf8ToString(code);
+}
+
 // The character at APosition as the user would find it: itself in quotes, or its code.
 String CharacterAt(std::u16string_view AText, int64_t APosition)
 {
     const char16_t c = AText[static_cast<size_t>(APosition)];
-    if (c > u' ' && c != 0x7F && (c < 0x80 || c > 0x9F) && c != 0xA0 && (c < 0x2000 || c > 0x200F) && c != 0xFEFF && (c < 0xD800 || c > 0xDFFF))
-        return u"“" + String(1, c) + u"”";
-    char code[8];
-    std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(c));
-    return Utf8ToString(code);
+    return ShowsAsItself(c) ? u"“" + String(1, c) + u"”" : CodeOf(c);
 }
 
 struct TTypeName {
@@ -76,7 +88,7 @@ void DescribeType(const TPayload& APayload, std::vector<String>& ASentences)
     if (declared.empty())
         ASentences.push_back(u"地址没有声明类型，浏览器会把它当作 text/plain：数据是 " + actual + u"。");
     else if (declared != type && !alias)
-        ASentences.push_back(u"声明的类型 “" + APayload.DeclaredType + u"” 与数据不符：数据是 " + actual + u"。");
+        ASentences.push_back(u"声明的类型 “" + Shown(APayload.DeclaredType) + u"” 与数据不符：数据是 " + actual + u"。");
 }
 
 void DescribeKind(const TPayload& APayload, bool AClean, std::vector<String>& ASentences)
@@ -118,6 +130,14 @@ int64_t TTextPlaces::Column(int64_t APosition) const
 String TTextPlaces::Of(int64_t APosition) const
 {
     return u"第 " + Number(Line(APosition)) + u" 行第 " + Number(Column(APosition)) + u" 列";
+}
+
+String Shown(std::u16string_view AText)
+{
+    String shown;
+    for (const char16_t c : AText)
+        shown += ShowsAsItself(c) ? String(1, c) : u"<" + CodeOf(c) + u">";
+    return shown;
 }
 
 bool PictureReads(std::string_view AFirstBytes)

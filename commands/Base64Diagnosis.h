@@ -23,6 +23,10 @@ private:
     int64_t FOffset;
 };
 
+// The text as the user should read it: characters that show nothing, or that turn the direction
+// of the text around them ("image/\u202Egnp.exe" reads "image/exe.png"), as "<U+202E>".
+String Shown(std::u16string_view AText);
+
 // Whether the picture container (and so the right-hand conversion button) reads data that starts
 // with these bytes.
 bool PictureReads(std::string_view AFirstBytes);

@@ -191,6 +191,8 @@ TEST(Base64PayloadsTest, DiagnosisSaysWhereAndWhatTheTypeShouldBe)
     EXPECT_NE(said("data:image/jpg;base64," + jpeg).find("“image/jpg” 不是注册的媒体类型：JPEG 的类型是 “image/jpeg”"), std::string::npos);
     EXPECT_NE(said("data:image/png;base64," + jpeg).find("声明的类型 “image/png” 与数据不符：数据是 JPEG（image/jpeg）"), std::string::npos);
     EXPECT_EQ(said("data:image/JPEG;base64," + jpeg).find("不符"), std::string::npos);
+    // A type that turns the text around would read "image/exe.png": its turning is shown by its code.
+    EXPECT_NE(said("data:image/\xE2\x80\xAEgnp.exe;base64," + jpeg).find("声明的类型 “image/<U+202E>gnp.exe” 与数据不符"), std::string::npos);
     EXPECT_NE(said(ReferenceEncode(PngBytes)).find("这是 PNG 图片，右边的按钮（Button6）不读这种图片，会报 “Unsupported stream format.”"), std::string::npos);
     EXPECT_NE(said(jpeg).find("右边的按钮（Button6）显示这张 JPEG 图片"), std::string::npos);
     EXPECT_NE(said(jpeg.substr(0, 150) + "\r\n" + jpeg.substr(150)).find("1 处换行（第一处在第 1 行第 151 列）"), std::string::npos);

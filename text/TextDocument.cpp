@@ -34,15 +34,20 @@ __attribute__((target_clones("avx2", "default"))) size_t SizeWithCrLf(std::u16st
 {
     const char16_t* text = AText.data();
     const size_t size = AText.size();
+    if (size == 0)
+        return 0;
     size_t breaks = 0, pairs = 0;
-    for (size_t i = 0; i < size; ++i)
-        breaks += size_t(text[i] == u'\r') | size_t(text[i] == u'\n');
-    for (size_t i = 0; i + 1 < size; ++i)
-        pairs += size_t(text[i] == u'\r') & size_t(text[i + 1] == u'\n');
+    for (size_t i = 0; i + 1 < size; ++i) {
+        const bool cr = text[i] == u'\r';
+        breaks += size_t(cr) | size_t(text[i] == u'\n');
+        pairs += size_t(cr) & size_t(text[i + 1] == u'\n');
+    }
+    breaks += IsLineBreak(text[size - 1]);
     return size + breaks - 2 * pairs;
 }
 
-// Writes AText to ATarget, each line break as CR LF: the runs between breaks are copied whole.
+// Writes AText to ATarget, each line break as CR LF: blocks without a break are copied whole,
+// the block with one a character at a time, so that dense breaks cost no more than sparse ones.
 void CopyWithCrLf(std::u16string_view AText, char16_t* ATarget)
 {
     const char16_t* from = AText.data();
@@ -50,11 +55,17 @@ void CopyWithCrLf(std::u16string_view AText, char16_t* ATarget)
     while (from < end) {
         const char16_t* lineBreak = FirstLineBreak(from, end);
         ATarget = std::copy(from, lineBreak, ATarget);
-        if (lineBreak == end)
-            return;
-        *ATarget++ = u'\r';
-        *ATarget++ = u'\n';
-        from = lineBreak + (*lineBreak == u'\r' && lineBreak + 1 < end && lineBreak[1] == u'\n' ? 2 : 1);
+        const char16_t* const blockEnd = lineBreak + std::min<std::ptrdiff_t>(Block, end - lineBreak);
+        for (from = lineBreak; from < blockEnd; ++from) {
+            if (!IsLineBreak(*from)) {
+                *ATarget++ = *from;
+                continue;
+            }
+            if (*from == u'\r' && from + 1 < end && from[1] == u'\n')
+                ++from;
+            *ATarget++ = u'\r';
+            *ATarget++ = u'\n';
+        }
     }
 }
 

@@ -356,7 +356,7 @@ void TMemo::paintEvent(QPaintEvent*)
     const int64_t first = verticalScrollBar()->value();
     const int64_t last = std::min<int64_t>(FRows.RowCount(), first + VisibleRows() + 1);
     for (int64_t r = first; r < last && FRows.ClampRow(r) == r; ++r) {
-        const TRow& row = FRows.Row(r);
+        const TRow row = FRows.Row(r);
         const int top = static_cast<int>(Margin + (r - first) * lineHeight);
         const int baseline = top + advances.Ascent();
         int64_t x = 0;
@@ -566,7 +566,7 @@ void TMemo::inputMethodEvent(QInputMethodEvent* AEvent)
 QVariant TMemo::inputMethodQuery(Qt::InputMethodQuery AQuery) const
 {
     // Around the caret, its own row: enough for input methods, small even on a huge line.
-    const TRow& row = FRows.Row(CaretRow());
+    const TRow row = FRows.Row(CaretRow());
     switch (AQuery) {
     case Qt::ImEnabled:
         return true;

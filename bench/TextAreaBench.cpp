@@ -1,11 +1,13 @@
 // The picture-file-to-text command on a 10 MB file, from the call until the text is painted, with
 // our text area and with Qt's stock one, beside its floor (the file read and encoded alone), and a
 // key pressed right after it; then selecting, copying, scrolling and typing on that text;
-// the text-to-file and picture commands on such texts.
+// the text-to-file and picture commands on such texts; pasting 10 MB, and 50 MB of line feeds,
+// beside the paste's floor (the characters copied into a document).
 // Runs offscreen; the file dialog is answered by a stub.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QClipboard>
 #include <QKeyEvent>
 #include <QPlainTextEdit>
 #include <QScrollBar>
@@ -313,6 +315,58 @@ void LibraryDecodesTheWholeJpeg(benchmark::State& AState)
     }
 }
 
+// Texts on the clipboard: 10 MB of Base64 characters, and 50 MB of line feeds, each of which the
+// paste makes a CR LF.
+QString PastedBase64()
+{
+    QString text(10 << 20, u'A');
+    for (qsizetype i = 0; i < text.size(); ++i)
+        text[i] = QLatin1Char(MimeAlphabet[(i * 7919) % 64]);
+    return text;
+}
+
+QString PastedLineFeeds()
+{
+    return QString(50 << 20, u'\n');
+}
+
+// The paste's floor: the clipboard's characters copied into a document, and nothing else.
+void PasteFloor(benchmark::State& AState, const QString& AText)
+{
+    for (auto _ : AState) {
+        TTextDocument document;
+        document.Replace(0, 0, StringView(AText), TEditKind::Lines);
+        benchmark::DoNotOptimize(document.Text().data());
+    }
+}
+
+// Ctrl+V in Memo1, emptied before, from the key until the text is painted.
+void PasteIntoMemo1(benchmark::State& AState, const QString& AText)
+{
+    TMemo* memo = Form().Memo1;
+    QGuiApplication::clipboard()->setText(AText);
+    for (auto _ : AState) {
+        AState.PauseTiming();
+        memo->Lines().Clear();
+        PaintNow(memo->viewport());
+        AState.ResumeTiming();
+        QTest::keyClick(memo, Qt::Key_V, Qt::ControlModifier);
+        PaintNow(memo->viewport());
+    }
+    AState.counters["characters"] = static_cast<double>(memo->Document().Size());
+    memo->Lines().Clear();
+}
+
+void RegisterPastes()
+{
+    for (const auto& [name, text] : {std::pair("TenMegabytes", PastedBase64()), std::pair("FiftyMegabytesOfLineFeeds", PastedLineFeeds())}) {
+        benchmark::RegisterBenchmark(("PasteFloor/" + std::string(name)).c_str(), [text](benchmark::State& AState) { PasteFloor(AState, text); })
+            ->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(7);
+        benchmark::RegisterBenchmark(("PasteIntoMemo1/" + std::string(name)).c_str(), [text](benchmark::State& AState) { PasteIntoMemo1(AState, text); })
+            ->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(7);
+    }
+}
+
 // The two commands with the coders' portable code and with the best vector level.
 void AtLevels(const char* AName, void (*ABody)(benchmark::State&))
 {
@@ -342,6 +396,7 @@ int main(int argc, char** argv)
     AtLevels("PictureFileToTextFloor", PictureFileToTextFloor);
     AtLevels("PictureFileToTextOurTextArea", PictureFileToTextOurTextArea);
     AtLevels("TextToFileOnThatText", TextToFileOnThatText);
+    RegisterPastes();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

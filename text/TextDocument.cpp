@@ -6,27 +6,67 @@
 
 namespace {
 
-// A clone for AVX2 as well, chosen where the program loads: twice as fast as the baseline's
-// 16-byte vectors on a 10 MB text.
-__attribute__((target_clones("avx2", "default"))) bool HasLineBreak(const String& AText)
+// Text is looked at in blocks of a fixed count without stopping early within them, which
+// compilers turn into vector code; a Base64 line is megabytes long. The clones for AVX2, chosen
+// where the program loads, are twice as fast as the baseline's 16-byte vectors.
+constexpr size_t Block = 64;
+
+// The first CR or LF from AFrom on, or AEnd.
+__attribute__((target_clones("avx2", "default"))) const char16_t* FirstLineBreak(const char16_t* AFrom, const char16_t* AEnd)
 {
-    // A Base64 line is megabytes long: checked in blocks of a fixed count without stopping early
-    // within them, which compilers turn into vector code, so that the check runs at memory speed.
-    constexpr size_t Block = 64;
-    const char16_t* text = AText.data();
-    const size_t size = AText.size();
-    size_t i = 0;
-    for (; i + Block <= size; i += Block) {
+    for (; AEnd - AFrom >= static_cast<std::ptrdiff_t>(Block); AFrom += Block) {
         unsigned breaks = 0;
         for (size_t k = 0; k < Block; ++k)
-            breaks |= unsigned(text[i + k] == u'\r') | unsigned(text[i + k] == u'\n');
+            breaks |= unsigned(AFrom[k] == u'\r') | unsigned(AFrom[k] == u'\n');
         if (breaks)
-            return true;
+            break;
     }
-    for (; i < size; ++i)
-        if (IsLineBreak(text[i]))
-            return true;
-    return false;
+    return std::find_if(AFrom, AEnd, IsLineBreak);
+}
+
+bool HasLineBreak(std::u16string_view AText)
+{
+    return FirstLineBreak(AText.data(), AText.data() + AText.size()) != AText.data() + AText.size();
+}
+
+// The length of AText once each lone CR and lone LF is a CR LF: every break takes two characters.
+__attribute__((target_clones("avx2", "default"))) size_t SizeWithCrLf(std::u16string_view AText)
+{
+    const char16_t* text = AText.data();
+    const size_t size = AText.size();
+    if (size == 0)
+        return 0;
+    size_t breaks = 0, pairs = 0;
+    for (size_t i = 0; i + 1 < size; ++i) {
+        const bool cr = text[i] == u'\r';
+        breaks += size_t(cr) | size_t(text[i] == u'\n');
+        pairs += size_t(cr) & size_t(text[i + 1] == u'\n');
+    }
+    breaks += IsLineBreak(text[size - 1]);
+    return size + breaks - 2 * pairs;
+}
+
+// Writes AText to ATarget, each line break as CR LF: blocks without a break are copied whole,
+// the block with one a character at a time, so that dense breaks cost no more than sparse ones.
+void CopyWithCrLf(std::u16string_view AText, char16_t* ATarget)
+{
+    const char16_t* from = AText.data();
+    const char16_t* const end = from + AText.size();
+    while (from < end) {
+        const char16_t* lineBreak = FirstLineBreak(from, end);
+        ATarget = std::copy(from, lineBreak, ATarget);
+        const char16_t* const blockEnd = lineBreak + std::min<std::ptrdiff_t>(Block, end - lineBreak);
+        for (from = lineBreak; from < blockEnd; ++from) {
+            if (!IsLineBreak(*from)) {
+                *ATarget++ = *from;
+                continue;
+            }
+            if (*from == u'\r' && from + 1 < end && from[1] == u'\n')
+                ++from;
+            *ATarget++ = u'\r';
+            *ATarget++ = u'\n';
+        }
+    }
 }
 
 } // namespace
@@ -44,29 +84,29 @@ void TTextDocument::Unsubscribe(TTextSubscriber& ASubscriber) const
 }
 
 template <class TApply>
-void TTextDocument::Change(const TTextChange& AChange, std::u16string_view AWith, TEditKind AKind, TApply&& AApply)
+void TTextDocument::Change(const TTextChange& AChange, TEditKind AKind, TApply&& AApply)
 {
     for (TTextSubscriber* subscriber : FSubscribers)
         subscriber->TextChanging(AChange);
-    Keep(AChange, AWith, AKind);
+    Keep(AChange, AKind);
     AApply();
     for (TTextSubscriber* subscriber : FSubscribers)
         subscriber->TextChanged(AChange);
 }
 
-void TTextDocument::Keep(const TTextChange& AChange, std::u16string_view AWith, TEditKind AKind)
+void TTextDocument::Keep(const TTextChange& AChange, TEditKind AKind)
 {
     if (AKind == TEditKind::Lines) {
         FUndo.reset();
     } else if (AKind == TEditKind::Typing && FUndoMergesTyping && FUndo && AChange.Start == AChange.End
-               && FUndo->Start + static_cast<int64_t>(FUndo->Inserted.size()) == AChange.Start) {
-        FUndo->Inserted += AWith;
-    } else if (AChange.Start == 0 && AChange.End == Size() && AWith.empty()) {
-        FUndo = TUndo {0, std::move(FText), String()}; // the whole text moves over, not copied
+               && FUndo->Start + FUndo->Inserted == AChange.Start) {
+        FUndo->Inserted += AChange.Inserted;
+    } else if (AChange.Start == 0 && AChange.End == Size()) {
+        FUndo = TUndo {0, std::move(FText), AChange.Inserted}; // the whole text moves over, not copied
         FText.clear();
     } else {
         const auto start = static_cast<size_t>(AChange.Start);
-        FUndo = TUndo {AChange.Start, FText.substr(start, static_cast<size_t>(AChange.End - AChange.Start)), String(AWith)};
+        FUndo = TUndo {AChange.Start, FText.substr(start, static_cast<size_t>(AChange.End - AChange.Start)), AChange.Inserted};
     }
     FUndoMergesTyping = AKind == TEditKind::Typing;
 }
@@ -74,8 +114,19 @@ void TTextDocument::Keep(const TTextChange& AChange, std::u16string_view AWith, 
 void TTextDocument::Replace(int64_t AStart, int64_t AEnd, std::u16string_view AWith, TEditKind AKind)
 {
     // The removed part may have moved to the undo already; replace takes no more than is there.
-    Change({AStart, AEnd, static_cast<int64_t>(AWith.size())}, AWith, AKind,
+    Change({AStart, AEnd, static_cast<int64_t>(AWith.size())}, AKind,
         [&] { FText.replace(static_cast<size_t>(AStart), static_cast<size_t>(AEnd - AStart), AWith.data(), AWith.size()); });
+}
+
+int64_t TTextDocument::ReplaceWithCrLf(int64_t AStart, int64_t AEnd, std::u16string_view AWith, TEditKind AKind)
+{
+    const size_t inserted = SizeWithCrLf(AWith);
+    Change({AStart, AEnd, static_cast<int64_t>(inserted)}, AKind, [&] {
+        // The gap is made first, its characters then written in place.
+        FText.replace(static_cast<size_t>(AStart), static_cast<size_t>(AEnd - AStart), inserted, u'\0');
+        CopyWithCrLf(AWith, FText.data() + AStart);
+    });
+    return static_cast<int64_t>(inserted);
 }
 
 void TTextDocument::Clear()
@@ -91,7 +142,7 @@ void TTextDocument::AddLine(String&& AText)
     const int64_t end = Size();
     if (end == 0) {
         AText += u"\r\n"; // in place when the text was made with room for it
-        Change({0, 0, static_cast<int64_t>(AText.size())}, String(), TEditKind::Lines, [&] { FText.swap(AText); });
+        Change({0, 0, static_cast<int64_t>(AText.size())}, TEditKind::Lines, [&] { FText.swap(AText); });
         return;
     }
     const bool ended = FText.ends_with(u"\r\n");
@@ -111,15 +162,21 @@ std::optional<std::pair<int64_t, int64_t>> TTextDocument::Undo()
     if (!FUndo)
         return std::nullopt;
     TUndo undo = std::move(*FUndo);
-    const int64_t end = undo.Start + static_cast<int64_t>(undo.Inserted.size());
+    const int64_t end = undo.Start + undo.Inserted;
     const TTextChange change {undo.Start, end, static_cast<int64_t>(undo.Removed.size())};
-    if (Size() == 0) // a cleared text comes back itself, not a copy
-        Change(change, String(), TEditKind::Lines, [&] { FText.swap(undo.Removed); });
-    else
-        Change(change, undo.Removed, TEditKind::Lines, [&] { FText.replace(static_cast<size_t>(undo.Start), undo.Inserted.size(), undo.Removed); });
-    FUndo = TUndo {undo.Start, std::move(undo.Inserted), Text().substr(static_cast<size_t>(undo.Start), static_cast<size_t>(change.Inserted))};
+    String taken; // what the undo takes out, for undoing the undo
+    Change(change, TEditKind::Lines, [&] {
+        if (undo.Start == 0 && end == Size()) { // a text replaced whole comes back itself, not a copy
+            taken = std::move(FText);
+            FText = std::move(undo.Removed);
+        } else {
+            taken = FText.substr(static_cast<size_t>(undo.Start), static_cast<size_t>(undo.Inserted));
+            FText.replace(static_cast<size_t>(undo.Start), static_cast<size_t>(undo.Inserted), undo.Removed);
+        }
+    });
+    FUndo = TUndo {undo.Start, std::move(taken), change.Inserted};
     FUndoMergesTyping = false;
-    return std::pair {FUndo->Start, FUndo->Start + static_cast<int64_t>(FUndo->Inserted.size())};
+    return std::pair {undo.Start, undo.Start + change.Inserted};
 }
 
 int64_t TTextDocument::Snap(int64_t APosition) const
@@ -188,17 +245,7 @@ String TTextDocument::WithCrLf(const String& AText)
 {
     if (!HasLineBreak(AText))
         return AText;
-    String result;
-    result.reserve(AText.size());
-    for (size_t i = 0; i < AText.size(); ++i) {
-        const char16_t c = AText[i];
-        if (IsLineBreak(c)) {
-            result += u"\r\n";
-            if (c == u'\r' && i + 1 < AText.size() && AText[i + 1] == u'\n')
-                ++i;
-        } else {
-            result.push_back(c);
-        }
-    }
+    String result(SizeWithCrLf(AText), u'\0');
+    CopyWithCrLf(AText, result.data());
     return result;
 }

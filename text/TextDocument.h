@@ -45,7 +45,11 @@ public:
     void Unsubscribe(TTextSubscriber& ASubscriber) const;
 
     // Replaces [AStart, AEnd) by AWith as it is; the caller puts both on character boundaries.
+    // AWith is no part of the text: a text replaced whole moves to the undo.
     void Replace(int64_t AStart, int64_t AEnd, std::u16string_view AWith, TEditKind AKind);
+    // The same with every line break of AWith made CR LF on its way into the text, with no copy
+    // between; answers the characters put in.
+    int64_t ReplaceWithCrLf(int64_t AStart, int64_t AEnd, std::u16string_view AWith, TEditKind AKind);
     // Removes the whole text, which an undo brings back, and gives back its memory.
     void Clear();
     // Appends AText as a line of its own, each of its line breaks made CR LF, followed by CR LF;
@@ -70,16 +74,17 @@ public:
     static String WithCrLf(const String& AText);
 
 private:
+    // The inserted characters are in the text until the undo takes them out: only their count is kept.
     struct TUndo {
         int64_t Start;
         String Removed;
-        String Inserted;
+        int64_t Inserted;
     };
 
     // The one way the text changes: subscribers hear before and after, the undo is kept.
     template <class TApply>
-    void Change(const TTextChange& AChange, std::u16string_view AWith, TEditKind AKind, TApply&& AApply);
-    void Keep(const TTextChange& AChange, std::u16string_view AWith, TEditKind AKind);
+    void Change(const TTextChange& AChange, TEditKind AKind, TApply&& AApply);
+    void Keep(const TTextChange& AChange, TEditKind AKind);
 
     String FText;
     mutable std::vector<TTextSubscriber*> FSubscribers;

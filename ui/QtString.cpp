@@ -9,3 +9,8 @@ String FromQString(const QString& AText)
 {
     return String(reinterpret_cast<const char16_t*>(AText.utf16()), static_cast<size_t>(AText.size()));
 }
+
+std::u16string_view StringView(const QString& AText)
+{
+    return std::u16string_view(reinterpret_cast<const char16_t*>(AText.utf16()), static_cast<size_t>(AText.size()));
+}

@@ -80,12 +80,11 @@ void TMemo::ContinueWrapping()
         FWrapTimer.start(0, this);
 }
 
-void TMemo::InsertText(const String& AText)
+void TMemo::InsertText(std::u16string_view AText)
 {
     const int64_t start = SelectionStart();
-    const String text = TTextDocument::WithCrLf(AText);
-    FDocument.Replace(start, SelectionEnd(), text, TEditKind::Edit);
-    MoveCaret(start + static_cast<int64_t>(text.size()), false);
+    const int64_t inserted = FDocument.ReplaceWithCrLf(start, SelectionEnd(), AText, TEditKind::Edit);
+    MoveCaret(start + inserted, false);
 }
 
 void TMemo::Type(const String& AText)
@@ -161,17 +160,34 @@ void TMemo::Cut()
 
 void TMemo::Paste()
 {
-    const QString text = QGuiApplication::clipboard()->text();
-    if (!text.isEmpty())
-        InsertText(FromQString(text));
-    else if (OnPastePicture && CanPastePicture())
+    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+    const int64_t start = SelectionStart();
+    int64_t inserted = 0;
+    if (data && data->hasText()) {
+        // Let go of before the caret moves and the rows as far as it are wrapped: a pasted text
+        // may be hundreds of megabytes.
+        const QString text = data->text();
+        inserted = FDocument.ReplaceWithCrLf(start, SelectionEnd(), StringView(text), TEditKind::Edit);
+    }
+    if (inserted > 0)
+        MoveCaret(start + inserted, false);
+    else if (CanPastePicture())
         OnPastePicture();
+}
+
+bool TMemo::CanPasteText() const
+{
+    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+    return data && data->hasText();
 }
 
 bool TMemo::CanPastePicture() const
 {
     const QMimeData* data = QGuiApplication::clipboard()->mimeData();
-    return OnPastePicture && data && data->hasImage();
+    if (!OnPastePicture || !data)
+        return false;
+    const QStringList formats = data->formats();
+    return data->hasImage() || std::any_of(formats.begin(), formats.end(), [](const QString& AFormat) { return AFormat.startsWith(u"image/"); });
 }
 
 void TMemo::Undo()
@@ -340,7 +356,7 @@ void TMemo::paintEvent(QPaintEvent*)
     const int64_t first = verticalScrollBar()->value();
     const int64_t last = std::min<int64_t>(FRows.RowCount(), first + VisibleRows() + 1);
     for (int64_t r = first; r < last && FRows.ClampRow(r) == r; ++r) {
-        const TRow& row = FRows.Row(r);
+        const TRow row = FRows.Row(r);
         const int top = static_cast<int>(Margin + (r - first) * lineHeight);
         const int baseline = top + advances.Ascent();
         int64_t x = 0;
@@ -540,7 +556,7 @@ void TMemo::inputMethodEvent(QInputMethodEvent* AEvent)
             const int64_t start = FCaret.Position() + AEvent->replacementStart();
             FCaret.Select(start, FDocument.Snap(start) + AEvent->replacementLength());
         }
-        InsertText(FromQString(AEvent->commitString()));
+        InsertText(StringView(AEvent->commitString()));
     }
     FPreedit = AEvent->preeditString();
     viewport()->update();
@@ -550,7 +566,7 @@ void TMemo::inputMethodEvent(QInputMethodEvent* AEvent)
 QVariant TMemo::inputMethodQuery(Qt::InputMethodQuery AQuery) const
 {
     // Around the caret, its own row: enough for input methods, small even on a huge line.
-    const TRow& row = FRows.Row(CaretRow());
+    const TRow row = FRows.Row(CaretRow());
     switch (AQuery) {
     case Qt::ImEnabled:
         return true;
@@ -627,7 +643,7 @@ void TMemo::contextMenuEvent(QContextMenuEvent* AEvent)
     menu.addSeparator();
     menu.addAction(word("Cu&t"), QKeySequence::Cut, this, &TMemo::Cut)->setEnabled(selected);
     menu.addAction(word("&Copy"), QKeySequence::Copy, this, &TMemo::Copy)->setEnabled(selected);
-    menu.addAction(word("&Paste"), QKeySequence::Paste, this, &TMemo::Paste)->setEnabled(!QGuiApplication::clipboard()->text().isEmpty() || CanPastePicture());
+    menu.addAction(word("&Paste"), QKeySequence::Paste, this, &TMemo::Paste)->setEnabled(CanPasteText() || CanPastePicture());
     menu.addAction(word("Delete"), this, [this] { DeleteText(SelectionStart(), SelectionEnd()); })->setEnabled(selected);
     menu.addSeparator();
     menu.addAction(word("Select All"), QKeySequence::SelectAll, this, &TMemo::SelectAll)->setEnabled(!FDocument.Text().empty());
@@ -665,7 +681,7 @@ void TMemo::dropEvent(QDropEvent* AEvent)
     const int64_t position = PositionAt(AEvent->position().toPoint());
     FDropPosition = -1;
     FCaret.MoveTo(position, false);
-    InsertText(FromQString(AEvent->mimeData()->text()));
+    InsertText(StringView(AEvent->mimeData()->text()));
     setFocus(Qt::OtherFocusReason);
     AEvent->acceptProposedAction();
 }

@@ -52,14 +52,16 @@ public:
     void SetSelection(int64_t AAnchor, int64_t ACaret);
     String SelectedText() const;
     // Replaces the selection by AText, as typing or pasting does; line breaks become CR LF.
-    void InsertText(const String& AText);
+    void InsertText(std::u16string_view AText);
     void DeleteText(int64_t AStart, int64_t AEnd);
 
     void SelectAll();
     void Copy() const;
     void Cut();
     void Paste();
-    // Whether the clipboard holds a picture the owner would paste.
+    // Whether the clipboard offers text, and a picture the owner would paste: told from the
+    // formats it offers, without reading its data, which may be hundreds of megabytes.
+    bool CanPasteText() const;
     bool CanPastePicture() const;
     void Undo();
     // The caret's rectangle, and the box of the character at APosition, in viewport coordinates.

@@ -9,6 +9,20 @@ namespace {
 
 constexpr int64_t Unit = 64;
 
+// The values of AFresh in place of AValues[AFirst, AEnd).
+template <class TValue>
+void Splice(std::vector<int64_t>& AValues, std::ptrdiff_t AFirst, std::ptrdiff_t AEnd, const std::vector<TRow>& AFresh, TValue AValue)
+{
+    const auto replaced = AEnd - AFirst;
+    const auto freshCount = static_cast<std::ptrdiff_t>(AFresh.size());
+    const auto from = AValues.begin() + AFirst;
+    if (freshCount > replaced)
+        AValues.insert(from + replaced, static_cast<size_t>(freshCount - replaced), 0);
+    else
+        AValues.erase(from + freshCount, from + replaced);
+    std::transform(AFresh.begin(), AFresh.end(), AValues.begin() + AFirst, AValue);
+}
+
 } // namespace
 
 TAdvances::TAdvances(const QFont& AFont)
@@ -73,6 +87,12 @@ TRow TTextRows::NextRow(int64_t AStart, int64_t& ANext, int64_t& ASeen) const
     int64_t widthToBlank = 0; // the row's width up to and with that blank
     int64_t i = AStart;
     while (i < size) {
+        // A run of characters already measured that are no blanks, line breaks or surrogates
+        // takes the shortest way: a Base64 line is one such run.
+        for (int64_t advance; i < size && text[i] > u' ' && text[i] < 0xD800 && (advance = FAdvances.Measured(text[i])) >= 0 && x + advance <= limit; ++i)
+            x += advance;
+        if (i == size)
+            break;
         const char16_t c = text[i];
         int length = 1;
         int64_t advance;
@@ -111,7 +131,10 @@ TRow TTextRows::NextRow(int64_t AStart, int64_t& ANext, int64_t& ASeen) const
 void TTextRows::WrapOne() const
 {
     int64_t seen = 0;
-    FRows.push_back(NextRow(FNext, FNext, seen));
+    const TRow row = NextRow(FNext, FNext, seen);
+    FStarts.push_back(row.Start);
+    if (FWrapWidth < 0)
+        FWidths.push_back(row.Width);
     FSeen = std::max(FSeen, seen);
 }
 
@@ -127,7 +150,8 @@ bool TTextRows::WrapMore(int64_t ACharacters)
 
 void TTextRows::WrapAll()
 {
-    FRows.clear();
+    FStarts.clear();
+    FWidths.clear();
     FNext = 0;
     FSeen = 0;
     WrapMore(FirstPiece);
@@ -143,7 +167,7 @@ void TTextRows::SetWrapWidth(int64_t AWidth)
 
 int64_t TTextRows::RowCount() const
 {
-    const auto rows = static_cast<int64_t>(FRows.size());
+    const auto rows = static_cast<int64_t>(FStarts.size());
     if (FNext < 0)
         return rows;
     // The rest at the length the wrapped rows have on average: at least one more row.
@@ -151,24 +175,43 @@ int64_t TTextRows::RowCount() const
     return rows + std::max<int64_t>(1, rest / std::max<int64_t>(1, FNext / rows));
 }
 
-const TRow& TTextRows::Row(int64_t AIndex) const
+TRow TTextRows::Row(int64_t AIndex) const
 {
-    return FRows[static_cast<size_t>(ClampRow(AIndex))];
+    const auto index = static_cast<size_t>(ClampRow(AIndex));
+    const String& text = FDocument.Text();
+    const int64_t start = FStarts[index];
+    // A row ends where the next starts, less the line break between them.
+    int64_t end = index + 1 < FStarts.size() ? FStarts[index + 1] : FNext;
+    if (end < 0)
+        end = static_cast<int64_t>(text.size());
+    else if (end - 2 >= start && text[static_cast<size_t>(end - 2)] == u'\r' && text[static_cast<size_t>(end - 1)] == u'\n')
+        end -= 2;
+    else if (end - 1 >= start && text[static_cast<size_t>(end - 1)] == u'\r')
+        end -= 1;
+    int64_t width = 0;
+    if (FWrapWidth < 0) {
+        width = FWidths[index];
+    } else {
+        for (int64_t i = start; i < end;) { // no wider than the wrap width
+            int length = 1;
+            width += FAdvances.At(text, i, width, length);
+            i += length;
+        }
+    }
+    return {start, end, width};
 }
 
 int64_t TTextRows::ClampRow(int64_t ARow) const
 {
-    while (ARow >= static_cast<int64_t>(FRows.size()) && FNext >= 0)
+    while (ARow >= static_cast<int64_t>(FStarts.size()) && FNext >= 0)
         WrapOne();
-    return std::clamp<int64_t>(ARow, 0, static_cast<int64_t>(FRows.size()) - 1);
+    return std::clamp<int64_t>(ARow, 0, static_cast<int64_t>(FStarts.size()) - 1);
 }
 
 int64_t TTextRows::WrappedRowOf(int64_t APosition) const
 {
-    const auto after = std::upper_bound(FRows.begin(), FRows.end(), APosition, [](int64_t APos, const TRow& ARow) {
-        return APos < ARow.Start;
-    });
-    return std::max<int64_t>(0, (after - FRows.begin()) - 1);
+    const auto after = std::upper_bound(FStarts.begin(), FStarts.end(), APosition);
+    return std::max<int64_t>(0, (after - FStarts.begin()) - 1);
 }
 
 int64_t TTextRows::RowOf(int64_t APosition) const
@@ -188,7 +231,7 @@ void TTextRows::TextChanged(const TTextChange& AChange)
     const int64_t oldNext = FNext, oldSeen = FSeen;
     // Wrapping restarts one row early: a change at a row's start can pull text up into the row above.
     int64_t first = WrappedRowOf(AChange.Start);
-    if (first > 0 && FRows[static_cast<size_t>(first - 1)].End == FRows[static_cast<size_t>(first)].Start)
+    if (first > 0 && Row(first - 1).End == FStarts[static_cast<size_t>(first)])
         --first;
     const int64_t delta = AChange.Inserted - (AChange.End - AChange.Start);
     const int64_t changedEnd = AChange.Start + AChange.Inserted;
@@ -196,11 +239,9 @@ void TTextRows::TextChanged(const TTextChange& AChange)
     // Old rows that start after the change wrap the same again once a new row starts where one
     // of them does; from there on the old rows are kept, shifted. Past the rows wrapped before, or
     // a piece beyond the change, the rest is left to be wrapped later.
-    auto kept = std::lower_bound(FRows.begin() + first + 1, FRows.end(), AChange.End, [](const TRow& ARow, int64_t APosition) {
-        return ARow.Start < APosition;
-    });
+    auto kept = std::lower_bound(FStarts.begin() + first + 1, FStarts.end(), AChange.End);
     std::vector<TRow> fresh;
-    int64_t next = FRows[static_cast<size_t>(first)].Start;
+    int64_t next = FStarts[static_cast<size_t>(first)];
     int64_t seen = 0;
     FSeen = 0;
     bool cut = false; // the rows end before the text does
@@ -208,21 +249,21 @@ void TTextRows::TextChanged(const TTextChange& AChange)
         fresh.push_back(NextRow(next, next, seen));
         FSeen = std::max(FSeen, seen);
         if (next < 0) {
-            kept = FRows.end();
+            kept = FStarts.end();
             break;
         }
         if (next >= changedEnd) {
-            while (kept != FRows.end() && kept->Start + delta < next)
+            while (kept != FStarts.end() && *kept + delta < next)
                 ++kept;
-            if (kept != FRows.end() && kept->Start + delta == next)
+            if (kept != FStarts.end() && *kept + delta == next)
                 break;
-            if (!wasWrapped && kept == FRows.end() && next >= oldNext + delta) {
+            if (!wasWrapped && kept == FStarts.end() && next >= oldNext + delta) {
                 cut = true;
                 break;
             }
         }
         if (next > AChange.Start + FirstPiece) {
-            kept = FRows.end();
+            kept = FStarts.end();
             cut = true;
             break;
         }
@@ -236,24 +277,17 @@ void TTextRows::TextChanged(const TTextChange& AChange)
         FSeen = std::max(FSeen, oldSeen + delta);
     }
 
-    for (auto row = kept; row != FRows.end(); ++row) {
-        row->Start += delta;
-        row->End += delta;
-    }
-    const auto from = FRows.begin() + first;
-    const auto keptIndex = kept - FRows.begin();
-    const auto replaced = keptIndex - first;
-    const auto freshCount = static_cast<std::ptrdiff_t>(fresh.size());
-    if (freshCount > replaced)
-        FRows.insert(from + replaced, freshCount - replaced, TRow {});
-    else
-        FRows.erase(from + freshCount, from + replaced);
-    std::copy(fresh.begin(), fresh.end(), FRows.begin() + first);
+    for (auto start = kept; start != FStarts.end(); ++start)
+        *start += delta;
+    const auto keptIndex = kept - FStarts.begin();
+    Splice(FStarts, first, keptIndex, fresh, [](const TRow& ARow) { return ARow.Start; });
+    if (FWrapWidth < 0)
+        Splice(FWidths, first, keptIndex, fresh, [](const TRow& ARow) { return ARow.Width; });
 }
 
 int64_t TTextRows::XOf(int64_t ARow, int64_t APosition)
 {
-    const TRow& row = Row(ARow);
+    const TRow row = Row(ARow);
     int64_t x = 0;
     for (int64_t i = row.Start; i < std::min(APosition, row.End);) {
         int length = 1;
@@ -265,7 +299,7 @@ int64_t TTextRows::XOf(int64_t ARow, int64_t APosition)
 
 int64_t TTextRows::PositionAt(int64_t ARow, int64_t AX)
 {
-    const TRow& row = Row(ARow);
+    const TRow row = Row(ARow);
     int64_t x = 0;
     int64_t i = row.Start;
     while (i < row.End) {
@@ -281,8 +315,7 @@ int64_t TTextRows::PositionAt(int64_t ARow, int64_t AX)
 
 int64_t TTextRows::MaxWidth() const
 {
-    int64_t width = 0;
-    for (const TRow& row : FRows)
-        width = std::max(width, row.Width);
-    return width;
+    if (FWrapWidth >= 0)
+        return FWrapWidth;
+    return FWidths.empty() ? 0 : *std::max_element(FWidths.begin(), FWidths.end());
 }

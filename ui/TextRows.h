@@ -33,6 +33,8 @@ public:
         const int32_t advance = FBasic[ACharacter];
         return advance >= 0 ? advance : MeasureBasic(ACharacter);
     }
+    // The advance of a character of the basic plane, -1 while it is not yet measured.
+    int64_t Measured(char16_t ACharacter) const { return FBasic[ACharacter]; }
     int LineHeight() const { return FLineHeight; }
     int Ascent() const { return FAscent; }
 
@@ -85,7 +87,7 @@ public:
 
     int64_t RowCount() const;
     // The row AIndex (below RowCount, or ClampRow's answer).
-    const TRow& Row(int64_t AIndex) const;
+    TRow Row(int64_t AIndex) const;
     // ARow within the rows there are: wrapped as far as it takes to know.
     int64_t ClampRow(int64_t ARow) const;
     // The row that shows APosition: the last row starting at or before it.
@@ -94,7 +96,7 @@ public:
     int64_t XOf(int64_t ARow, int64_t APosition);
     // The position within ARow nearest to AX.
     int64_t PositionAt(int64_t ARow, int64_t AX);
-    // Of the rows wrapped so far.
+    // Of the rows wrapped so far while wrapping is off; the wrap width while it is on.
     int64_t MaxWidth() const;
     TAdvances& Advances() { return FAdvances; }
 
@@ -111,8 +113,12 @@ private:
 
     const TTextDocument& FDocument;
     int64_t FWrapWidth = -1;
-    // The rows wrapped so far, from the start: all of them once FNext is -1, and never none.
-    mutable std::vector<TRow> FRows;
+    // Where the rows wrapped so far start, from the start: all of them once FNext is -1, and
+    // never none. A row's end and width are found again when asked for: eight bytes a row, so
+    // that a text of millions of short lines fits.
+    mutable std::vector<int64_t> FStarts;
+    // Their widths, kept only while wrapping is off, when the widest decides the scroll range.
+    mutable std::vector<int64_t> FWidths;
     mutable int64_t FNext = -1; // where the first row not yet wrapped starts
     mutable int64_t FSeen = 0;  // the end of the characters the wrapped rows depend on
     mutable TAdvances FAdvances;

@@ -9,26 +9,26 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QApplication>
-#include <QBuffer>
 #include <QClipboard>
 #include <QDropEvent>
 #include <QMenu>
 #include <QMimeData>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QStatusBar>
+#include <QThreadPool>
 #include <algorithm>
 #include <optional>
 
-#include "coding/MimeEncoder.h"
 #include "commands/DataAddress.h"
 #include "commands/PictureFileToText.h"
 #include "commands/TextToFile.h"
 #include "commands/TextToPicture.h"
 #include "commands/WebPages.h"
-#include "platform/MemoryStream.h"
 #include "platform/ProgramFolder.h"
 #include "ui/Base64Checker.h"
+#include "ui/ClipboardPicture.h"
 #include "ui/ImageView.h"
 #include "ui/MainViewAdapters.h"
 #include "ui/OpenPictureDialog.h"
@@ -268,7 +268,7 @@ std::optional<QString> DroppedFile(const QMimeData* AData)
 
 void TForm1::AddMemo1Commands(QMenu& AMenu)
 {
-    std::optional<String> address = DataAddress(Memo1->Text());
+    std::optional<String> address = DataAddress(Memo1->Document().Text());
     AMenu.addSeparator();
     QAction* copy = AMenu.addAction(QStringLiteral("复制为 data: 地址"));
     copy->setEnabled(address.has_value());
@@ -293,22 +293,27 @@ void TForm1::PastePictureAsBase64()
     const QMimeData* data = QGuiApplication::clipboard()->mimeData();
     if (!data)
         return;
-    QByteArray bytes;
-    for (const char* type : {"image/png", "image/jpeg", "image/gif", "image/webp"})
-        if (bytes.isEmpty() && data->hasFormat(QString::fromLatin1(type)))
-            bytes = data->data(QString::fromLatin1(type));
-    if (bytes.isEmpty() && data->hasImage()) {
-        QBuffer buffer(&bytes);
-        buffer.open(QIODevice::WriteOnly);
-        qvariant_cast<QImage>(data->imageData()).save(&buffer, "PNG");
-    }
-    if (bytes.isEmpty())
+    TClipboardPicture picture = ClipboardPictureBytes(*data);
+    if (!picture.Refusal.empty()) {
+        OnErrorReport(picture.Refusal);
         return;
-    TMemoryStream stream;
-    stream.Write(bytes.constData(), bytes.size());
-    stream.SetPosition(0);
-    TIdEncoderMIME encoder(nullptr);
-    Memo1->InsertText(encoder.Encode(stream, -1));
+    }
+    // The readers may take seconds on large or hostile data: the window answers meanwhile, and a
+    // window closed by then is told nothing.
+    const QPointer<TForm1> form(this);
+    QThreadPool::globalInstance()->start([form, picture = std::move(picture)] {
+        TPastedPicture pasted = CheckedPictureBase64(picture);
+        QMetaObject::invokeMethod(qApp, [form, pasted = std::move(pasted)] {
+            if (!form)
+                return;
+            RunGuarded([&] {
+                if (pasted.Refusal.empty())
+                    form->Memo1->InsertText(pasted.Base64);
+                else
+                    form->OnErrorReport(pasted.Refusal);
+            }, form->OnErrorReport);
+        }, Qt::QueuedConnection);
+    });
 }
 
 void TForm1::dragEnterEvent(QDragEnterEvent* AEvent)

@@ -45,7 +45,8 @@ public:
     // Opens the Base64 checker on Memo1's selection, or on its whole text.
     void CheckBase64();
     // The clipboard's picture as one line of Base64 at Memo1's caret: the clipboard's own file
-    // bytes where it offers them, else the picture written as PNG.
+    // bytes, once the program's readers have read them away from the window's thread; a picture
+    // they refuse, or one offered in no format they read, is reported instead.
     void PastePictureAsBase64();
 
     // Where errors escaping a handler go; the standard error report unless a test replaces it.

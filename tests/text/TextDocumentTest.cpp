@@ -2,6 +2,8 @@
 
 #include "text/TextDocument.h"
 
+#include <random>
+
 namespace {
 
 struct TStep {
@@ -189,4 +191,64 @@ TEST(TextDocumentTest, PositionsFollowTheText)
     };
     for (const TCase& c : cases)
         EXPECT_EQ(c.Change.Follow(c.Position), c.Followed) << c.Change.Start << ".." << c.Change.End << " " << c.Position;
+}
+
+namespace {
+
+// Each line break as CR LF, a character at a time.
+String ReferenceWithCrLf(std::u16string_view AText)
+{
+    String result;
+    for (size_t i = 0; i < AText.size(); ++i) {
+        if (AText[i] == u'\r' || AText[i] == u'\n') {
+            result += u"\r\n";
+            i += AText[i] == u'\r' && i + 1 < AText.size() && AText[i + 1] == u'\n';
+        } else {
+            result += AText[i];
+        }
+    }
+    return result;
+}
+
+} // namespace
+
+TEST(TextDocumentTest, ReplacingWithCrLfEqualsTheReferenceAndIsUndoneWhole)
+{
+    // Texts long enough for several blocks of the vector scans, breaks anywhere and in runs.
+    std::mt19937 random(5);
+    const char16_t alphabet[] = u"QQQQQQQQ\r\n\r\n x";
+    for (int trial = 0; trial < 300; ++trial) {
+        String with(random() % 400, u' ');
+        for (char16_t& c : with)
+            c = alphabet[random() % (std::size(alphabet) - 1)];
+        TTextDocument document;
+        const String before = u"first\r\nsecond";
+        document.Replace(0, 0, before, TEditKind::Lines);
+        const int64_t start = random() % 7, end = start + random() % 3;
+        const int64_t inserted = document.ReplaceWithCrLf(start, end, with, TEditKind::Edit);
+        const String expected = before.substr(0, start) + ReferenceWithCrLf(with) + before.substr(end);
+        ASSERT_EQ(document.Text(), expected) << "trial " << trial;
+        ASSERT_EQ(inserted, static_cast<int64_t>(ReferenceWithCrLf(with).size()));
+        ASSERT_EQ(document.Undo(), std::pair(start, end));
+        ASSERT_EQ(document.Text(), before);
+        ASSERT_EQ(document.Undo(), std::pair(start, start + inserted));
+        ASSERT_EQ(document.Text(), expected);
+    }
+}
+
+TEST(TextDocumentTest, ATextReplacedWholeMovesToTheUndoAndBack)
+{
+    TTextDocument document;
+    document.AddLine(String(1 << 20, u'Q'));
+    const char16_t* old = document.Text().data();
+    const String pasted(1 << 20, u'\n');
+    document.ReplaceWithCrLf(0, document.Size(), pasted, TEditKind::Edit);
+    EXPECT_EQ(document.Size(), 2 << 20);
+    const char16_t* fresh = document.Text().data();
+    ASSERT_TRUE(document.Undo());
+    EXPECT_EQ(document.Text().data(), old) << "the replaced text came back itself";
+    EXPECT_EQ(document.Size(), (1 << 20) + 2);
+    ASSERT_TRUE(document.Undo());
+    EXPECT_EQ(document.Text().data(), fresh) << "the pasted text came back itself";
+    EXPECT_EQ(document.Text(), ReferenceWithCrLf(pasted));
 }

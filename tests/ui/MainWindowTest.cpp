@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QBuffer>
 #include <QClipboard>
+#include <QImage>
 #include <QFileDialog>
 #include <QGroupBox>
 #include <QLabel>
@@ -14,8 +16,10 @@
 #include <QTest>
 #include <QTimer>
 #include <filesystem>
+#include <map>
 
 #include "ContextMenu.h"
+#include "ReferenceCoders.h"
 #include "common/Files.h"
 #include "common/TempFolder.h"
 #include "platform/RecordingShell.h"
@@ -349,4 +353,155 @@ TEST_F(MainWindowTest, Memo1CopiesItsBase64TextAsADataAddressAndChangesNothing)
     EXPECT_EQ(QGuiApplication::clipboard()->text(),
         QStringLiteral("data:image/gif;base64,R0lGODlhAQABAIAAAP///wAAACH5BAEAAAAALAAAAAABAAEAAAICRAEAOw=="));
     EXPECT_EQ(FForm->Memo1->Text(), text);
+}
+
+namespace {
+
+// Clipboard data that counts every read of it, by type.
+class TCountingMimeData : public QMimeData {
+public:
+    mutable std::map<QString, int> Reads;
+
+protected:
+    QVariant retrieveData(const QString& AType, QMetaType AMetaType) const override
+    {
+        ++Reads[AType];
+        return QMimeData::retrieveData(AType, AMetaType);
+    }
+};
+
+std::string Png(const QImage& AImage)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    EXPECT_TRUE(AImage.save(&buffer, "PNG"));
+    return bytes.toStdString();
+}
+
+QImage Red(int AWidth, int AHeight)
+{
+    QImage image(AWidth, AHeight, QImage::Format_RGB32);
+    image.fill(qRgb(255, 0, 0));
+    return image;
+}
+
+// The state of Memo1's context menu's paste commands, triggering AChosen when it is enabled.
+std::map<QString, bool> PasteCommands(TMemo& AMemo, const QString& AChosen = QString())
+{
+    std::map<QString, bool> enabled;
+    WithContextMenu(AMemo, [&](QMenu& AMenu) {
+        for (QAction* action : AMenu.actions()) {
+            const QString text = action->text().remove(u'&');
+            if (text == QStringLiteral("Paste") || text == QStringLiteral("粘贴图片为 Base64")) {
+                enabled[text] = action->isEnabled();
+                if (text == AChosen && action->isEnabled())
+                    action->trigger();
+            }
+        }
+    });
+    return enabled;
+}
+
+} // namespace
+
+TEST_F(MainWindowTest, ClipboardPicturesArePastedOnlyOnceTheProgramsReadersHaveReadThem)
+{
+    using namespace std::string_literals;
+    // A picture that pastes the pixels of a local file into the text, were its reference followed.
+    const fs::path local = FFiles.Write("local.png", Png(Red(4, 4)));
+    const std::string svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\" width=\"4\" height=\"4\">"
+                            "<image width=\"4\" height=\"4\" xlink:href=\"file://" + local.string() + "\"/></svg>";
+    const std::string png = Png(Red(5, 3));
+    const std::string gif = "GIF89a\x01\0\x01\0\x80\0\0\xFF\xFF\xFF\0\0\0!\xF9\x04\x01\0\0\0\0,\0\0\0\0\x01\0\x01\0\0\x02\x02\x44\x01\0;"s;
+    struct TCase {
+        const char* Name;
+        std::vector<std::pair<const char*, std::string>> Offered;
+        bool WithImage;     // a picture as well, as Qt keeps one (application/x-qt-image)
+        std::string Pasted; // the bytes whose Base64 lands in Memo1; none when refused
+    } cases[] = {
+        {"a PNG", {{"image/png", png}}, false, png},
+        {"a GIF's own bytes, not Qt's picture of it", {{"image/gif", gif}}, true, gif},
+        {"an SVG with a local picture", {{"image/svg+xml", svg}}, false, ""},
+        {"that SVG offered as a bitmap", {{"image/bmp", svg}}, false, ""},
+        {"that SVG under a type no reader has", {{"image/svg", svg}}, false, ""},
+        {"a PNG offered as a JPEG", {{"image/jpeg", png}}, false, ""},
+        {"a PNG cut short", {{"image/png", png.substr(0, 40)}}, false, ""},
+        {"a picture only Qt holds", {}, true, ""},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        FReports.clear();
+        FForm->Memo1->Lines().Clear();
+        auto* data = new TCountingMimeData;
+        for (const auto& [type, bytes] : c.Offered)
+            data->setData(QString::fromLatin1(type), QByteArray::fromStdString(bytes));
+        if (c.WithImage)
+            data->setImageData(Red(2, 2));
+        QGuiApplication::clipboard()->setMimeData(data);
+        data->Reads.clear();
+        FForm->Memo1->setFocus();
+        QTest::keyClick(FForm->Memo1, Qt::Key_V, Qt::ControlModifier);
+        EXPECT_EQ(FForm->Memo1->Text(), u"") << "pasted before the readers had read it";
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !FReports.empty() || !FForm->Memo1->Text().empty(); }, 10000));
+        QTest::qWait(20); // nothing more comes
+        EXPECT_EQ(data->Reads[QStringLiteral("application/x-qt-image")], 0);
+        if (c.Pasted.empty()) {
+            ASSERT_EQ(FReports.size(), 1u);
+            EXPECT_TRUE(FReports[0].starts_with(u"剪贴板里的图片读不出来：")) << StringToUtf8(FReports[0]);
+            EXPECT_EQ(FForm->Memo1->Text(), u"");
+        } else {
+            EXPECT_TRUE(FReports.empty());
+            EXPECT_EQ(StringToUtf8(FForm->Memo1->Text()), ReferenceEncode(c.Pasted));
+        }
+    }
+}
+
+TEST_F(MainWindowTest, WithTextOnTheClipboardCtrlVPastesTheTextAndTheMenuThePicture)
+{
+    const std::string png = Png(Red(3, 3));
+    auto* data = new QMimeData;
+    data->setData(QStringLiteral("image/png"), QByteArray::fromStdString(png));
+    data->setText(QStringLiteral("text"));
+    QGuiApplication::clipboard()->setMimeData(data);
+    FForm->Memo1->Lines().Clear();
+    FForm->Memo1->setFocus();
+    QTest::keyClick(FForm->Memo1, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(FForm->Memo1->Text(), u"text");
+    PasteCommands(*FForm->Memo1, QStringLiteral("粘贴图片为 Base64"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return FForm->Memo1->Text() != u"text"; }, 10000));
+    EXPECT_EQ(StringToUtf8(FForm->Memo1->Text()), "text" + ReferenceEncode(png));
+    EXPECT_TRUE(FReports.empty());
+}
+
+TEST_F(MainWindowTest, TheContextMenuEnablesPastingFromTheOfferedFormatsWithoutReadingThem)
+{
+    struct TCase {
+        const char* Name;
+        bool Text, Png, Image;
+        bool PasteEnabled, PictureEnabled;
+    } cases[] = {
+        {"nothing", false, false, false, false, false},
+        {"a large text", true, false, false, true, false},
+        {"a PNG", false, true, false, true, true},
+        {"a picture only Qt holds", false, false, true, true, true},
+        {"text and a PNG", true, true, false, true, true},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        auto* data = new TCountingMimeData;
+        if (c.Text)
+            data->setText(QString(1 << 20, u'A'));
+        if (c.Png)
+            data->setData(QStringLiteral("image/png"), QByteArray::fromStdString(Png(Red(2, 2))));
+        if (c.Image)
+            data->setImageData(Red(2, 2));
+        QGuiApplication::clipboard()->setMimeData(data);
+        data->Reads.clear();
+        const std::map<QString, bool> enabled = PasteCommands(*FForm->Memo1);
+        EXPECT_EQ(enabled.at(QStringLiteral("Paste")), c.PasteEnabled);
+        EXPECT_EQ(enabled.at(QStringLiteral("粘贴图片为 Base64")), c.PictureEnabled);
+        EXPECT_TRUE(data->Reads.empty()) << data->Reads.begin()->first.toStdString();
+    }
+    EXPECT_TRUE(FReports.empty());
 }

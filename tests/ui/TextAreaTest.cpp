@@ -321,6 +321,37 @@ TEST_F(TextAreaTest, TypingEnterAndPasteKeepCrLf)
     EXPECT_EQ(FMemo->Text(), u"bc\r\nx\r\ny\r\nz");
 }
 
+TEST_F(TextAreaTest, PastedLineBreaksOfAnyCountBecomeCrLf)
+{
+    constexpr qsizetype Count = 1 << 20;
+    struct TCase {
+        const char* Name;
+        QString Pasted;
+        int64_t Rows;
+    } cases[] = {
+        {"line feeds", QString(Count, u'\n'), Count + 1},
+        {"carriage returns", QString(Count, u'\r'), Count + 1},
+        {"CR LF pairs", QString(Count / 2, u'\r').replace(u'\r', QStringLiteral("\r\n")), Count / 2 + 1},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        FMemo->Lines().Clear();
+        FMemo->Lines().Add(u"ab");
+        FMemo->SetSelection(1, 1);
+        QGuiApplication::clipboard()->setText(c.Pasted);
+        Key(Qt::Key_V, Qt::ControlModifier);
+        const int64_t breaks = c.Rows - 1;
+        String expected = u"a";
+        for (int64_t i = 0; i < breaks; ++i)
+            expected += u"\r\n";
+        EXPECT_TRUE(FMemo->Text() == expected + u"b\r\n"); // not printed: megabytes
+        EXPECT_EQ(FMemo->CaretPosition(), 1 + 2 * breaks);
+        EXPECT_EQ(FMemo->Rows().RowOf(FMemo->CaretPosition()), breaks);
+        Key(Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_EQ(FMemo->Text(), u"ab\r\n");
+    }
+}
+
 TEST_F(TextAreaTest, SelectionAndClipboardThroughKeys)
 {
     FMemo->Lines().Add(u"first line");

@@ -1,0 +1,83 @@
+#include "ui/ClipboardPicture.h"
+
+#include <QMimeData>
+#include <QSize>
+#include <QStringList>
+#include <new>
+#include <string_view>
+
+#include "coding/MimeEncoder.h"
+#include "commands/PicturePreview.h"
+#include "picture/PictureKind.h"
+#include "platform/Exception.h"
+#include "platform/MemoryStream.h"
+#include "ui/QtString.h"
+
+namespace {
+
+struct TOfferedType {
+    const char* MediaType;
+    const char* Kind;
+};
+
+// In the order they are preferred where the clipboard offers several: the lossless ones first.
+constexpr TOfferedType OfferedTypes[] = {
+    {"image/png", "PNG"},
+    {"image/gif", "GIF"},
+    {"image/webp", "WebP"},
+    {"image/jpeg", "JPEG"},
+    {"image/bmp", "BMP"},
+    {"image/x-icon", "ICO"},
+    {"image/vnd.microsoft.icon", "ICO"},
+    {"image/svg+xml", "SVG"},
+};
+
+// The readers draw the picture this small: enough to know they read it, little drawing work.
+constexpr QSize CheckBox(64, 64);
+
+String Refused(const String& AReason)
+{
+    return u"剪贴板里的图片读不出来：" + AReason;
+}
+
+} // namespace
+
+TClipboardPicture ClipboardPictureBytes(const QMimeData& AData)
+{
+    for (const TOfferedType& type : OfferedTypes) {
+        const QString mediaType = QString::fromLatin1(type.MediaType);
+        if (AData.hasFormat(mediaType))
+            return {AData.data(mediaType), type.MediaType, type.Kind, String()};
+    }
+    return {{}, nullptr, nullptr,
+        Refused(u"能粘贴的只有 PNG、GIF、WebP、JPEG、BMP、ICO 和 SVG 图片，剪贴板给的是 " + FromQString(AData.formats().join(QStringLiteral("、"))))};
+}
+
+TPastedPicture CheckedPictureBase64(const TClipboardPicture& APicture)
+{
+    try {
+        const std::string_view bytes(APicture.Bytes.constData(), static_cast<size_t>(APicture.Bytes.size()));
+        if (bytes.empty())
+            return {String(), Refused(u"没有数据")};
+        const TPictureKind& kind = PictureKindOf(bytes);
+        if (std::string_view(kind.Name) != APicture.Kind) {
+            const bool picture = std::string_view(kind.MediaType).starts_with("image/");
+            const String found = picture ? u"是 " + Utf8ToString(kind.Name) + u" 图片" : String(u"不是图片");
+            return {String(), Refused(u"标为 " + Utf8ToString(APicture.MediaType) + u"，数据却" + found)};
+        }
+        const TPreview preview = PreviewPicture(bytes, CheckBox);
+        if (preview.Image.isNull())
+            return {String(), Refused(preview.Caption)};
+        TMemoryStream stream;
+        stream.Write(bytes.data(), static_cast<int64_t>(bytes.size()));
+        stream.SetPosition(0);
+        TIdEncoderMIME encoder(nullptr);
+        return {encoder.Encode(stream, -1), String()};
+    } catch (const std::bad_alloc&) {
+        return {String(), Refused(u"内存不够")};
+    } catch (const Exception& AError) {
+        return {String(), Refused(AError.Message())};
+    } catch (...) {
+        return {String(), Refused(u"检查时出错")};
+    }
+}

@@ -1,8 +1,8 @@
 #pragma once
 // Pictures inside other pictures read with Qt's readers: only PNG, GIF, TIFF and WebP, each named to
 // its reader alone (nothing detected from the content), and each file's structure walked first, so
-// that its size and what reading it will take are known and allowed before the reader is asked
-// anything. Text chunks of PNG files are left out and GIF files end after their first picture.
+// that its size and what reading it will take, in bytes and in time, are known and allowed before
+// the reader is asked anything. Text chunks of PNG files are left out and GIF files end after their first picture.
 #include <QImage>
 #include <QSize>
 #include <cstddef>

@@ -387,6 +387,8 @@ void TBase64Checker::StartReading()
     const QPointer<TBase64Checker> checker(this);
     TCheckerWorker& worker = TCheckerWorker::Instance();
     worker.Post(this, [&worker, checker, generation = FGeneration->load(), wanted = FGeneration, whole = FWhole, examined = Examined(), payload = *Selected(), preview = OnPreview] {
+        if (*wanted != generation)
+            return;
         // Hands a result to the checker, if it is still there and still wants it.
         const auto answer = [&](std::function<void(TBase64Checker&)> AShow) {
             worker.Reply([checker, generation, AShow = std::move(AShow)] {

@@ -143,6 +143,18 @@ String TTextPlaces::Of(int64_t APosition) const
     return u"第 " + Number(Line(APosition)) + u" 行第 " + Number(Column(APosition)) + u" 列";
 }
 
+TTextPlaces PayloadPlaces(std::u16string_view AWhole, int64_t AOffset, const std::vector<TPayload>& APayloads)
+{
+    std::vector<int64_t> positions;
+    positions.reserve(APayloads.size() * (ProblemCount + 1));
+    for (const TPayload& payload : APayloads) {
+        positions.push_back(payload.Start);
+        for (const TNote& note : payload.Notes)
+            positions.push_back(note.At);
+    }
+    return TTextPlaces(AWhole, AOffset, std::move(positions));
+}
+
 bool PictureReads(std::string_view AFirstBytes)
 {
     if (AFirstBytes.empty())

@@ -36,6 +36,10 @@ private:
     std::vector<TPlace> FPlaces; // in order, the first at the text's start
 };
 
+// The places of the payloads found in a part of AWhole that starts at AOffset: where each starts
+// and where each of its problems first stands, all that the checker shows.
+TTextPlaces PayloadPlaces(std::u16string_view AWhole, int64_t AOffset, const std::vector<TPayload>& APayloads);
+
 // Whether the picture container (and so the right-hand conversion button) reads data that starts
 // with these bytes.
 bool PictureReads(std::string_view AFirstBytes);

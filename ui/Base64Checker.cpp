@@ -283,13 +283,7 @@ void TBase64Checker::Scan(String ARoom, int64_t AStart, int64_t AEnd, int ASelec
         auto scan = std::make_shared<TScan>();
         scan->Failure = FailureOf([&] {
             scan->Payloads = FindPayloads(examined);
-            std::vector<int64_t> positions;
-            for (const TPayload& payload : scan->Payloads) {
-                positions.push_back(payload.Start);
-                for (const TNote& note : payload.Notes)
-                    positions.push_back(note.At);
-            }
-            scan->Places = std::make_shared<const TTextPlaces>(*whole, offset, std::move(positions));
+            scan->Places = std::make_shared<const TTextPlaces>(PayloadPlaces(*whole, offset, scan->Payloads));
         });
         worker.Reply([checker, generation, scan, ASelected] {
             if (checker && *checker->FGeneration == generation)

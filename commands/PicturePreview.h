@@ -7,7 +7,6 @@
 #include <mutex>
 #include <string_view>
 
-#include "picture/PixelBudget.h"
 #include "picture/QtReader.h"
 #include "platform/String.h"
 

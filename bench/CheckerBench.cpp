@@ -1,11 +1,13 @@
 // The Base64 checker on a 10 MB payload and on a 10 MB style sheet of 1,000 data addresses: from
-// the call until its window is shown (the picture is read afterwards, away from the window's
-// thread), beside the strict decoder on the same text. Budget: 200 ms until shown.
+// the call until its window is shown, and until everything it finds is shown (the scan, the
+// bytes, the picture and the gzip cost are worked out away from the window's thread, the longest
+// stretch the window's thread was kept busy meanwhile beside), beside the strict decoder on the
+// same text. Budget: 200 ms until shown.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QTest>
-#include <QThreadPool>
 #include <random>
 
 #include "coding/MimeDecoder.h"
@@ -72,40 +74,93 @@ void StrictDecoder(benchmark::State& AState, const String& AText)
     AState.SetBytesProcessed(static_cast<int64_t>(AState.iterations() * AText.size()));
 }
 
+// Memo1's part of the window, holding AText.
+struct TMemoWindow {
+    explicit TMemoWindow(const String& AText)
+    {
+        Memo = new TMemo(&Window, TMemo::TWrap::Wrap);
+        Memo->resize(529, 178);
+        Memo->Lines().Add(String(AText));
+        Window.show();
+    }
+    QWidget Window;
+    TMemo* Memo;
+};
+
+size_t PayloadsIn(const String& AText)
+{
+    return &AText == &StyleSheet() ? size_t(Addresses) : 1u;
+}
+
+// Runs the window's events until the checker has shown everything; the longest run of them, in ms.
+double FinishedWithin(TBase64Checker& AChecker)
+{
+    qint64 longest = 0;
+    QElapsedTimer stretch;
+    while (AChecker.Reading()) {
+        stretch.start();
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+        longest = std::max(longest, stretch.nsecsElapsed());
+    }
+    return longest / 1e6;
+}
+
 void CheckerShown(benchmark::State& AState, const String& AText)
 {
-    QWidget window;
-    auto* memo = new TMemo(&window, TMemo::TWrap::Wrap);
-    memo->resize(529, 178);
-    memo->Lines().Add(String(AText));
-    window.show();
-    if (!QTest::qWaitForWindowExposed(&window))
+    TMemoWindow window(AText);
+    if (!QTest::qWaitForWindowExposed(&window.Window))
         AState.SkipWithError("the window was not shown");
     for (auto _ : AState) {
-        auto* checker = new TBase64Checker(*memo, &window);
+        auto* checker = new TBase64Checker(*window.Memo, &window.Window);
         checker->show();
         if (!QTest::qWaitForWindowExposed(checker))
             AState.SkipWithError("the checker was not shown");
         AState.PauseTiming();
-        if (checker->Payloads().size() != (&AText == &StyleSheet() ? size_t(Addresses) : 1u))
+        FinishedWithin(*checker);
+        if (checker->Payloads().size() != PayloadsIn(AText))
             AState.SkipWithError("payloads missed");
         delete checker;
-        QThreadPool::globalInstance()->waitForDone();
         AState.ResumeTiming();
     }
 }
 
+void CheckerFinished(benchmark::State& AState, const String& AText)
+{
+    TMemoWindow window(AText);
+    if (!QTest::qWaitForWindowExposed(&window.Window))
+        AState.SkipWithError("the window was not shown");
+    double longest = 0;
+    for (auto _ : AState) {
+        QElapsedTimer construction;
+        construction.start();
+        auto* checker = new TBase64Checker(*window.Memo, &window.Window);
+        checker->show();
+        longest = std::max(longest, construction.nsecsElapsed() / 1e6);
+        longest = std::max(longest, FinishedWithin(*checker));
+        AState.PauseTiming();
+        if (checker->Payloads().size() != PayloadsIn(AText))
+            AState.SkipWithError("payloads missed");
+        delete checker;
+        AState.ResumeTiming();
+    }
+    AState.counters["longest_on_window_thread_ms"] = longest;
+}
+
 void StrictDecoderOnThePayload(benchmark::State& AState) { StrictDecoder(AState, OnePayload()); }
 void CheckerShownOnThePayload(benchmark::State& AState) { CheckerShown(AState, OnePayload()); }
+void CheckerFinishedOnThePayload(benchmark::State& AState) { CheckerFinished(AState, OnePayload()); }
 void StrictDecoderOnTheStyleSheet(benchmark::State& AState) { StrictDecoder(AState, StyleSheet()); }
 void CheckerShownOnTheStyleSheet(benchmark::State& AState) { CheckerShown(AState, StyleSheet()); }
+void CheckerFinishedOnTheStyleSheet(benchmark::State& AState) { CheckerFinished(AState, StyleSheet()); }
 
 } // namespace
 
 BENCHMARK(StrictDecoderOnThePayload)->Unit(benchmark::kMillisecond)->Repetitions(5);
 BENCHMARK(CheckerShownOnThePayload)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5);
+BENCHMARK(CheckerFinishedOnThePayload)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5);
 BENCHMARK(StrictDecoderOnTheStyleSheet)->Unit(benchmark::kMillisecond)->Repetitions(5);
 BENCHMARK(CheckerShownOnTheStyleSheet)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5);
+BENCHMARK(CheckerFinishedOnTheStyleSheet)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5);
 
 int main(int argc, char** argv)
 {

@@ -108,23 +108,46 @@ void DescribeKind(const TPayload& APayload, bool AClean, std::vector<String>& AS
 
 } // namespace
 
-TTextPlaces::TTextPlaces(std::u16string_view AWhole, int64_t AOffset)
-    : FOffset(AOffset)
+TTextPlaces::TTextPlaces(std::u16string_view AWhole, int64_t AOffset, std::vector<int64_t> APositions)
+    : FWhole(AWhole)
+    , FOffset(AOffset)
+    , FPlaces(1)
 {
-    FLineStarts.push_back(0);
-    for (size_t i = 0; i < AWhole.size(); ++i)
-        if (AWhole[i] == u'\n' || (AWhole[i] == u'\r' && (i + 1 == AWhole.size() || AWhole[i + 1] != u'\n')))
-            FLineStarts.push_back(static_cast<int64_t>(i + 1));
+    std::sort(APositions.begin(), APositions.end());
+    APositions.erase(std::unique(APositions.begin(), APositions.end()), APositions.end());
+    for (const int64_t position : APositions)
+        if (position >= 0)
+            FPlaces.push_back(Walked(FPlaces.back(), position + FOffset));
+}
+
+TTextPlaces::TPlace TTextPlaces::Walked(TPlace AFrom, int64_t ATo) const
+{
+    const size_t end = std::min(static_cast<size_t>(std::max(ATo, AFrom.Position)), FWhole.size());
+    for (size_t i = static_cast<size_t>(AFrom.Position); i < end; ++i)
+        if (FWhole[i] == u'\n' || (FWhole[i] == u'\r' && (i + 1 == FWhole.size() || FWhole[i + 1] != u'\n'))) {
+            ++AFrom.Line;
+            AFrom.LineStart = static_cast<int64_t>(i + 1);
+        }
+    AFrom.Position = ATo;
+    return AFrom;
+}
+
+TTextPlaces::TPlace TTextPlaces::PlaceOf(int64_t APosition) const
+{
+    const int64_t position = APosition + FOffset;
+    const auto after = std::upper_bound(FPlaces.begin(), FPlaces.end(), position, [](int64_t AAt, const TPlace& APlace) { return AAt < APlace.Position; });
+    const TPlace& before = after == FPlaces.begin() ? FPlaces.front() : *(after - 1);
+    return before.Position == position ? before : Walked(before, position);
 }
 
 int64_t TTextPlaces::Line(int64_t APosition) const
 {
-    return std::upper_bound(FLineStarts.begin(), FLineStarts.end(), APosition + FOffset) - FLineStarts.begin();
+    return PlaceOf(APosition).Line;
 }
 
 int64_t TTextPlaces::Column(int64_t APosition) const
 {
-    return APosition + FOffset - FLineStarts[static_cast<size_t>(Line(APosition) - 1)] + 1;
+    return APosition + FOffset - PlaceOf(APosition).LineStart + 1;
 }
 
 String TTextPlaces::Of(int64_t APosition) const
@@ -138,6 +161,18 @@ String Shown(std::u16string_view AText)
     for (const char16_t c : AText)
         shown += ShowsAsItself(c) ? String(1, c) : u"<" + CodeOf(c) + u">";
     return shown;
+}
+
+TTextPlaces PayloadPlaces(std::u16string_view AWhole, int64_t AOffset, const std::vector<TPayload>& APayloads)
+{
+    std::vector<int64_t> positions;
+    positions.reserve(APayloads.size() * (ProblemCount + 1));
+    for (const TPayload& payload : APayloads) {
+        positions.push_back(payload.Start);
+        for (const TNote& note : payload.Notes)
+            positions.push_back(note.At);
+    }
+    return TTextPlaces(AWhole, AOffset, std::move(positions));
 }
 
 bool PictureReads(std::string_view AFirstBytes)

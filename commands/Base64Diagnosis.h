@@ -9,23 +9,40 @@
 #include "commands/Base64Payloads.h"
 
 // Lines and columns of the positions of a part of a text that starts at AOffset, in the whole
-// text, counted from 1; CR LF, CR and LF end lines.
+// text, counted from 1; CR LF, CR and LF end lines. The positions to be asked for are given when
+// it is made and found in one pass over the text; any other is counted on from the nearest given
+// one before it. The whole text must outlive it.
 class TTextPlaces {
 public:
-    explicit TTextPlaces(std::u16string_view AWhole, int64_t AOffset = 0);
+    explicit TTextPlaces(std::u16string_view AWhole, int64_t AOffset = 0, std::vector<int64_t> APositions = {});
     int64_t Line(int64_t APosition) const;
     int64_t Column(int64_t APosition) const;
     // "第 3 行第 5 列"
     String Of(int64_t APosition) const;
 
 private:
-    std::vector<int64_t> FLineStarts;
+    // A position in the whole text, its line and where that line starts.
+    struct TPlace {
+        int64_t Position = 0;
+        int64_t Line = 1;
+        int64_t LineStart = 0;
+    };
+    // AFrom's place carried on to ATo, counting the line breaks between.
+    TPlace Walked(TPlace AFrom, int64_t ATo) const;
+    TPlace PlaceOf(int64_t APosition) const;
+
+    std::u16string_view FWhole;
     int64_t FOffset;
+    std::vector<TPlace> FPlaces; // in order, the first at the text's start
 };
 
 // The text as the user should read it: characters that show nothing, or that turn the direction
 // of the text around them ("image/\u202Egnp.exe" reads "image/exe.png"), as "<U+202E>".
 String Shown(std::u16string_view AText);
+
+// The places of the payloads found in a part of AWhole that starts at AOffset: where each starts
+// and where each of its problems first stands, all that the checker shows.
+TTextPlaces PayloadPlaces(std::u16string_view AWhole, int64_t AOffset, const std::vector<TPayload>& APayloads);
 
 // Whether the picture container (and so the right-hand conversion button) reads data that starts
 // with these bytes.

@@ -68,7 +68,7 @@ TPreview ContainerPreview(std::string_view ABytes, QSize ABox)
 
 } // namespace
 
-TPreview PreviewPicture(std::string_view ABytes, QSize ABox)
+TPreview PreviewPicture(std::string_view ABytes, QSize ABox, const TReadAllowance& AAllowed)
 {
     const TPictureKind& kind = PictureKindOf(ABytes);
     if (ABytes.empty())
@@ -77,8 +77,7 @@ TPreview PreviewPicture(std::string_view ABytes, QSize ABox)
         return ContainerPreview(ABytes, ABox);
     const String unreadable = Utf8ToString(kind.Name) + u"：读不出图片";
     if (const std::optional<TQtFormat> format = std::string_view(kind.Name) == "WebP" ? TQtFormat::WebP : QtFormatOf(Data(ABytes), ABytes.size())) {
-        const QImage image = ReadWithQt(Data(ABytes), ABytes.size(), *format,
-            [](QSize ASize, int64_t ABytesPerPixel) { return FitsPixelBudget(ASize.width(), ASize.height(), ABytesPerPixel); });
+        const QImage image = ReadWithQt(Data(ABytes), ABytes.size(), *format, AAllowed);
         if (image.isNull())
             return {{}, unreadable};
         return {Fitted(image, ABox), Caption(kind.Name, image.size())};
@@ -90,4 +89,36 @@ TPreview PreviewPicture(std::string_view ABytes, QSize ABox)
         return {std::move(svg.Image), Caption("SVG", svg.Size)};
     }
     return {{}, Utf8ToString(kind.Name) + u"：不是能显示的图片"};
+}
+
+TPreviewBudget& TPreviewBudget::Shared()
+{
+    static TPreviewBudget budget;
+    return budget;
+}
+
+int64_t TPreviewBudget::InUse() const
+{
+    const std::lock_guard lock(FLock);
+    return FInUse;
+}
+
+TPreviewBudget::TRead::TRead(TPreviewBudget& ABudget)
+    : FBudget(ABudget)
+    , FAllowance([this](QSize ASize, int64_t ABytesPerPixel) {
+        const std::lock_guard lock(FBudget.FLock);
+        if (ABytesPerPixel <= 0 || !FitsPixelBudget(ASize.width(), ASize.height(), ABytesPerPixel, FBudget.FInUse))
+            return false;
+        const int64_t bytes = int64_t(ASize.width()) * ASize.height() * ABytesPerPixel;
+        FBudget.FInUse += bytes;
+        FGranted += bytes;
+        return true;
+    })
+{
+}
+
+TPreviewBudget::TRead::~TRead()
+{
+    const std::lock_guard lock(FBudget.FLock);
+    FBudget.FInUse -= FGranted;
 }

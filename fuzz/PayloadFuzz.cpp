@@ -52,7 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* AData, size_t ASize)
 {
     const String text = FuzzText(AData, ASize);
     const std::vector<TPayload> payloads = FindPayloads(text);
-    const TTextPlaces places(text);
+    const TTextPlaces places = PayloadPlaces(text, 0, payloads);
     int64_t last = 0;
     for (const TPayload& payload : payloads) {
         Require(last <= payload.Start && payload.Start <= payload.DataStart && payload.DataStart <= payload.End);

@@ -6,22 +6,27 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QMimeData>
 #include <QPointer>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTextEdit>
-#include <QThreadPool>
 #include <QVBoxLayout>
 
-#include "commands/PicturePreview.h"
+#include "coding/MimeEncoder.h"
 #include "picture/PictureKind.h"
+#include "platform/Exception.h"
 #include "platform/FileReplacement.h"
+#include "platform/MemoryStream.h"
+#include "ui/CheckerWorker.h"
 #include "ui/QtString.h"
 #include "ui/TextArea.h"
 
 namespace {
 
 const QSize PictureBox(240, 180);
+// The caption before what stopped the picture's reading.
+constexpr char16_t UnreadPicture[] = u"读不出图片：";
 
 const char* const ColumnTitles[] = {"位置", "字符", "字节", "声明的类型", "数据的类型", "像素"};
 constexpr int ColumnCount = static_cast<int>(std::size(ColumnTitles));
@@ -51,6 +56,85 @@ QPushButton* NewButton(const QString& ACaption, QWidget* AParent, QHBoxLayout& A
     return button;
 }
 
+// What stopped AWork, as the window says it; nothing when it ran to its end.
+std::optional<String> FailureOf(const std::function<void()>& AWork)
+{
+    try {
+        AWork();
+        return std::nullopt;
+    } catch (const Exception& AError) {
+        return AError.Message();
+    } catch (const std::bad_alloc&) {
+        return u"内存不足";
+    } catch (const std::exception& AError) {
+        return Utf8ToString(AError.what());
+    } catch (...) {
+        return u"未知错误";
+    }
+}
+
+String Encoded(const std::string& ABytes)
+{
+    TMemoryStream stream;
+    stream.Write(ABytes.data(), static_cast<int64_t>(ABytes.size()));
+    stream.SetPosition(0);
+    TIdEncoderMIME encoder(nullptr);
+    return encoder.Encode(stream, -1);
+}
+
+// The clean Base64 as a data address of the type its bytes are.
+String DataAddressOf(const TPayload& APayload, const String& ACleanBase64)
+{
+    return u"data:" + Utf8ToString(APayload.Kind().MediaType) + u";base64," + ACleanBase64;
+}
+
+QByteArray Joined(std::initializer_list<QByteArrayView> AParts)
+{
+    QByteArray joined;
+    qsizetype size = 0;
+    for (const QByteArrayView part : AParts)
+        size += part.size();
+    joined.reserve(size);
+    for (const QByteArrayView part : AParts)
+        joined.append(part);
+    return joined;
+}
+
+QByteArray Latin1(const String& AText)
+{
+    QByteArray bytes(static_cast<qsizetype>(AText.size()), Qt::Uninitialized);
+    std::transform(AText.begin(), AText.end(), bytes.begin(), [](char16_t c) { return static_cast<char>(c); });
+    return bytes;
+}
+
+// The width and height in AFormat ("%s" for each), where the payload's header tells them.
+QByteArray SizeAttributes(const TPayload& APayload, const char* AFormat)
+{
+    const std::optional<TPixelSize> size = PixelSizeOf(APayload.FirstBytes);
+    if (!size)
+        return {};
+    return ToQString(Format(Utf8ToString(AFormat), {NumberText(size->Width), NumberText(size->Height)})).toUtf8();
+}
+
+std::shared_ptr<const TPayloadRead> ReadPayload(std::u16string_view AText, const TPayload& APayload)
+{
+    auto read = std::make_shared<TPayloadRead>();
+    read->Bytes = PayloadBytes(AText, APayload);
+    read->CleanBase64 = Encoded(read->Bytes);
+    read->Address = Joined({"data:", APayload.Kind().MediaType, ";base64,", Latin1(read->CleanBase64)});
+    read->Css = Joined({"background-image: url(\"", read->Address, "\");", SizeAttributes(APayload, " width: %spx; height: %spx;")});
+    read->Img = Joined({"<img src=\"", read->Address, "\"", SizeAttributes(APayload, " width=\"%s\" height=\"%s\""), " alt=\"\">"});
+    return read;
+}
+
+// Hands the text over as the clipboard's plain text, without a copy of it.
+void ToClipboard(const QByteArray& AUtf8)
+{
+    auto* data = new QMimeData;
+    data->setData(QStringLiteral("text/plain"), AUtf8);
+    QGuiApplication::clipboard()->setMimeData(data);
+}
+
 } // namespace
 
 TBase64Checker::TBase64Checker(TMemo& AMemo, QWidget* AParent)
@@ -66,7 +150,11 @@ TBase64Checker::TBase64Checker(TMemo& AMemo, QWidget* AParent)
     Examine(selected ? FMemo.SelectionStart() : 0, selected ? FMemo.SelectionEnd() : FMemo.Document().Size(), -1);
 }
 
-TBase64Checker::~TBase64Checker() = default;
+TBase64Checker::~TBase64Checker()
+{
+    TCheckerWorker::Instance().Cancel(this);
+    Renew();
+}
 
 void TBase64Checker::CreateControls()
 {
@@ -138,10 +226,75 @@ void TBase64Checker::CreateControls()
 
 void TBase64Checker::Examine(int64_t AStart, int64_t AEnd, int ASelected)
 {
+    const int generation = Renew();
+    FWhole.reset();
+    FPayloads.clear();
+    FPlaces.reset();
+    FSelected = -1;
+    FReading = true;
+    {
+        const QSignalBlocker quiet(List);
+        List->setRowCount(0);
+    }
+    ClearSelected();
+    Findings->setPlainText(QStringLiteral("正在检查…"));
+    // The copy of the text is made into memory the worker has already touched: faulting in the
+    // pages of a large text takes several times as long as copying it.
+    const QPointer<TBase64Checker> checker(this);
+    TCheckerWorker& worker = TCheckerWorker::Instance();
+    worker.Post(this, [&worker, checker, generation, wanted = FGeneration, size = FMemo.Document().Size(), AStart, AEnd, ASelected] {
+        if (*wanted != generation)
+            return;
+        auto room = std::make_shared<String>();
+        const std::optional<String> failure = FailureOf([&] { room->resize(static_cast<size_t>(size)); });
+        worker.Reply([checker, generation, room, failure, AStart, AEnd, ASelected] {
+            if (!checker || *checker->FGeneration != generation)
+                return;
+            if (failure)
+                checker->ShowScan({{}, {}, failure}, ASelected);
+            else
+                checker->Scan(std::move(*room), AStart, AEnd, ASelected);
+        });
+    });
+}
+
+void TBase64Checker::Scan(String ARoom, int64_t AStart, int64_t AEnd, int ASelected)
+{
+    const String& text = FMemo.Document().Text();
+    if (ARoom.size() != text.size()) { // edited meanwhile
+        Examine(std::min(AStart, FMemo.Document().Size()), std::min(AEnd, FMemo.Document().Size()), ASelected);
+        return;
+    }
+    std::copy(text.begin(), text.end(), ARoom.begin());
+    FWhole = std::make_shared<const String>(std::move(ARoom));
     FOffset = AStart;
-    FText = std::make_shared<const String>(FMemo.Document().Text().substr(static_cast<size_t>(AStart), static_cast<size_t>(AEnd - AStart)));
-    FPlaces = std::make_unique<TTextPlaces>(FMemo.Document().Text(), AStart);
-    FPayloads = FindPayloads(*FText);
+    FLength = AEnd - AStart;
+    const QPointer<TBase64Checker> checker(this);
+    TCheckerWorker& worker = TCheckerWorker::Instance();
+    worker.Post(this, [&worker, checker, generation = FGeneration->load(), wanted = FGeneration, whole = FWhole, examined = Examined(), offset = FOffset, ASelected] {
+        if (*wanted != generation)
+            return;
+        auto scan = std::make_shared<TScan>();
+        scan->Failure = FailureOf([&] {
+            scan->Payloads = FindPayloads(examined);
+            scan->Places = std::make_shared<const TTextPlaces>(PayloadPlaces(*whole, offset, scan->Payloads));
+        });
+        worker.Reply([checker, generation, scan, ASelected] {
+            if (checker && *checker->FGeneration == generation)
+                checker->ShowScan(std::move(*scan), ASelected);
+        });
+    });
+}
+
+void TBase64Checker::ShowScan(TScan AScan, int ASelected)
+{
+    FReading = false;
+    if (AScan.Failure) {
+        Findings->setPlainText(QStringLiteral("检查不了这段文本：") + ToQString(*AScan.Failure));
+        return;
+    }
+    FPayloads = std::move(AScan.Payloads);
+    FPlaces = std::move(AScan.Places);
     const QSignalBlocker quiet(List);
     List->setRowCount(static_cast<int>(FPayloads.size()));
     for (int row = 0; row < static_cast<int>(FPayloads.size()); ++row) {
@@ -150,12 +303,11 @@ void TBase64Checker::Examine(int64_t AStart, int64_t AEnd, int ASelected)
         const int64_t line = FPlaces->Line(payload.Start);
         const int64_t column = FPlaces->Column(payload.Start);
         const QString cells[ColumnCount] = {QStringLiteral("%1 行 %2 列").arg(line).arg(column), Number(payload.End - payload.Start), Number(payload.Bytes),
-            payload.IsDataAddress ? ToQString(payload.DeclaredType + payload.Parameters) : QString(), QString::fromUtf8(payload.Kind().Name), size ? QStringLiteral("%1 × %2").arg(size->Width).arg(size->Height) : QString()};
+            payload.IsDataAddress ? ToQString(Shown(payload.DeclaredType + payload.Parameters)) : QString(), QString::fromUtf8(payload.Kind().Name), size ? QStringLiteral("%1 × %2").arg(size->Width).arg(size->Height) : QString()};
         for (int cell = 0; cell < ColumnCount; ++cell)
             List->setItem(row, cell, new QTableWidgetItem(cells[cell]));
     }
     List->resizeColumnsToContents();
-    FSelected = -1;
     if (FPayloads.empty()) {
         Select(-1);
         return;
@@ -170,16 +322,30 @@ void TBase64Checker::Select(int ARow)
     if (ARow == FSelected && ARow >= 0)
         return;
     FSelected = ARow;
+    Renew();
+    ClearSelected();
+    Describe();
+    if (Selected())
+        StartReading();
+    else
+        FReading = false;
+}
+
+void TBase64Checker::ClearSelected()
+{
+    FRead.reset();
     FGzipSize.reset();
-    ++FGeneration;
-    const bool any = Selected() != nullptr;
-    for (QPushButton* button : {RepairButton, CopyAddressButton, CopyCssButton, CopyImgButton, SaveButton})
-        button->setEnabled(any);
+    EnableActions();
     Picture->clear();
     PictureCaption->clear();
-    Describe();
-    if (any)
-        StartReading();
+    Sizes->clear();
+}
+
+void TBase64Checker::EnableActions()
+{
+    const bool any = HasBytes();
+    for (QPushButton* button : {RepairButton, CopyAddressButton, CopyCssButton, CopyImgButton, SaveButton})
+        button->setEnabled(any);
 }
 
 void TBase64Checker::Describe()
@@ -191,7 +357,7 @@ void TBase64Checker::Describe()
         return;
     }
     QString findings;
-    for (const String& sentence : Diagnosis(*FText, *payload, *FPlaces))
+    for (const String& sentence : Diagnosis(Examined(), *payload, *FPlaces))
         findings += QStringLiteral("• ") + ToQString(sentence) + u'\n';
     if (FPayloads.size() == MaxPayloads)
         findings += QStringLiteral("• 文本里的 Base64 太多，只列出了前 %1 段。\n").arg(MaxPayloads);
@@ -207,20 +373,65 @@ void TBase64Checker::StartReading()
     FReading = true;
     PictureCaption->setText(QStringLiteral("正在读取图片…"));
     const QPointer<TBase64Checker> checker(this);
-    QThreadPool::globalInstance()->start([checker, text = FText, payload = *Selected(), generation = FGeneration] {
-        const std::string bytes = PayloadBytes(*text, payload);
-        TPreview preview = PreviewPicture(bytes, PictureBox);
-        const int64_t gzip = GzipSize(CleanDataAddress(*text, payload));
-        QMetaObject::invokeMethod(qApp, [checker, generation, preview = std::move(preview), gzip] {
-            if (!checker || checker->FGeneration != generation)
-                return;
-            checker->FReading = false;
-            checker->Picture->setPixmap(QPixmap::fromImage(preview.Image));
-            checker->PictureCaption->setText(ToQString(preview.Caption));
-            checker->FGzipSize = gzip;
-            checker->Describe();
-        }, Qt::QueuedConnection);
+    TCheckerWorker& worker = TCheckerWorker::Instance();
+    worker.Post(this, [&worker, checker, generation = FGeneration->load(), wanted = FGeneration, whole = FWhole, examined = Examined(), payload = *Selected(), preview = OnPreview] {
+        if (*wanted != generation)
+            return;
+        // Hands a result to the checker, if it is still there and still wants it.
+        const auto answer = [&](std::function<void(TBase64Checker&)> AShow) {
+            worker.Reply([checker, generation, AShow = std::move(AShow)] {
+                if (checker && *checker->FGeneration == generation)
+                    AShow(*checker);
+            });
+        };
+        std::shared_ptr<const TPayloadRead> read;
+        if (const std::optional<String> failure = FailureOf([&] { read = ReadPayload(examined, payload); })) {
+            answer([caption = UnreadPicture + *failure](TBase64Checker& AChecker) {
+                AChecker.FReading = false;
+                AChecker.ShowPicture({{}, caption});
+            });
+            return;
+        }
+        answer([read](TBase64Checker& AChecker) {
+            AChecker.FRead = read;
+            AChecker.EnableActions();
+        });
+        if (*wanted != generation)
+            return;
+        TPreview shown;
+        if (const std::optional<String> failure = FailureOf([&] {
+                const TPreviewBudget::TRead share(TPreviewBudget::Shared());
+                shown = preview(read->Bytes, PictureBox, share.Allowance());
+            }))
+            shown = {{}, UnreadPicture + *failure};
+        answer([shown = std::move(shown)](TBase64Checker& AChecker) { AChecker.ShowPicture(shown); });
+        if (*wanted != generation)
+            return;
+        std::optional<int64_t> gzip;
+        FailureOf([&] { gzip = GzipSize(DataAddressOf(payload, read->CleanBase64)); }); // without it, the sizes leave the gzip cost out
+        answer([gzip](TBase64Checker& AChecker) {
+            AChecker.FReading = false;
+            AChecker.FGzipSize = gzip;
+            AChecker.Describe();
+        });
     });
+}
+
+void TBase64Checker::ShowPicture(const TPreview& APreview)
+{
+    Picture->setPixmap(QPixmap::fromImage(APreview.Image));
+    PictureCaption->setText(ToQString(APreview.Caption));
+    Describe();
+}
+
+int TBase64Checker::Renew()
+{
+    return ++*FGeneration;
+}
+
+std::u16string_view TBase64Checker::Examined() const
+{
+    return std::u16string_view(*FWhole).substr(static_cast<size_t>(FOffset), static_cast<size_t>(FLength));
 }
 
 const TPayload* TBase64Checker::Selected() const
@@ -231,7 +442,7 @@ const TPayload* TBase64Checker::Selected() const
 bool TBase64Checker::StillExamined()
 {
     const String& text = FMemo.Document().Text();
-    if (FOffset + static_cast<int64_t>(FText->size()) <= static_cast<int64_t>(text.size()) && text.compare(static_cast<size_t>(FOffset), FText->size(), *FText) == 0)
+    if (FOffset + FLength <= static_cast<int64_t>(text.size()) && std::u16string_view(text).substr(static_cast<size_t>(FOffset), static_cast<size_t>(FLength)) == Examined())
         return true;
     Examine(0, FMemo.Document().Size(), -1);
     OnErrorReport(u"文本已经改动，已重新检查，请再试一次。");
@@ -241,59 +452,49 @@ bool TBase64Checker::StillExamined()
 void TBase64Checker::Repair()
 {
     const TPayload* payload = Selected();
-    if (!payload || !StillExamined())
+    if (!HasBytes() || !StillExamined())
         return;
-    const String repaired = RepairedText(*FText, *payload);
-    const int64_t end = FOffset + static_cast<int64_t>(FText->size()) - (payload->End - payload->Start) + static_cast<int64_t>(repaired.size());
+    const std::shared_ptr<const TPayloadRead> read = FRead;
+    const int64_t end = FOffset + FLength - (payload->End - payload->Start) + static_cast<int64_t>(read->CleanBase64.size());
     const int row = FSelected;
     FMemo.SetSelection(FOffset + payload->Start, FOffset + payload->End);
-    FMemo.InsertText(repaired);
+    FMemo.InsertText(read->CleanBase64);
     Examine(FOffset, end, row);
 }
 
-String TBase64Checker::CleanAddress() const
+bool TBase64Checker::HasBytes() const
 {
-    const TPayload* payload = Selected();
-    return payload ? CleanDataAddress(*FText, *payload) : String();
-}
-
-String TBase64Checker::SizeAttributes(const char* AFormat) const
-{
-    const std::optional<TPixelSize> size = PixelSizeOf(Selected()->FirstBytes);
-    if (!size)
-        return {};
-    return Format(Utf8ToString(AFormat), {NumberText(size->Width), NumberText(size->Height)});
+    return Selected() && FRead;
 }
 
 void TBase64Checker::CopyDataAddress() const
 {
-    if (Selected())
-        QGuiApplication::clipboard()->setText(ToQString(CleanAddress()));
+    if (HasBytes())
+        ToClipboard(FRead->Address);
 }
 
 void TBase64Checker::CopyCss() const
 {
-    if (Selected())
-        QGuiApplication::clipboard()->setText(ToQString(u"background-image: url(\"" + CleanAddress() + u"\");" + SizeAttributes(" width: %spx; height: %spx;")));
+    if (HasBytes())
+        ToClipboard(FRead->Css);
 }
 
 void TBase64Checker::CopyImg() const
 {
-    if (Selected())
-        QGuiApplication::clipboard()->setText(ToQString(u"<img src=\"" + CleanAddress() + u"\"" + SizeAttributes(" width=\"%s\" height=\"%s\"") + u" alt=\"\">"));
+    if (HasBytes())
+        ToClipboard(FRead->Img);
 }
 
 void TBase64Checker::SaveAs()
 {
-    const TPayload* payload = Selected();
-    if (!payload)
+    if (!HasBytes())
         return;
-    const QString proposed = QStringLiteral("picture") + QString::fromUtf8(payload->Kind().Extension);
+    const QString proposed = QStringLiteral("picture") + QString::fromUtf8(Selected()->Kind().Extension);
     const QString name = OnChooseFileName ? OnChooseFileName(proposed) : QFileDialog::getSaveFileName(this, QStringLiteral("另存为"), proposed);
     if (name.isEmpty())
         return;
-    const std::string bytes = PayloadBytes(*FText, *payload);
+    const std::shared_ptr<const TPayloadRead> read = FRead;
     TFileReplacement file(FromQString(name));
-    file.WriteBuffer(bytes.data(), static_cast<int64_t>(bytes.size()));
+    file.WriteBuffer(read->Bytes.data(), static_cast<int64_t>(read->Bytes.size()));
     file.Commit();
 }

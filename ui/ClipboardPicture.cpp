@@ -65,7 +65,8 @@ TPastedPicture CheckedPictureBase64(const TClipboardPicture& APicture)
             const String found = picture ? u"是 " + Utf8ToString(kind.Name) + u" 图片" : String(u"不是图片");
             return {String(), Refused(u"标为 " + Utf8ToString(APicture.MediaType) + u"，数据却" + found)};
         }
-        const TPreview preview = PreviewPicture(bytes, CheckBox);
+        const TPreviewBudget::TRead share(TPreviewBudget::Shared());
+        const TPreview preview = PreviewPicture(bytes, CheckBox, share.Allowance());
         if (preview.Image.isNull())
             return {String(), Refused(preview.Caption)};
         TMemoryStream stream;

@@ -6,18 +6,25 @@
 #include <QImage>
 #include <QLabel>
 #include <QMimeData>
+#include <QPointer>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
 #include <QTextEdit>
+#include <condition_variable>
 #include <filesystem>
+#include <mutex>
+#include <new>
+#include <stdexcept>
 
 #include "ContextMenu.h"
 #include "ReferenceCoders.h"
 #include "common/Files.h"
 #include "common/TempFolder.h"
+#include "platform/Exception.h"
 #include "platform/RecordingShell.h"
 #include "ui/Base64Checker.h"
+#include "ui/QtString.h"
 #include "ui/TextArea.h"
 #include "ui/Unit1.h"
 
@@ -50,6 +57,69 @@ String Lines76(const std::string& AText)
         wrapped += (i ? "\r\n" : "") + AText.substr(i, 76);
     return Utf8ToString(wrapped);
 }
+
+String PngAddress(int AWidth, int AHeight)
+{
+    return u"data:image/png;base64," + Utf8ToString(ReferenceEncode(Encoded(Gradient(AWidth, AHeight), "PNG")));
+}
+
+// A reader that waits to be let through, and tells which payloads it was asked to read (by their
+// bytes' count), how many it read at once at most, and what the allowance it was given granted.
+class TGatedPreview {
+public:
+    static constexpr QSize Asked {4000, 4000};
+    static constexpr int64_t AskedBytesPerPixel = 8;
+    static constexpr int64_t AskedBytes = 4000 * 4000 * AskedBytesPerPixel;
+
+    TPreview operator()(std::string_view ABytes, const TReadAllowance& AAllowed)
+    {
+        std::unique_lock lock(FLock);
+        FRead.push_back(ABytes.size());
+        FMostAtOnce = std::max(FMostAtOnce, ++FRunning);
+        lock.unlock();
+        const bool granted = AAllowed(Asked, AskedBytesPerPixel);
+        lock.lock();
+        FGranted.push_back(granted);
+        FOpened.wait(lock, [this] { return FOpen; });
+        --FRunning;
+        return {{}, u"读了 " + Utf8ToString(std::to_string(ABytes.size())) + u" 字节"};
+    }
+    void Open()
+    {
+        const std::lock_guard lock(FLock);
+        FOpen = true;
+        FOpened.notify_all();
+    }
+    // Waits until the reader has been asked for ACount payloads.
+    bool WaitForReads(size_t ACount)
+    {
+        return QTest::qWaitFor([&] { return Read().size() >= ACount; }, 10000);
+    }
+    std::vector<size_t> Read() const
+    {
+        const std::lock_guard lock(FLock);
+        return FRead;
+    }
+    std::vector<bool> Granted() const
+    {
+        const std::lock_guard lock(FLock);
+        return FGranted;
+    }
+    int MostAtOnce() const
+    {
+        const std::lock_guard lock(FLock);
+        return FMostAtOnce;
+    }
+
+private:
+    mutable std::mutex FLock;
+    std::condition_variable FOpened;
+    bool FOpen = false;
+    std::vector<size_t> FRead;
+    std::vector<bool> FGranted;
+    int FRunning = 0;
+    int FMostAtOnce = 0;
+};
 
 class Base64CheckerTest : public testing::Test {
 protected:
@@ -86,6 +156,21 @@ protected:
     static void WaitForPicture(TBase64Checker& AChecker)
     {
         EXPECT_TRUE(QTest::qWaitFor([&] { return !AChecker.Reading(); }, 10000));
+    }
+
+    // A checker on Memo1 whose pictures AGate reads.
+    TBase64Checker* Gated(TGatedPreview& AGate)
+    {
+        auto* checker = new TBase64Checker(*FForm->Memo1, FForm.get());
+        checker->OnPreview = [&AGate](std::string_view ABytes, QSize, const TReadAllowance& AAllowed) { return AGate(ABytes, AAllowed); };
+        checker->show();
+        return checker;
+    }
+
+    // Three payloads of different sizes on lines of their own.
+    void SetThreePayloads()
+    {
+        SetMemo1(PngAddress(3, 2) + u"\r\n" + PngAddress(40, 30) + u"\r\n" + PngAddress(9, 7));
     }
 
     TRecordingShell FShell;
@@ -184,3 +269,110 @@ TEST_F(Base64CheckerTest, TextWithoutBase64SaysSoAndOffersNothing)
     checker->close();
 }
 
+TEST_F(Base64CheckerTest, WhatEscapesThePictureReaderEndsInACaption)
+{
+    struct TCase {
+        const char* Name;
+        std::function<void()> Throw;
+        QString Caption;
+    } cases[] = {
+        {"out of memory", [] { throw std::bad_alloc(); }, QStringLiteral("读不出图片：内存不足")},
+        {"our error", [] { throw Exception(u"数据坏了"); }, QStringLiteral("读不出图片：数据坏了")},
+        {"another exception", [] { throw std::runtime_error("broken"); }, QStringLiteral("读不出图片：broken")},
+        {"anything else", [] { throw 1; }, QStringLiteral("读不出图片：未知错误")},
+    };
+    SetMemo1(PngAddress(3, 2));
+    for (const TCase& test : cases) {
+        SCOPED_TRACE(test.Name);
+        auto* checker = new TBase64Checker(*FForm->Memo1, FForm.get());
+        checker->OnPreview = [&](std::string_view, QSize, const TReadAllowance&) -> TPreview { test.Throw(); return {}; };
+        checker->show();
+        WaitForPicture(*checker);
+        EXPECT_EQ(checker->PictureCaption->text(), test.Caption);
+        EXPECT_TRUE(checker->Picture->pixmap().isNull());
+        // The bytes were read before the picture: the actions work.
+        EXPECT_TRUE(checker->CopyAddressButton->isEnabled());
+        checker->CopyDataAddress();
+        EXPECT_EQ(FromQString(QGuiApplication::clipboard()->text()), PngAddress(3, 2));
+        delete checker;
+    }
+}
+
+TEST_F(Base64CheckerTest, RowsSelectedQuicklyReadOnePictureAtATimeWithinOneSharedAllowance)
+{
+    SetThreePayloads();
+    TGatedPreview gate;
+    TBase64Checker* checker = Gated(gate);
+    ASSERT_TRUE(gate.WaitForReads(1)); // the largest payload's, held at the gate
+    ASSERT_EQ(checker->Payloads().size(), 3u);
+    const int first = checker->List->currentRow();
+    int last = first;
+    for (int row : {0, 1, 2, 0, 1, 2})
+        if (row != first) {
+            checker->List->setCurrentCell(row, 0);
+            last = row;
+        }
+    QTest::qWait(50);
+    EXPECT_EQ(gate.Read().size(), 1u);
+    // The read in hand holds its pixels in the budget all the checkers share: a read beside it is
+    // granted only what is left.
+    EXPECT_EQ(TPreviewBudget::Shared().InUse(), TGatedPreview::AskedBytes);
+    {
+        const TPreviewBudget::TRead beside(TPreviewBudget::Shared());
+        EXPECT_FALSE(beside.Allowance()(QSize(8000, 8000), TGatedPreview::AskedBytesPerPixel));
+        EXPECT_TRUE(beside.Allowance()(QSize(1000, 1000), TGatedPreview::AskedBytesPerPixel));
+    }
+    gate.Open();
+    WaitForPicture(*checker);
+    const auto bytes = [&](int ARow) { return static_cast<size_t>(checker->Payloads().at(static_cast<size_t>(ARow)).Bytes); };
+    EXPECT_EQ(gate.Read(), (std::vector<size_t> {bytes(first), bytes(last)})); // those selected meanwhile were replaced
+    EXPECT_EQ(gate.Granted(), (std::vector<bool> {true, true}));
+    EXPECT_EQ(gate.MostAtOnce(), 1);
+    EXPECT_EQ(TPreviewBudget::Shared().InUse(), 0);
+    EXPECT_EQ(checker->PictureCaption->text(), QStringLiteral("读了 %1 字节").arg(bytes(last)));
+    delete checker;
+}
+
+TEST_F(Base64CheckerTest, ClosingTheCheckerDropsTheReadsItStillWanted)
+{
+    SetThreePayloads();
+    TGatedPreview gate;
+    QPointer<TBase64Checker> checker = Gated(gate);
+    ASSERT_TRUE(gate.WaitForReads(1));
+    checker->List->setCurrentCell(checker->List->currentRow() == 0 ? 1 : 0, 0); // waits behind the first
+    checker->close();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return checker.isNull(); }, 10000));
+    gate.Open();
+    // Another checker's work runs after whatever the closed one had left waiting.
+    TBase64Checker* after = Examine();
+    ASSERT_NE(after, nullptr);
+    EXPECT_EQ(after->Payloads().size(), 3u);
+    EXPECT_EQ(gate.Read().size(), 1u);
+    after->close();
+}
+
+TEST_F(Base64CheckerTest, PlacesAfterAMillionLineFeedsAreTheirLinesAndColumns)
+{
+    constexpr int LineFeeds = 1000000;
+    SetMemo1(String(LineFeeds, u'\n') + u"ab data:image/png;base64," + Lines76(ReferenceEncode(Encoded(Gradient(60, 40), "PNG"))));
+    const String& text = FForm->Memo1->Document().Text();
+    const struct {
+        const char* Name;
+        int64_t SelectionStart; // none selected when negative
+    } cases[] = {{"the whole text", -1}, {"a selection from the payload's line", static_cast<int64_t>(text.find(u"ab "))}};
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.Name);
+        if (test.SelectionStart >= 0)
+            FForm->Memo1->SetSelection(test.SelectionStart, static_cast<int64_t>(text.size()));
+        else
+            FForm->Memo1->SetSelection(0, 0);
+        TBase64Checker* checker = Examine();
+        ASSERT_NE(checker, nullptr);
+        ASSERT_EQ(checker->List->rowCount(), 1);
+        EXPECT_EQ(checker->List->item(0, 0)->text(), QStringLiteral("%1 行 4 列").arg(LineFeeds + 1));
+        // The first line break follows "ab ", the address's prefix and 76 characters.
+        const QString findings = checker->Findings->toPlainText();
+        EXPECT_TRUE(findings.contains(QStringLiteral("第一处在第 %1 行第 %2 列").arg(LineFeeds + 1).arg(3 + 22 + 76 + 1))) << findings.toStdString();
+        checker->close();
+    }
+}

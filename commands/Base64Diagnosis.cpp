@@ -1,8 +1,8 @@
 #include "commands/Base64Diagnosis.h"
 
-#include <QByteArray>
 #include <algorithm>
 #include <cstring>
+#include <zlib.h>
 
 #include "commands/PastedCharacters.h"
 #include "picture/FileFormats.h"
@@ -10,10 +10,14 @@
 
 namespace {
 
-// zlib's stream around the deflated data (2 bytes before, 4 after), gzip's (10 and 8); Qt's
-// compressed data opens with 4 bytes of length.
-constexpr int64_t GzipOverZlib = 10 + 8 - 2 - 4 - 4;
+// gzip's header and trailer around the deflated data.
+constexpr int64_t GzipFrame = 10 + 8;
 constexpr int GzipLevel = 6;
+// Deflate takes about 30 MB of Base64 a second: a longer address is priced from evenly spaced
+// samples of this many pieces, together as long as the longest priced whole.
+constexpr size_t GzipWholeCharacters = size_t(8) << 20;
+constexpr size_t GzipSamples = 8;
+constexpr size_t GzipPiece = 64 * 1024;
 
 String Number(int64_t AValue)
 {
@@ -246,12 +250,51 @@ int64_t DataAddressLength(const TPayload& APayload)
     return static_cast<int64_t>(std::strlen("data:") + std::strlen(APayload.Kind().MediaType) + std::strlen(";base64,")) + characters;
 }
 
+namespace {
+
+// The bytes deflate makes of the parts (start, length) of the text, deflated as one stream.
+int64_t DeflatedSize(std::u16string_view AText, const std::vector<std::pair<size_t, size_t>>& AParts)
+{
+    z_stream stream {};
+    deflateInit2(&stream, GzipLevel, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY);
+    unsigned char in[GzipPiece], out[GzipPiece];
+    int64_t size = 0;
+    const auto deflateAll = [&](int AFlush) {
+        do {
+            stream.next_out = out;
+            stream.avail_out = sizeof out;
+            deflate(&stream, AFlush);
+            size += static_cast<int64_t>(sizeof out - stream.avail_out);
+        } while (stream.avail_out == 0);
+    };
+    for (const auto& [from, length] : AParts)
+        for (size_t at = from; at < from + length; at += GzipPiece) {
+            const size_t piece = std::min(GzipPiece, from + length - at);
+            std::transform(AText.begin() + static_cast<std::ptrdiff_t>(at), AText.begin() + static_cast<std::ptrdiff_t>(at + piece), in,
+                [](char16_t c) { return static_cast<unsigned char>(c); });
+            stream.next_in = in;
+            stream.avail_in = static_cast<uInt>(piece);
+            deflateAll(Z_NO_FLUSH);
+        }
+    stream.avail_in = 0;
+    deflateAll(Z_FINISH);
+    deflateEnd(&stream);
+    return size;
+}
+
+} // namespace
+
 int64_t GzipSize(const String& AAddress)
 {
-    QByteArray text;
-    text.resize(static_cast<qsizetype>(AAddress.size()));
-    std::transform(AAddress.begin(), AAddress.end(), text.begin(), [](char16_t c) { return static_cast<char>(c); });
-    return static_cast<int64_t>(qCompress(text, GzipLevel).size()) + GzipOverZlib;
+    if (AAddress.size() <= GzipWholeCharacters)
+        return GzipFrame + DeflatedSize(AAddress, {{0, AAddress.size()}});
+    const size_t sample = GzipWholeCharacters / GzipSamples;
+    const size_t step = (AAddress.size() - sample) / (GzipSamples - 1);
+    std::vector<std::pair<size_t, size_t>> parts;
+    for (size_t i = 0; i < GzipSamples; ++i)
+        parts.push_back({i * step, sample});
+    const double share = static_cast<double>(AAddress.size()) / static_cast<double>(GzipSamples * sample);
+    return GzipFrame + static_cast<int64_t>(static_cast<double>(DeflatedSize(AAddress, parts)) * share);
 }
 
 std::vector<String> SizeFacts(const TPayload& APayload, std::optional<int64_t> AGzipSize)

@@ -52,7 +52,8 @@ std::vector<String> Diagnosis(std::u16string_view AText, const TPayload& APayloa
 
 // The length of the payload's clean data address, "data:<type>;base64,<characters>".
 int64_t DataAddressLength(const TPayload& APayload);
-// What the address costs in a page served with gzip, its text deflated at gzip's usual level.
+// What the address costs in a page served with gzip, its text deflated at gzip's usual level; a
+// long one's cost estimated from evenly spaced samples.
 int64_t GzipSize(const String& AAddress);
 // Bytes, characters, the address's length and its gzip cost (when known), and the inlining limits.
 std::vector<String> SizeFacts(const TPayload& APayload, std::optional<int64_t> AGzipSize);

@@ -220,4 +220,11 @@ TEST(Base64PayloadsTest, SizeFactsCountTheCleanAddress)
     for (int i = 0; i < 40000; ++i)
         random += static_cast<char16_t>(MimeAlphabet[(state = state * 1103515245 + 12345) >> 26]);
     EXPECT_GT(GzipSize(random), 40000 * 6 / 8);
+    // A long address is priced from samples, scaled to its whole length.
+    String longRandom;
+    for (int i = 0; i < 9000000; ++i)
+        longRandom += static_cast<char16_t>(MimeAlphabet[(state = state * 1103515245 + 12345) >> 26]);
+    EXPECT_GT(GzipSize(longRandom), 9000000 * 6 / 8);
+    EXPECT_LT(GzipSize(longRandom), 9000000 * 61 / 80);
+    EXPECT_LT(GzipSize(String(9000000, u'A')), 100000);
 }

@@ -1,0 +1,186 @@
+#include "InspectorPaths.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QElapsedTimer>
+#include <QMimeData>
+#include <QTest>
+#include <filesystem>
+#include <random>
+
+#include "HostilePreviews.h"
+#include "commands/PicturePreview.h"
+#include "common/PictureBytes.h"
+#include "ui/Base64Checker.h"
+#include "ui/ClipboardPicture.h"
+#include "ui/TextArea.h"
+
+namespace {
+
+constexpr size_t TextCharacters = size_t(50) << 20;
+constexpr QSize PreviewBox(240, 180);
+
+std::string RandomBytes(size_t ACount)
+{
+    std::mt19937 random(7);
+    std::string bytes(ACount, '\0');
+    for (char& b : bytes)
+        b = static_cast<char>(random());
+    return bytes;
+}
+
+std::string Base64(const std::string& ABytes)
+{
+    static const char Alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::string text;
+    text.reserve((ABytes.size() + 2) / 3 * 4);
+    for (size_t i = 0; i + 2 < ABytes.size(); i += 3) {
+        const unsigned v = static_cast<unsigned char>(ABytes[i]) << 16 | static_cast<unsigned char>(ABytes[i + 1]) << 8 | static_cast<unsigned char>(ABytes[i + 2]);
+        for (int shift = 18; shift >= 0; shift -= 6)
+            text.push_back(Alphabet[v >> shift & 63]);
+    }
+    return text;
+}
+
+// A JPEG's first bytes, then random ones, as ACharacters of Base64.
+std::string Payload(size_t ACharacters)
+{
+    return Base64("\xFF\xD8\xFF\xE0" + RandomBytes(ACharacters / 4 * 3 - 4));
+}
+
+std::string Lines(const std::string& AText, size_t AColumns)
+{
+    std::string lines;
+    lines.reserve(AText.size() + AText.size() / AColumns * 2 + 2);
+    for (size_t at = 0; at < AText.size(); at += AColumns)
+        lines.append(AText, at, AColumns).append("\r\n");
+    return lines;
+}
+
+std::string PercentEscaped(const std::string& AText)
+{
+    std::string escaped;
+    escaped.reserve(AText.size() * 2);
+    for (const char c : AText)
+        escaped += c == '+' ? "%2B" : c == '/' ? "%2F" : std::string(1, c);
+    return escaped;
+}
+
+std::string Repeated(const std::string& APiece, size_t ACharacters)
+{
+    std::string text;
+    text.reserve(ACharacters + APiece.size());
+    while (text.size() < ACharacters)
+        text += APiece;
+    return text;
+}
+
+// The window's thread, kept busy as long as AWork takes.
+struct TStretches {
+    double Longest = 0;
+    void Time(const std::function<void()>& AWork)
+    {
+        QElapsedTimer timer;
+        timer.start();
+        AWork();
+        Longest = std::max(Longest, timer.nsecsElapsed() / 1e6);
+    }
+    void RunEventsWhile(const std::function<bool()>& ABusy)
+    {
+        while (ABusy())
+            Time([] { QCoreApplication::processEvents(QEventLoop::AllEvents, 50); });
+    }
+};
+
+// The text pasted into Memo1's part of the window from the clipboard; the inspector on it, every
+// finding and picture awaited; its repair, awaited; its three copies and its save.
+String ThroughTheWindow(const std::string& AText)
+{
+    QWidget window;
+    auto* memo = new TMemo(&window, TMemo::TWrap::Wrap);
+    memo->resize(529, 178);
+    window.show();
+    if (!QTest::qWaitForWindowExposed(&window))
+        return u"the window was not shown";
+    QGuiApplication::clipboard()->setText(QString::fromLatin1(AText.data(), static_cast<qsizetype>(AText.size())));
+    TStretches stretches;
+    stretches.Time([&] { memo->Paste(); });
+    QGuiApplication::clipboard()->clear();
+    TBase64Checker* checker = nullptr;
+    stretches.Time([&] { checker = new TBase64Checker(*memo, &window); checker->show(); });
+    stretches.RunEventsWhile([&] { return checker->Reading(); });
+    const size_t payloads = checker->Payloads().size();
+    if (payloads > 0) {
+        stretches.Time([&] { checker->Repair(); });
+        stretches.RunEventsWhile([&] { return checker->Reading(); });
+        const std::filesystem::path saved = std::filesystem::temp_directory_path() / "tessaly-hostile-inspector.bin";
+        checker->OnChooseFileName = [&](const QString&) { return QString::fromStdString(saved.string()); };
+        for (void (TBase64Checker::*action)() const : {&TBase64Checker::CopyDataAddress, &TBase64Checker::CopyCss, &TBase64Checker::CopyImg})
+            stretches.Time([&] { (checker->*action)(); });
+        stretches.Time([&] { checker->SaveAs(); });
+        std::filesystem::remove(saved);
+    }
+    const String said = Utf8ToString(std::to_string(payloads) + " payloads, longest on the window's thread "
+        + std::to_string(static_cast<int>(stretches.Longest)) + " ms");
+    delete checker;
+    return said;
+}
+
+const char* MediaTypeOf(const std::string& AFileName)
+{
+    const std::string extension = AFileName.substr(AFileName.rfind('.'));
+    return extension == ".gif" ? "image/gif" : extension == ".tif" ? "image/tiff" : extension == ".png" ? "image/png" : "image/svg+xml";
+}
+
+// The bytes offered on the clipboard as the type their name says, checked as a paste checks them.
+String FromTheClipboard(const TFile& ABytes, const char* AMediaType)
+{
+    QMimeData offered;
+    offered.setData(QString::fromLatin1(AMediaType), QByteArray(reinterpret_cast<const char*>(ABytes.data()), static_cast<qsizetype>(ABytes.size())));
+    const TClipboardPicture picture = ClipboardPictureBytes(offered);
+    if (!picture.Refusal.empty())
+        return picture.Refusal;
+    const TPastedPicture pasted = CheckedPictureBase64(picture);
+    return pasted.Refusal.empty() ? Utf8ToString("pasted " + std::to_string(pasted.Base64.size()) + " characters") : pasted.Refusal;
+}
+
+} // namespace
+
+std::vector<TInspectorCase> InspectorCases()
+{
+    std::vector<TInspectorCase> cases;
+    for (const hostile_preview::TCase& crafted : hostile_preview::Cases()) {
+        cases.push_back({std::string("preview of ") + crafted.Name, [crafted](size_t& AInput) {
+                             const TFile bytes = crafted.Make();
+                             AInput = bytes.size();
+                             const TPreviewBudget::TRead share(TPreviewBudget::Shared());
+                             return PreviewPicture(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), PreviewBox, share.Allowance()).Caption;
+                         }});
+        cases.push_back({std::string("clipboard ") + crafted.Name, [crafted](size_t& AInput) {
+                             const TFile bytes = crafted.Make();
+                             AInput = bytes.size();
+                             return FromTheClipboard(bytes, MediaTypeOf(crafted.FileName));
+                         }});
+    }
+    cases.push_back({"clipboard bitmap 5700 x 5700 as image/bmp", [](size_t& AInput) {
+                         const QByteArray bytes = PictureBytes(Filled(QSize(5700, 5700), Qt::darkCyan), "bmp");
+                         AInput = static_cast<size_t>(bytes.size());
+                         return FromTheClipboard(TFile(bytes.begin(), bytes.end()), "image/bmp");
+                     }});
+    const std::pair<const char*, std::function<std::string()>> texts[] = {
+        {"inspector on a 50 MB data address", [] { return "data:image/jpeg;base64," + Payload(TextCharacters); }},
+        {"inspector on 50 MB in 76-column CR LF lines", [] { return Lines(Payload(TextCharacters / 78 * 76), 76); }},
+        {"inspector on a 50 MB percent-escaped address", [] { return "data%3Aimage%2Fjpeg%3Bbase64%2C" + PercentEscaped(Payload(TextCharacters / 6 * 5)); }},
+        {"inspector on 50 MB of line feeds and a payload", [] { return Repeated("\n", TextCharacters) + Payload(1000); }},
+        {"inspector on 50 MB of data: repeated", [] { return Repeated("data:", TextCharacters); }},
+        {"inspector on 50 MB of %", [] { return Repeated("%", TextCharacters); }},
+        {"inspector on 50 MB of ab== repeated", [] { return Repeated("ab== ", TextCharacters); }},
+    };
+    for (const auto& [name, make] : texts)
+        cases.push_back({name, [make = make](size_t& AInput) {
+                             const std::string text = make();
+                             AInput = text.size();
+                             return ThroughTheWindow(text);
+                         }});
+    return cases;
+}

@@ -26,8 +26,6 @@ TResult Needing(std::string_view A, uint64_t ANeeds)
     return ANeeds > A.size() ? Cut(A, ANeeds) : std::nullopt;
 }
 
-// Chunk lengths above this are no PNG's: the data is broken, not cut.
-constexpr uint32_t MaxPngChunk = 0x7FFFFFFF;
 constexpr size_t PngSignature = 8;
 constexpr size_t PngChunkFrame = 12; // length, type and check sum
 
@@ -38,10 +36,7 @@ TResult PngTruncation(std::string_view A)
     while (at < A.size()) {
         if (A.size() - at < 4)
             return Cut(A, at + PngChunkFrame);
-        const uint32_t length = Big32(A, at);
-        if (length > MaxPngChunk)
-            return std::nullopt;
-        const uint64_t end = at + PngChunkFrame + uint64_t {length};
+        const uint64_t end = at + PngChunkFrame + uint64_t {Big32(A, at)};
         if (end > A.size())
             return Cut(A, end);
         if (StartsWith(A, "IEND"sv, at + 4))
@@ -210,18 +205,16 @@ std::optional<uint64_t> BmpPixelBytes(std::string_view A, uint32_t AHeader)
 TResult BmpTruncation(std::string_view A)
 {
     const uint64_t fileSize = A.size() >= 6 ? Little32(A, 2) : 0;
-    if (A.size() < BmpFileHeader + 4)
+    if (A.size() < BmpFileHeader + 4 || fileSize > A.size())
         return Cut(A, std::max<uint64_t>(fileSize, BmpFileHeader + 4));
     const uint32_t header = Little32(A, BmpFileHeader);
     if (header != BmpCoreHeader && (header < BmpSmallestHeader || header > BmpLargestHeader))
         return std::nullopt;
     const uint64_t headersEnd = BmpFileHeader + header;
     if (A.size() < headersEnd)
-        return Cut(A, std::max(fileSize, headersEnd));
+        return Cut(A, headersEnd);
     const std::optional<uint64_t> pixels = BmpPixelBytes(A, header);
-    if (!pixels)
-        return std::nullopt;
-    return Needing(A, std::max({fileSize, headersEnd, Little32(A, 10) + *pixels}));
+    return pixels ? Needing(A, std::max(headersEnd, Little32(A, 10) + *pixels)) : std::nullopt;
 }
 
 constexpr size_t DirectoryEntry = 16;

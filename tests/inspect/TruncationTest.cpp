@@ -154,8 +154,8 @@ TEST(TruncationTest, BytesAfterTheEndAreNoTruncation)
     }
 }
 
-// Lengths and counts at their largest: what the data needs is said without overflow, and
-// lengths no file of the kind can have make the data broken, not cut.
+// Lengths and counts at their largest: what the data needs is said without overflow; fields
+// no file of the kind can have make the data broken, not cut.
 TEST(TruncationTest, HostileHeadersAreMeasuredWithoutOverflow)
 {
     const std::string png = QtPicture("PNG").substr(0, 33);
@@ -170,7 +170,7 @@ TEST(TruncationTest, HostileHeadersAreMeasuredWithoutOverflow)
         std::optional<TTruncation> Expected;
     } cases[] = {
         {"PNG chunk of the largest length", png + "\x7F\xFF\xFF\xFFIDAT", TTruncation {41, 33 + 12 + 0x7FFFFFFFll}},
-        {"PNG chunk longer than PNG allows", png + "\x80\0\0\0IDAT"s, std::nullopt},
+        {"PNG chunk longer than PNG allows", png + "\xFF\xFF\xFF\xFFIDAT"s, TTruncation {41, 33 + 12 + 0xFFFFFFFFll}},
         {"JPEG segment shorter than its length field", "\xFF\xD8\xFF\xE0\0\x01xx"s, std::nullopt},
         {"JPEG without a marker where one belongs", "\xFF\xD8\xFF\xE0\0\x02\x12\x34"s, std::nullopt},
         {"GIF of an unknown block", GifFile().substr(0, 19) + "\x99"s, std::nullopt},

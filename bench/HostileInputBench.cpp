@@ -340,6 +340,7 @@ int main(int AArgc, char** AArgv)
         {"EMF 8 bitmaps of 5000 x 5000, 8 MB", [] { return StretchedBitmaps(8, 5000, 500000); }},
         {"EMF text of 330000 characters, 2 MB", [] { return LongSpacedText(330000); }},
         {"WMF 150000 texts, 2 MB", [] { return ManyTexts(150000); }},
+        {"EMF 25000 turned empty opaque text boxes", [] { return hostile::TurnedEmptyTextBoxes(25000); }},
         {"EMF huge dashed shapes", [] { return HugeDashedShapes(1000); }},
         {"EMF polygon of 16000 far points", [] { return LongPolygon(16000, true, false); }},
         {"EMF outline of 16000 far points", [] { return LongPolygon(16000, true, true); }},

@@ -51,13 +51,17 @@ TFile Rle(int AWidth, int AHeight, size_t ARepeats, std::initializer_list<int> A
     return BitmapFile(dib);
 }
 
-// An uncompressed bitmap ASide pixels square of ABits a pixel.
+// An uncompressed bitmap ASide pixels square of ABits a pixel, its pixels added in place so that
+// making it takes no more memory than the file.
 TFile Uncompressed(int ASide, int ABits)
 {
-    TFile dib;
-    PutInfoHeader(dib, ASide, ASide, ABits);
-    dib.resize(dib.size() + size_t(ASide * ABits + 31) / 32 * 4 * size_t(ASide), 0x5A);
-    return BitmapFile(dib);
+    TFile header;
+    PutInfoHeader(header, ASide, ASide, ABits);
+    TFile file = BitmapFile(header);
+    file.resize(file.size() + size_t(ASide * ABits + 31) / 32 * 4 * size_t(ASide), 0x5A);
+    const uint32_t size = static_cast<uint32_t>(file.size());
+    std::memcpy(file.data() + 2, &size, 4);
+    return file;
 }
 
 // A PNG file of one colour.

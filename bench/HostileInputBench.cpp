@@ -51,13 +51,17 @@ TFile Rle(int AWidth, int AHeight, size_t ARepeats, std::initializer_list<int> A
     return BitmapFile(dib);
 }
 
-// An uncompressed bitmap ASide pixels square of ABits a pixel.
+// An uncompressed bitmap ASide pixels square of ABits a pixel, its pixels added in place so that
+// making it takes no more memory than the file.
 TFile Uncompressed(int ASide, int ABits)
 {
-    TFile dib;
-    PutInfoHeader(dib, ASide, ASide, ABits);
-    dib.resize(dib.size() + size_t(ASide * ABits + 31) / 32 * 4 * size_t(ASide), 0x5A);
-    return BitmapFile(dib);
+    TFile header;
+    PutInfoHeader(header, ASide, ASide, ABits);
+    TFile file = BitmapFile(header);
+    file.resize(file.size() + size_t(ASide * ABits + 31) / 32 * 4 * size_t(ASide), 0x5A);
+    const uint32_t size = static_cast<uint32_t>(file.size());
+    std::memcpy(file.data() + 2, &size, 4);
+    return file;
 }
 
 // A PNG file of one colour.
@@ -340,6 +344,7 @@ int main(int AArgc, char** AArgv)
         {"EMF 8 bitmaps of 5000 x 5000, 8 MB", [] { return StretchedBitmaps(8, 5000, 500000); }},
         {"EMF text of 330000 characters, 2 MB", [] { return LongSpacedText(330000); }},
         {"WMF 150000 texts, 2 MB", [] { return ManyTexts(150000); }},
+        {"EMF 25000 turned empty opaque text boxes", [] { return hostile::TurnedEmptyTextBoxes(25000); }},
         {"EMF huge dashed shapes", [] { return HugeDashedShapes(1000); }},
         {"EMF polygon of 16000 far points", [] { return LongPolygon(16000, true, false); }},
         {"EMF outline of 16000 far points", [] { return LongPolygon(16000, true, true); }},

@@ -11,7 +11,7 @@
 #include "picture/QtReader.h"
 #include "picture/SvgReader.h"
 #include "platform/Exception.h"
-#include "platform/MemoryStream.h"
+#include "platform/PointerStream.h"
 
 namespace {
 
@@ -39,14 +39,13 @@ String Caption(const char* AKind, QSize ASize)
     return Format(u"%s %s × %s", {Utf8ToString(AKind), Utf8ToString(std::to_string(ASize.width())), Utf8ToString(std::to_string(ASize.height()))});
 }
 
-// Through the picture container, as the right-hand button would show it, drawn scaled.
+// Through the picture container, as the right-hand button would show it, drawn scaled. The bytes
+// are read in place: a picture refused costs no copy of them.
 TPreview ContainerPreview(std::string_view ABytes, QSize ABox)
 {
     TPicture picture;
     try {
-        TMemoryStream stream;
-        stream.Write(ABytes.data(), static_cast<int64_t>(ABytes.size()));
-        stream.SetPosition(0);
+        TPointerStream stream(ABytes.data(), static_cast<int64_t>(ABytes.size()));
         picture.LoadFromStream(stream);
     } catch (const Exception& AError) {
         return {{}, u"读不出图片：" + AError.Message()};

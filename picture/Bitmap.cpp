@@ -19,24 +19,25 @@ bool TBitmap::CanLoadFromStream(TStream& AStream)
 
 void TBitmap::LoadFromStream(TStream& AStream)
 {
-    TBytes data = ReadRest(AStream);
-    if (data.empty()) {
+    TStreamBytes data(AStream);
+    if (data.Size() == 0) {
         Loaded({}, QImage());
         return;
     }
-    if (data.size() < FileHeaderSize || data[0] != 'B' || data[1] != 'M')
+    const unsigned char* bytes = data.Data();
+    if (data.Size() < FileHeaderSize || bytes[0] != 'B' || bytes[1] != 'M')
         throw EInvalidGraphic(u"Bitmap image is not valid");
-    const uint32_t pixelOffset = DWord(data.data() + 10);
+    const uint32_t pixelOffset = DWord(bytes + 10);
     // An offset into the headers themselves is taken for no offset at all.
-    const bool offsetUsable = pixelOffset > FileHeaderSize + 12 && pixelOffset <= data.size();
-    const TDibSource source {data.data() + FileHeaderSize, data.size() - FileHeaderSize,
+    const bool offsetUsable = pixelOffset > FileHeaderSize + 12 && pixelOffset <= data.Size();
+    const TDibSource source {bytes + FileHeaderSize, data.Size() - FileHeaderSize,
         offsetUsable ? std::optional<size_t>(pixelOffset - FileHeaderSize) : std::nullopt};
     // The file's data is kept beside the pixels: both together stay within the cap.
     const std::optional<TDibHeader> header = ReadDibHeader(source);
-    if (header && !FitsPixelBudget(header->Width, header->Height, DecodedBytesPerPixel, int64_t(data.size())))
+    if (header && !FitsPixelBudget(header->Width, header->Height, DecodedBytesPerPixel, int64_t(data.Size())))
         throw EInvalidGraphic(u"Bitmap image is not valid");
     QImage image = DecodeDib(source);
     if (image.isNull())
         throw EInvalidGraphic(u"Bitmap image is not valid");
-    Loaded(std::move(data), std::move(image));
+    Loaded(data.Kept(), std::move(image));
 }

@@ -1,6 +1,7 @@
 #include "picture/Icon.h"
 
 #include "picture/Dib.h"
+#include "picture/PixelBudget.h"
 #include "picture/QtReader.h"
 
 const TGraphicClass TIcon::Class = {&TIcon::CanLoadFromStream, [] { return std::unique_ptr<TGraphic>(new TIcon); }};
@@ -10,11 +11,14 @@ namespace {
 constexpr size_t DirectorySize = 6;
 constexpr size_t EntrySize = 16;
 
-// A PNG entry, read within a pixel budget the entry's bytes could fill.
-QImage DecodePng(const unsigned char* AData, size_t ASize)
+// A PNG entry, read within a pixel budget the entry's bytes could fill, its pixels within the cap
+// beside AKept bytes.
+QImage DecodePng(const unsigned char* AData, size_t ASize, int64_t AKept)
 {
     const int64_t maxPixels = std::max<int64_t>(1 << 16, int64_t(ASize) * 1024);
-    return ReadWithQt(AData, ASize, TQtFormat::Png, [&](QSize ASize, int64_t) { return int64_t(ASize.width()) * ASize.height() <= maxPixels; });
+    return ReadWithQt(AData, ASize, TQtFormat::Png, [&](QSize ASize, int64_t ABytesPerPixel) {
+        return int64_t(ASize.width()) * ASize.height() <= maxPixels && FitsPixelBudget(ASize.width(), ASize.height(), ABytesPerPixel, AKept);
+    });
 }
 
 struct TEntry {
@@ -35,31 +39,37 @@ bool TIcon::CanLoadFromStream(TStream& AStream)
 
 void TIcon::LoadFromStream(TStream& AStream)
 {
-    TBytes data = ReadRest(AStream);
+    TStreamBytes data(AStream);
+    const unsigned char* bytes = data.Data();
+    const size_t size = data.Size();
     auto invalid = [] { return EInvalidGraphic(u"Icon image is not valid"); };
-    if (data.size() < DirectorySize || Word(data.data()) != 0 || Word(data.data() + 2) != 1)
+    if (size < DirectorySize || Word(bytes) != 0 || Word(bytes + 2) != 1)
         throw invalid();
-    const size_t count = Word(data.data() + 4);
-    if (count == 0 || DirectorySize + count * EntrySize > data.size())
+    const size_t count = Word(bytes + 4);
+    if (count == 0 || DirectorySize + count * EntrySize > size)
         throw invalid();
 
     // The largest picture, and of those the deepest.
     std::optional<TEntry> best;
     for (size_t i = 0; i < count; ++i) {
-        const unsigned char* e = data.data() + DirectorySize + i * EntrySize;
+        const unsigned char* e = bytes + DirectorySize + i * EntrySize;
         const TEntry entry {e[0] ? e[0] : 256, e[1] ? e[1] : 256, Word(e + 6), DWord(e + 12), DWord(e + 8)};
-        if (entry.Offset > data.size() || entry.Size > data.size() - entry.Offset || entry.Size == 0)
+        if (entry.Offset > size || entry.Size > size - entry.Offset || entry.Size == 0)
             throw invalid();
         const auto area = int64_t(entry.Width) * entry.Height;
         if (!best || area > int64_t(best->Width) * best->Height
             || (area == int64_t(best->Width) * best->Height && entry.BitCount > best->BitCount))
             best = entry;
     }
-    const unsigned char* at = data.data() + best->Offset;
-    QImage image = QtFormatOf(at, best->Size) == TQtFormat::Png
-        ? DecodePng(at, best->Size)
-        : DecodeDib({at, best->Size, std::nullopt, true});
+    const unsigned char* at = bytes + best->Offset;
+    const bool png = QtFormatOf(at, best->Size) == TQtFormat::Png;
+    // The file's data is kept beside the pixels: both together stay within the cap.
+    const TDibSource dib {at, best->Size, std::nullopt, true};
+    const std::optional<TDibHeader> header = png ? std::nullopt : ReadDibHeader(dib);
+    if (header && !FitsPixelBudget(header->Width, header->Height, DecodedBytesPerPixel, int64_t(size)))
+        throw invalid();
+    QImage image = png ? DecodePng(at, best->Size, int64_t(size)) : DecodeDib(dib);
     if (image.isNull())
         throw invalid();
-    Loaded(std::move(data), std::move(image));
+    Loaded(data.Kept(), std::move(image));
 }

@@ -201,9 +201,9 @@ bool TJPEGImage::CanLoadFromStream(TStream& AStream)
 
 void TJPEGImage::LoadFromStream(TStream& AStream)
 {
-    TBytes data = ReadRest(AStream);
+    TStreamBytes data(AStream);
     TDecompressor decompressor;
-    TSource source {data.data(), data.size()};
+    TSource source {data.Data(), data.Size()};
     if (const int code = Guarded(decompressor, ReadHeader, &source))
         throw EJPEG(Format(u"JPEG error #%s", {Utf8ToString(std::to_string(code))}));
     const jpeg_decompress_struct& info = decompressor.Info;
@@ -211,7 +211,7 @@ void TJPEGImage::LoadFromStream(TStream& AStream)
     FHeight = static_cast<int>(info.image_height);
     FGrayscale = info.jpeg_color_space == JCS_GRAYSCALE;
     FProgressive = info.progressive_mode != 0;
-    KeepData(std::move(data));
+    KeepData(data.Kept());
     FDecoded = false;
     FDecodedPart = QRect();
     FPixels = QImage();

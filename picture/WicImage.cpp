@@ -8,15 +8,15 @@ const TGraphicClass TWICImage::Class = {&TWICImage::CanLoadFromStream, [] { retu
 
 void TWICImage::LoadFromStream(TStream& AStream)
 {
-    TBytes data = ReadRest(AStream);
+    TStreamBytes data(AStream);
     // The raster kinds imaging codecs read, each through its bounded reader.
-    const std::optional<TQtFormat> format = QtFormatOf(data.data(), data.size());
+    const std::optional<TQtFormat> format = QtFormatOf(data.Data(), data.Size());
     QImage image;
     if (format)
-        image = ReadWithQt(data.data(), data.size(), *format, [](QSize ASize, int64_t ABytes) { return FitsPixelBudget(ASize.width(), ASize.height(), ABytes); });
-    else if (IsJpegData(data.data(), data.size()))
-        image = DecodeJpeg(data.data(), data.size(), [](QSize) { return true; });
+        image = ReadWithQt(data.Data(), data.Size(), *format, [](QSize ASize, int64_t ABytes) { return FitsPixelBudget(ASize.width(), ASize.height(), ABytes); });
+    else if (IsJpegData(data.Data(), data.Size()))
+        image = DecodeJpeg(data.Data(), data.Size(), [](QSize) { return true; });
     if (image.isNull())
         throw EInvalidGraphic(u"Unsupported stream format");
-    Loaded(std::move(data), std::move(image));
+    Loaded(data.Kept(), std::move(image));
 }

@@ -282,9 +282,16 @@ QRectF TMetafileCanvas::VisiblePart(const QRectF& ABox, const QTransform& AToOut
 void TMetafileCanvas::FillVisible(const QRectF& ABox, const QBrush& ABrush)
 {
     const QTransform toOutput = FPainter.transform();
-    const QRectF shown = VisiblePart(ABox, toOutput);
     if (HatchGapsFilled(ABrush))
         FillVisible(ABox, FState.BkColour);
+    // Turned or sheared on the output, a box is no rectangle there: it is filled as a shape, its
+    // edges walked in every band of rows, so it is cut to the clip and counted as one.
+    if (toOutput.type() > QTransform::TxScale) {
+        QPainterPath box;
+        box.addRect(ABox.normalized());
+        return FillWithinClip(box, ABrush, toOutput);
+    }
+    const QRectF shown = VisiblePart(ABox, toOutput);
     if (FBudget.SpendDrawing(PixelsWithinClip(toOutput.mapRect(shown)), PixelCost(ABrush), TPlayBudget::ShapeSetUp + BrushSetUp(ABrush)))
         FPainter.fillRect(shown, ABrush);
 }

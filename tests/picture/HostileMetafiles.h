@@ -2,6 +2,7 @@
 // Crafted metafiles of each kind of drawing work a play has to count: a few records repeated as
 // often as asked, over a picture the size of the view. Small counts for tests and fuzzing seeds,
 // large ones for the hostile-input benchmark.
+#include <QRect>
 #include <QTransform>
 #include <functional>
 
@@ -59,15 +60,18 @@ inline TFile AlphaBlends(int ACount, double ADegrees = 0, int AWidth = HostileWi
     return writer.Finished();
 }
 
-// ACount texts of one character whose box, AWidth x the picture's height, is filled first; clipped
-// to it when AClipped.
-inline TFile TextBoxes(int ACount, double ADegrees = 0, int AWidth = HostileWidth, bool AClipped = false)
+// ACount texts of one character, or of none when AEmpty, whose box, the picture's or ABox, is
+// filled first; clipped to it when AClipped.
+inline TFile TextBoxes(int ACount, double ADegrees = 0, QRect ABox = QRect(0, 0, HostileWidth, HostileHeight), bool AClipped = false,
+    bool AEmpty = false)
 {
     constexpr uint32_t Opaque = 0x02, Clipped = 0x04;
     TEmfWriter writer = Picture(ADegrees);
     // bounds, graphics mode, scales; reference, count, offset, options, box, no advances; the text
-    const TFile body = Body({0, 0, HostileWidth, HostileHeight, 1, 0, 0, 10, 20, 1, 76, Opaque | (AClipped ? Clipped : 0), 0, 0, AWidth,
-        HostileHeight, 0, 'W'});
+    TFile body = Body({0, 0, HostileWidth, HostileHeight, 1, 0, 0, 10, 20, AEmpty ? 0 : 1, 76, Opaque | (AClipped ? Clipped : 0), ABox.left(),
+        ABox.top(), ABox.left() + ABox.width(), ABox.top() + ABox.height(), 0});
+    if (!AEmpty)
+        PutDWord(body, 'W');
     for (int i = 0; i < ACount; ++i)
         writer.Raw(84, body);
     return writer.Finished();
@@ -133,7 +137,15 @@ inline TFile GradientRectangles(int ACount, int ARects)
 // ACount texts clipped to boxes under a world transform turned by a third of a right angle.
 inline TFile TurnedClippedTexts(int ACount)
 {
-    return TextBoxes(ACount, 30, HostileWidth, true);
+    return TextBoxes(ACount, 30, QRect(0, 0, HostileWidth, HostileHeight), true);
+}
+
+// ACount texts of no character whose boxes, filled, cover the view many times over under a world
+// transform turned by a third of a right angle.
+inline TFile TurnedEmptyTextBoxes(int ACount)
+{
+    constexpr int Reach = 3000000;
+    return TextBoxes(ACount, 30, QRect(-Reach, -Reach, 2 * Reach, 2 * Reach), false, true);
 }
 
 // ACount stretches of a one-bit bitmap of the view's size over it by a ternary raster operation
@@ -294,8 +306,9 @@ inline const std::vector<TKind>& Kinds()
         {"alpha blends", [](int N) { return AlphaBlends(N); }},
         {"turned wide alpha blends", [](int N) { return AlphaBlends(N, 30, 6000000); }},
         {"opaque text boxes", [](int N) { return TextBoxes(N); }},
-        {"turned wide opaque text boxes", [](int N) { return TextBoxes(N, 30, 6000000); }},
+        {"turned wide opaque text boxes", [](int N) { return TextBoxes(N, 30, QRect(0, 0, 6000000, HostileHeight)); }},
         {"turned clipped texts", [](int N) { return TurnedClippedTexts(N); }},
+        {"turned empty opaque text boxes", [](int N) { return TurnedEmptyTextBoxes(N); }},
         {"stacked huge glyphs", [](int N) { return StackedGlyphs(N, 4000, 1); }},
         {"glyph runs", [](int N) { return StackedGlyphs(N, 200, 200); }},
         {"filled regions", [](int N) { return Regions(N, 3000, 71); }},

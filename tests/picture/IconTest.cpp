@@ -94,3 +94,18 @@ TEST(IconTest, MalformedIconsFailWithTheIconError)
         EXPECT_EQ(LoadInto(picture, cases[i]), u"Icon image is not valid");
     }
 }
+
+// An icon's file is kept beside its picture's pixels: both together stay within the pixel budget,
+// so that a picture whose pixels alone would fit is refused when the data does not fit beside them.
+TEST(IconTest, DataAndPixelsTogetherStayWithinTheBudget)
+{
+    for (const auto& [side, loads] : {std::pair(11300, false), std::pair(2000, true)}) {
+        SCOPED_TRACE(side);
+        TFile dib;
+        PutInfoHeader(dib, side, 2 * side, 1, 0, 2);
+        PutBytes(dib, {0, 0, 0, 0, 255, 255, 255, 0});
+        dib.resize(dib.size() + 2 * size_t(side + 31) / 32 * 4 * size_t(side), 0x5A); // the colours, then the mask
+        TPicture picture;
+        EXPECT_EQ(LoadInto(picture, IconFile({{0, 1, dib}})).empty(), loads);
+    }
+}

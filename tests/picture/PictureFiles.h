@@ -8,6 +8,7 @@
 #include "picture/Picture.h"
 #include "platform/Exception.h"
 #include "platform/MemoryStream.h"
+#include "platform/PointerStream.h"
 
 using TFile = std::vector<unsigned char>;
 
@@ -78,11 +79,11 @@ inline TFile PlaceableHeader(int ARight, int ABottom, int AInch)
     return file;
 }
 
-// Loads ABytes into APicture; the error's message, or empty on success.
+// Loads ABytes into APicture, read in place as the preview reads them; the error's message, or
+// empty on success.
 inline String LoadInto(TPicture& APicture, const TFile& ABytes)
 {
-    TMemoryStream stream;
-    Fill(stream, ABytes);
+    TPointerStream stream(ABytes.data(), int64_t(ABytes.size()));
     try {
         APicture.LoadFromStream(stream);
     } catch (const Exception& error) {

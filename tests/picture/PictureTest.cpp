@@ -1,7 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
+#include <jpeglib.h>
+#include <jerror.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
+#include "EmbeddedFiles.h"
 #include "PictureFiles.h"
 #include "common/TempFolder.h"
 #include "picture/Bitmap.h"
@@ -21,6 +27,41 @@ TFile SmallBitmap()
     return BitmapFile(dib);
 }
 
+// AHead at the start of ASize bytes of which only the pages AHead lies in can be read: reading or
+// copying any byte beyond them ends the program. The rest takes address space, not memory.
+class TGuardedBytes {
+public:
+    TGuardedBytes(const TFile& AHead, size_t ASize)
+        : FSize(ASize)
+    {
+        void* data = mmap(nullptr, FSize, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+        if (data == MAP_FAILED)
+            throw std::bad_alloc();
+        FData = static_cast<unsigned char*>(data);
+        const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+        mprotect(FData, (AHead.size() + page - 1) / page * page, PROT_READ | PROT_WRITE);
+        std::memcpy(FData, AHead.data(), AHead.size());
+    }
+    TGuardedBytes(const TGuardedBytes&) = delete;
+    TGuardedBytes& operator=(const TGuardedBytes&) = delete;
+    ~TGuardedBytes() { munmap(FData, FSize); }
+
+    // The bytes loaded into APicture, read in place; the error's message, or empty on success.
+    String LoadInto(TPicture& APicture) const
+    {
+        TPointerStream stream(FData, int64_t(FSize));
+        try {
+            APicture.LoadFromStream(stream);
+        } catch (const Exception& error) {
+            return error.Message();
+        }
+        return String();
+    }
+
+private:
+    unsigned char* FData = nullptr;
+    size_t FSize;
+};
 
 } // namespace
 
@@ -91,5 +132,37 @@ TEST(PictureTest, SavingWritesTheOwnEncodingWhateverTheNameAndNothingWhenEmpty)
         FAIL() << "no error";
     } catch (const Exception& error) {
         EXPECT_EQ(error.Message(), u"Cannot create file \"" + unwritable + u"\". No such file or directory");
+    }
+}
+
+// A picture whose header already refuses it, however large its data, is refused before a byte
+// beyond its headers is read or copied: the data of a bitmap, of an icon's picture, of a JPEG.
+TEST(PictureTest, PicturesTheirHeadersRefuseAreNeverReadFurther)
+{
+    constexpr int Side = 11585; // 24 bits a pixel: 400 MB of data for 537 MB of pixels
+    constexpr size_t Size = size_t(Side * 3 + 3) / 4 * 4 * Side + 200;
+    TFile bitmap;
+    PutInfoHeader(bitmap, Side, Side, 24);
+    TFile iconDib;
+    PutInfoHeader(iconDib, Side, 2 * Side, 24);
+    TFile icon = IconOf(iconDib, 0);
+    const uint32_t entrySize = static_cast<uint32_t>(Size - icon.size() + iconDib.size()); // the entry as large as the data
+    std::memcpy(icon.data() + 14, &entrySize, 4);
+    TFile jpeg = {0xFF, 0xD8, 0xFF, 0xE0, 0, 16, 'J', 'F', 'I', 'F', 0, 1, 1, 0, 0, 1, 0, 1, 0, 0};
+    PutBytes(jpeg, {0xFF, 0xC0, 0, 11, 8, 0, 0, 0, 0, 1, 1, 0x11, 0}); // a frame of no pixels
+    struct TCase {
+        const char* Name;
+        TFile Head;
+        String Message;
+    } cases[] = {
+        {"bitmap", BitmapFile(bitmap), u"Bitmap image is not valid"},
+        {"icon", icon, u"Icon image is not valid"},
+        {"JPEG", jpeg, Utf8ToString("JPEG error #" + std::to_string(JERR_EMPTY_IMAGE))},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TPicture picture;
+        EXPECT_EQ(TGuardedBytes(c.Head, Size).LoadInto(picture), c.Message);
+        EXPECT_EQ(picture.Graphic(), nullptr);
     }
 }

@@ -83,6 +83,51 @@ TEST(PlayWorkTest, APlaySpentDrawsNothingMore)
 
 namespace {
 
+// A picture of the view's size under AWorld whose box ABox is filled blue once: as the opaque box
+// of a text of no characters, or as a rectangle without outline.
+TFile BlueBox(const QTransform& AWorld, const QRect& ABox, bool AAsText)
+{
+    TEmfWriter writer(HostileWidth, HostileHeight);
+    writer.Record(35, {Bits(float(AWorld.m11())), Bits(float(AWorld.m12())), Bits(float(AWorld.m21())), Bits(float(AWorld.m22())), 0, 0});
+    const int64_t left = ABox.left(), top = ABox.top(), right = left + ABox.width(), bottom = top + ABox.height();
+    if (AAsText) // the background colour; bounds, graphics mode, scales, reference, no characters, offset, opaque, box
+        writer.Record(25, {ColourRef(Qt::blue)}).Record(84, {0, 0, HostileWidth, HostileHeight, 1, 0, 0, 10, 20, 0, 76, 0x02, left, top, right, bottom, 0});
+    else
+        writer.SolidBrush(1, Qt::blue).NoPen().Record(43, {left, top, right, bottom});
+    return writer.Finished();
+}
+
+} // namespace
+
+// A box turned or sheared on the output is no rectangle there: filled as the opaque box of a text
+// it costs what the same box filled as a shape costs, its edges counted beside its pixels, and
+// shows the same pixels.
+TEST(PlayWorkTest, TurnedAndShearedBoxesAreCountedAsShapes)
+{
+    struct TCase {
+        const char* Name;
+        QTransform World;
+        QRect Box;
+    };
+    const TCase cases[] = {
+        {"turned, over all of the view", QTransform().rotate(30), QRect(-3000000, -3000000, 6000000, 6000000)},
+        {"turned, a band across the view", QTransform().rotate(30), QRect(0, 0, 6000000, 100)},
+        {"sheared, a box within the view", QTransform().shear(0.5, 0), QRect(50, 20, 200, 100)},
+        {"turned a little, a box within the view", QTransform().rotate(1), QRect(50, 20, 400, 150)},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const TPlayed text = Played(BlueBox(c.World, c.Box, true)), shape = Played(BlueBox(c.World, c.Box, false));
+        EXPECT_GT(ChangedPixels(text.Image), 0);
+        EXPECT_EQ(text.Image, shape.Image);
+        EXPECT_GT(text.Work.Edge, 0);
+        EXPECT_EQ(text.Work.Edge, shape.Work.Edge);
+        EXPECT_EQ(text.Work.Draw, shape.Work.Draw);
+    }
+}
+
+namespace {
+
 // A 16 x 16 picture of distinct colours.
 QImage Checks()
 {

@@ -7,6 +7,7 @@
 #include "platform/Exception.h"
 #include "platform/FileStream.h"
 #include "platform/MemoryStream.h"
+#include "platform/PointerStream.h"
 
 namespace {
 
@@ -101,4 +102,28 @@ TEST_F(StreamTest, MemoryStreamGrowsFillsGapsAndSavesWhole)
     EXPECT_EQ(stream.Position(), 1);
     stream.SetSize(3); // grows with zeros, not with what stood there before
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(stream.Memory()), 3), std::string("a\0\0", 3));
+}
+
+// Bytes held elsewhere are read and seen in place, never copied or written.
+TEST_F(StreamTest, PointerStreamReadsBytesInPlaceAndRefusesWrites)
+{
+    const std::string bytes = "abcdef";
+    TPointerStream stream(bytes.data(), int64_t(bytes.size()));
+    char buffer[4] = {};
+    EXPECT_EQ(stream.Read(buffer, 4), 4);
+    EXPECT_EQ(std::string(buffer, 4), "abcd");
+    int64_t count = 0;
+    EXPECT_EQ(stream.ReadView(count), reinterpret_cast<const unsigned char*>(bytes.data()) + 4);
+    EXPECT_EQ(count, 2);
+    EXPECT_EQ(stream.Read(buffer, 4), 2);
+    EXPECT_EQ(stream.Seek(-1, TSeekOrigin::soEnd), 5);
+    stream.SetPosition(10);
+    EXPECT_EQ(stream.Read(buffer, 4), 0); // beyond the end
+    EXPECT_EQ(stream.ReadView(count), reinterpret_cast<const unsigned char*>(bytes.data()) + 6);
+    EXPECT_EQ(count, 0);
+    EXPECT_THROW(stream.Seek(-11, TSeekOrigin::soCurrent), EStreamError);
+    EXPECT_THROW(stream.WriteBuffer("z", 1), EWriteError);
+    EXPECT_THROW(stream.SetSize(2), EStreamError);
+    EXPECT_EQ(bytes, "abcdef");
+    EXPECT_EQ(stream.Size(), 6);
 }

@@ -122,6 +122,7 @@ TEST(SvgReaderTest, UnboundedOrOpenDocumentsAreRefused)
         {"another processing instruction", Svg("<?tessaly draw?>" + RedSquare)},
         {"an entity declared", "<!DOCTYPE svg [<!ENTITY red \"#FF0000\">]>" + Svg("<rect width=\"9\" height=\"9\" fill=\"&red;\"/>")},
         {"parameter entities declaring entities", parameterEntities},
+        {"a declaration not used", "<!DOCTYPE svg [<!ATTLIST rect fill CDATA \"#0000FF\">]>" + Svg(RedSquare)},
         {"an entity the DTD outside would declare", "<!DOCTYPE svg SYSTEM \"svg.dtd\">" + Svg("<text>&nbsp;</text>")},
         {"an id defined twice", DefinedTwice()},
         {"uses fanned out", Fanned()},
@@ -194,4 +195,48 @@ TEST(SvgReaderTest, ManyElementsOrLongPathsAreDrawnSmallerWithinTheBudget)
         EXPECT_LT(picture.Image.width(), 240);
         EXPECT_EQ(picture.Image.pixel(picture.Image.width() / 2, picture.Image.height() - 2), qRgb(0, 255, 0));
     }
+}
+
+// Documents as editors write them: a DOCTYPE naming the SVG DTD, gradients and uses of them,
+// style sheets of classes, and a map of long paths.
+TEST(SvgReaderTest, DocumentsAsEditorsWriteThemAreDrawn)
+{
+    const std::string icon = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"no\"?>\n"
+        "<!DOCTYPE svg PUBLIC \"-//W3C//DTD SVG 1.1//EN\" \"http://www.w3.org/Graphics/SVG/1.1/DTD/svg11.dtd\">\n"
+        "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\" width=\"48\" height=\"48\" viewBox=\"0 0 48 48\">"
+        "<title>Icon</title><defs><linearGradient id=\"green\" x1=\"0\" y1=\"0\" x2=\"0\" y2=\"1\"><stop offset=\"0\" stop-color=\"#8AE234\"/>"
+        "<stop offset=\"1\" stop-color=\"#4E9A06\"/></linearGradient><linearGradient id=\"across\" xlink:href=\"#green\" x2=\"1\" y2=\"0\"/></defs>"
+        "<circle cx=\"24\" cy=\"24\" r=\"20\" fill=\"url(#green)\" stroke=\"#2E3436\" stroke-width=\"2\"/>"
+        "<path d=\"M14 24 l7 7 13-14\" fill=\"none\" stroke=\"url(#across)\" stroke-width=\"4\" stroke-linecap=\"round\" stroke-dasharray=\"4 1\"/>"
+        "<rect id=\"dot\" x=\"2\" y=\"2\" width=\"4\" height=\"4\"/><use xlink:href=\"#dot\" x=\"40\"/></svg>";
+    const std::string logo = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<!-- Generator: an editor -->\n"
+        "<svg version=\"1.1\" id=\"Layer_1\" xmlns=\"http://www.w3.org/2000/svg\" x=\"0px\" y=\"0px\" viewBox=\"0 0 300 120\" "
+        "style=\"enable-background:new 0 0 300 120;\" xml:space=\"preserve\"><style type=\"text/css\"><![CDATA[\n\t.st0{fill:#1D71B8;}\n"
+        "\t.st1{fill:#FFFFFF;}\n]]></style><g><rect class=\"st0\" width=\"300\" height=\"120\" rx=\"12\"/>"
+        "<path class=\"st1\" d=\"M30,90 C30,40 70,20 100,30 S150,90 120,100 Z\"/></g></svg>";
+    std::string regions;
+    for (int region = 0; region < 300; ++region) {
+        regions += "<path d=\"M" + std::to_string(region % 20 * 60) + "," + std::to_string(region / 20 * 60) + " l";
+        for (int step = 0; step < 100; ++step)
+            regions += step % 4 < 2 ? "0.61,0.32 " : "-0.58,0.29 ";
+        regions += "z\" fill=\"#C0D890\" stroke=\"#333\" stroke-width=\"0.5\"/>";
+    }
+    const std::string map = "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 1200 900\"><g>" + regions + "</g></svg>";
+
+    const TSvgPicture drawnIcon = Render(icon);
+    ASSERT_EQ(drawnIcon.Image.size(), QSize(48, 48));
+    const QRgb inside = drawnIcon.Image.pixel(24, 40);
+    EXPECT_EQ(qAlpha(inside), 255);
+    EXPECT_GT(qGreen(inside), qRed(inside));
+    EXPECT_GT(qGreen(inside), qBlue(inside));
+    EXPECT_EQ(drawnIcon.Image.pixel(44, 4), qRgb(0, 0, 0));
+
+    const TSvgPicture drawnLogo = Render(logo);
+    ASSERT_EQ(drawnLogo.Image.size(), QSize(240, 96));
+    EXPECT_EQ(drawnLogo.Image.pixel(120, 5), qRgb(0x1D, 0x71, 0xB8));
+
+    const TSvgPicture drawnMap = Render(map);
+    ASSERT_FALSE(drawnMap.Image.isNull());
+    EXPECT_LE(drawnMap.Image.width(), Box.width());
+    EXPECT_LE(drawnMap.Image.height(), Box.height());
 }

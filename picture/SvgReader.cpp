@@ -96,6 +96,54 @@ bool IsText(QStringView AName)
     return AName == QLatin1String("text") || AName == QLatin1String("textArea");
 }
 
+// The document read so far, and what the elements open make of their characters.
+struct TWalk {
+    TDocument Document;
+    std::vector<int> Open;
+    int Style = -1; // the <style> element open, whose characters are a style sheet
+    int Texts = 0; // the text elements open, whose characters are laid out
+    int TextArea = -1; // the <textArea> open, and its characters, laid out again for every line
+    int64_t TextAreaCharacters = 0;
+
+    bool Started(const QXmlStreamReader& AReader)
+    {
+        if (static_cast<int64_t>(Document.Elements.size()) >= MaxSvgElements || !Added(AReader, Open, Document))
+            return false;
+        if (AReader.name() == QLatin1String("style"))
+            Style = Open.back();
+        if (AReader.name() == QLatin1String("textArea") && TextArea < 0)
+            TextArea = Open.back();
+        Texts += IsText(AReader.name());
+        return true;
+    }
+
+    void Ended(const QXmlStreamReader& AReader)
+    {
+        Texts -= IsText(AReader.name());
+        if (Open.back() == TextArea) {
+            const double characters = static_cast<double>(TextAreaCharacters);
+            Document.Elements[static_cast<size_t>(TextArea)].Work += characters * characters * SvgTextAreaPairNs;
+            TextArea = -1;
+            TextAreaCharacters = 0;
+        }
+        if (Open.back() == Style)
+            Style = -1;
+        Open.pop_back();
+    }
+
+    void Read(QStringView AText)
+    {
+        if (Open.empty())
+            return;
+        TElement& element = Document.Elements[static_cast<size_t>(Open.back())];
+        element.Characters += AText.size();
+        element.Work += static_cast<double>(AText.size()) * (Texts > 0 ? SvgTextCharacterNs : SvgCharacterNs);
+        TextAreaCharacters += TextArea >= 0 ? AText.size() : 0;
+        if (Style >= 0)
+            Document.StyleRules += StyleRules(AText);
+    }
+};
+
 // The document's elements, if it is well-formed and reads nothing but its own bytes: no processing
 // instruction (Qt reads the file an xml-stylesheet names), no images and no DTD declarations.
 // Editors write SVG without entities; a DOCTYPE that only names the SVG DTD is kept, as no one
@@ -103,48 +151,21 @@ bool IsText(QStringView AName)
 // would be expanded before the DTD is reported.
 std::optional<TDocument> Document(const QByteArray& AText)
 {
-    TDocument document;
-    std::vector<int> open;
-    int style = -1; // the <style> element open, whose text is a style sheet
-    int texts = 0; // the text elements open, whose characters are laid out
-    int textArea = -1; // the <textArea> open, and its characters
-    int64_t textAreaCharacters = 0;
+    TWalk walk;
     QXmlStreamReader reader(AText);
     reader.setEntityExpansionLimit(0);
     while (!reader.atEnd()) {
         switch (reader.readNext()) {
         case QXmlStreamReader::StartElement:
-            if (static_cast<int64_t>(document.Elements.size()) >= MaxSvgElements || !Added(reader, open, document))
+            if (!walk.Started(reader))
                 return std::nullopt;
-            if (reader.name() == QLatin1String("style"))
-                style = open.back();
-            if (reader.name() == QLatin1String("textArea") && textArea < 0)
-                textArea = open.back();
-            texts += IsText(reader.name());
             break;
         case QXmlStreamReader::EndElement:
-            texts -= IsText(reader.name());
-            if (open.back() == textArea) {
-                document.Elements[static_cast<size_t>(textArea)].Work += static_cast<double>(textAreaCharacters) * static_cast<double>(textAreaCharacters) * SvgTextAreaPairNs;
-                textArea = -1;
-                textAreaCharacters = 0;
-            }
-            if (open.back() == style)
-                style = -1;
-            open.pop_back();
+            walk.Ended(reader);
             break;
-        case QXmlStreamReader::Characters: {
-            if (open.empty())
-                break;
-            TElement& element = document.Elements[static_cast<size_t>(open.back())];
-            const int64_t characters = reader.text().size();
-            element.Characters += characters;
-            element.Work += static_cast<double>(characters) * (texts > 0 ? SvgTextCharacterNs : SvgCharacterNs);
-            textAreaCharacters += textArea >= 0 ? characters : 0;
-            if (style >= 0)
-                document.StyleRules += StyleRules(reader.text());
+        case QXmlStreamReader::Characters:
+            walk.Read(reader.text());
             break;
-        }
         case QXmlStreamReader::DTD:
             if (reader.text().contains(u'['))
                 return std::nullopt;
@@ -156,9 +177,9 @@ std::optional<TDocument> Document(const QByteArray& AText)
             break;
         }
     }
-    if (reader.hasError() || document.Elements.empty())
+    if (reader.hasError() || walk.Document.Elements.empty())
         return std::nullopt;
-    return document;
+    return std::move(walk.Document);
 }
 
 // What is drawn, every <use> counting what it draws again.
@@ -168,7 +189,7 @@ struct TDrawn {
     double Work = 0; // in nanoseconds, that drawing smaller does not lessen
 };
 
-// The work each element draws of, summed.
+// Adds what a child or the target of a <use> draws.
 TDrawn& operator+=(TDrawn& ATotal, const TDrawn& APart)
 {
     ATotal.Elements += APart.Elements;

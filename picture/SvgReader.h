@@ -30,9 +30,9 @@ constexpr double SvgTextAreaPairNs = 0.1;
 // A style-sheet selector or declaration matched against an element: 19–68 ns (25,000 class rules
 // against 10,000 elements).
 constexpr double SvgStyleMatchNs = 70;
-// Path data drawn: wide strokes across the box cost 0.24 ns per character and pixel, as much as an
-// eighth of an element.
-constexpr double SvgCharactersPerElement = 8;
+// Path data drawn: wide strokes across the box cost up to 0.5 ns per character and pixel, as much
+// as a sixth of an element.
+constexpr double SvgCharactersPerElement = 6;
 // About a second of work for a document.
 constexpr double SvgWorkBudgetNs = 1e9;
 

@@ -46,13 +46,20 @@ struct TElement {
     std::vector<int> Children;
     int64_t Characters = 0; // of its text and attribute values
     double Work = 0; // in nanoseconds, to read and lay out its characters
+    bool Dashed = false; // whether it or an element it is in says a stroke's dashes
 };
 
 struct TDocument {
     std::vector<TElement> Elements;
     QHash<QString, int> Ids;
     int64_t StyleRules = 0;
+    bool DashedSheet = false; // whether a style sheet says a stroke's dashes, for any element
 };
+
+bool SaysDashes(QStringView AText)
+{
+    return AText.contains(QLatin1String("dasharray"), Qt::CaseInsensitive);
+}
 
 // Selectors and declarations of a style sheet, each of which Qt matches or applies for every
 // element: at most one per separator, so counting separators never counts fewer.
@@ -72,8 +79,11 @@ bool Added(const QXmlStreamReader& AReader, std::vector<int>& AOpen, TDocument& 
         ADocument.Elements[static_cast<size_t>(AOpen.back())].Children.push_back(index);
     AOpen.push_back(index);
     TElement element;
+    element.Dashed = AOpen.size() > 1 && ADocument.Elements[static_cast<size_t>(AOpen[AOpen.size() - 2])].Dashed;
     for (const QXmlStreamAttribute& attribute : AReader.attributes()) {
         element.Characters += attribute.value().size();
+        element.Dashed = element.Dashed || (SaysDashes(attribute.name()) && attribute.value() != QLatin1String("none"))
+            || (attribute.name() == QLatin1String("style") && SaysDashes(attribute.value()));
         // Qt draws a <use> of an id defined twice from one definition and we would count another.
         if (attribute.name() == QLatin1String("id") && ADocument.Ids.contains(attribute.value().toString()))
             return false;
@@ -139,8 +149,10 @@ struct TWalk {
         element.Characters += AText.size();
         element.Work += static_cast<double>(AText.size()) * (Texts > 0 ? SvgTextCharacterNs : SvgCharacterNs);
         TextAreaCharacters += TextArea >= 0 ? AText.size() : 0;
-        if (Style >= 0)
+        if (Style >= 0) {
             Document.StyleRules += StyleRules(AText);
+            Document.DashedSheet = Document.DashedSheet || SaysDashes(AText);
+        }
     }
 };
 
@@ -186,6 +198,7 @@ std::optional<TDocument> Document(const QByteArray& AText)
 struct TDrawn {
     int64_t Elements = 0;
     int64_t Characters = 0;
+    int64_t Dashed = 0; // elements stroked with dashes
     double Work = 0; // in nanoseconds, that drawing smaller does not lessen
 };
 
@@ -194,6 +207,7 @@ TDrawn& operator+=(TDrawn& ATotal, const TDrawn& APart)
 {
     ATotal.Elements += APart.Elements;
     ATotal.Characters += APart.Characters;
+    ATotal.Dashed += APart.Dashed;
     ATotal.Work += APart.Work;
     return ATotal;
 }
@@ -226,13 +240,15 @@ std::optional<TDrawn> Drawn(const TDocument& ADocument)
                 stack.push_back({*target, false});
             continue;
         }
-        TDrawn total {1, element.Characters, element.Work};
+        TDrawn total {1, element.Characters, element.Dashed || ADocument.DashedSheet, element.Work};
         for (const int child : element.Children)
             total += drawn[static_cast<size_t>(child)];
         if (target != ADocument.Ids.end()) {
             if (state[static_cast<size_t>(*target)] != Counted)
                 return std::nullopt; // the target contains this <use>
-            total += drawn[static_cast<size_t>(*target)];
+            TDrawn used = drawn[static_cast<size_t>(*target)];
+            used.Dashed = element.Dashed ? used.Elements : used.Dashed; // dashed as the <use> says
+            total += used;
         }
         if (total.Elements > MaxSvgElements || total.Work > SvgWorkBudgetNs / 2)
             return std::nullopt;
@@ -274,7 +290,8 @@ TSvgPicture RenderSvg(const unsigned char* AData, size_t ASize, QSize ABox)
     const QSizeF natural = picture.Size.isEmpty() ? QSizeF(ABox) : QSizeF(picture.Size);
     double scale = std::min({1.0, ABox.width() / natural.width(), ABox.height() / natural.height()});
     const double pixels = natural.width() * natural.height() * scale * scale;
-    const double elements = static_cast<double>(drawn->Elements) + static_cast<double>(drawn->Characters) / SvgCharactersPerElement;
+    const double elements = static_cast<double>(drawn->Elements) + static_cast<double>(drawn->Characters) / SvgCharactersPerElement
+        + static_cast<double>(drawn->Dashed) * SvgDashedElements;
     const double drawWork = pixels * elements * SvgElementPixelNs;
     const double drawBudget = SvgWorkBudgetNs - drawn->Work;
     if (drawWork > drawBudget)

@@ -197,6 +197,33 @@ TEST(SvgReaderTest, ManyElementsOrLongPathsAreDrawnSmallerWithinTheBudget)
     }
 }
 
+// Qt draws up to thousands of dashes a stroke, at a cost that drawing smaller lessens: a dashed
+// stroke is drawn as many elements, wherever the document says its dashes.
+TEST(SvgReaderTest, DashedStrokesAreDrawnSmaller)
+{
+    const std::string circles = Repeated("<circle cx=\"120\" cy=\"90\" r=\"80\" fill=\"none\" stroke=\"#00F\" stroke-width=\"6\"/>", 4);
+    const std::string dashed = "<circle cx=\"120\" cy=\"90\" r=\"80\" fill=\"none\" stroke=\"#00F\" stroke-width=\"6\" stroke-dasharray=\"3 1\"/>";
+    const struct {
+        const char* Name;
+        std::string Body;
+    } cases[] = {
+        {"in an attribute", Repeated(dashed, 4)},
+        {"in a style attribute", Repeated("<circle cx=\"120\" cy=\"90\" r=\"80\" style=\"fill:none;stroke:#00F;stroke-width:6;stroke-dasharray:3 1\"/>", 4)},
+        {"in a style sheet", "<style>.d{stroke-dasharray:3 1}</style>" + circles},
+        {"in a group around them", "<g stroke-dasharray=\"3 1\">" + circles + "</g>"},
+        {"in the <use> of them", "<defs><g id=\"c\">" + circles + "</g></defs><use xlink:href=\"#c\" stroke-dasharray=\"3 1\"/>"},
+    };
+    const std::string size = "width=\"240\" height=\"180\"";
+    EXPECT_EQ(Render(Svg(circles, size)).Image.width(), 240);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const TSvgPicture picture = Render(Svg(c.Body, size));
+        ASSERT_FALSE(picture.Image.isNull());
+        EXPECT_LE(double(picture.Image.width()) * picture.Image.height() * 4 * SvgDashedElements * SvgElementPixelNs, SvgWorkBudgetNs);
+        EXPECT_GT(picture.Image.width(), 60);
+    }
+}
+
 // Documents as editors write them: a DOCTYPE naming the SVG DTD, gradients and uses of them,
 // style sheets of classes, and a map of long paths.
 TEST(SvgReaderTest, DocumentsAsEditorsWriteThemAreDrawn)

@@ -257,6 +257,7 @@ std::optional<TDrawn> Drawn(const TDocument& ADocument)
     }
     TDrawn document = drawn[0];
     document.Work += static_cast<double>(ADocument.StyleRules) * static_cast<double>(elements.size()) * SvgStyleMatchNs;
+    document.Work += static_cast<double>(document.Dashed) * SvgDashedStrokeNs;
     if (document.Work > SvgWorkBudgetNs / 2)
         return std::nullopt;
     return document;

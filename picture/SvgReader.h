@@ -4,11 +4,11 @@
 // processing instruction but the XML declaration, no DTD that declares anything (so no entity),
 // no <image> (Qt would decode its data or open its "#fragment" as a file), every other reference
 // within the document (a "#" fragment), and no id defined twice. At most MaxSvgElements elements
-// are drawn once every <use> is expanded, and the work Qt does for the document, priced below, fits
-// SvgWorkBudgetNs: what drawing smaller does not lessen (reading characters, laying out text,
-// matching style rules against elements) at most half of it, and the drawing, its elements (path
-// data and dashed strokes counting as many elements) times the pixels, the rest. Documents are drawn no larger than
-// the box, and smaller where their drawing would exceed the rest.
+// are drawn once every <use> is expanded, and the work Qt does for the document, priced below,
+// fits SvgWorkBudgetNs: what drawing smaller does not lessen (reading characters, laying out text,
+// matching style rules against elements, dashing strokes) at most half of it, and the drawing, its
+// elements (path data and dashed strokes counting as many elements) times the pixels, the rest.
+// Documents are drawn no larger than the box, and smaller where their drawing would exceed the rest.
 #include <QImage>
 #include <QSize>
 #include <cstddef>
@@ -33,9 +33,10 @@ constexpr double SvgStyleMatchNs = 70;
 // Path data drawn: wide strokes across the box cost up to 0.5 ns per character and pixel, as much
 // as a sixth of an element.
 constexpr double SvgCharactersPerElement = 6;
-// A stroke with dashes, as many elements: Qt draws up to some 16,000 dashes a stroke, 1.0 s for
-// a circle of width 60 across the box.
+// A stroke with dashes: Qt draws up to some 16,000 dashes a stroke, 1.0 s for a circle of width 60
+// across the box, as many elements; and however small, 3.6 ms (200 such circles in 8 × 6 pixels).
 constexpr double SvgDashedElements = 8000;
+constexpr double SvgDashedStrokeNs = 4e6;
 // About a second of work for a document.
 constexpr double SvgWorkBudgetNs = 1e9;
 

@@ -152,6 +152,7 @@ TEST(SvgReaderTest, WorkBeyondThePriceIsRefused)
     const int64_t textArea = static_cast<int64_t>(std::sqrt(SvgWorkBudgetNs / 2 / SvgTextAreaPairNs));
     const int64_t text = PricedCharacters(SvgTextCharacterNs, 0.3);
     const std::string longText = "<text id=\"t\" y=\"20\">" + std::string(text, 'x') + "</text>";
+    const std::string dashedCircle = "<circle cx=\"60\" cy=\"30\" r=\"20\" fill=\"none\" stroke=\"#00F\" stroke-dasharray=\"3 1\"/>";
     const struct {
         const char* Name;
         std::string Within;
@@ -163,6 +164,7 @@ TEST(SvgReaderTest, WorkBeyondThePriceIsRefused)
         {"characters laid out as text", Svg("<desc>" + std::string(text * 4, 'x') + "</desc>"), Svg("<text y=\"20\">" + std::string(text * 4, 'x') + "</text>")},
         {"text drawn again by each <use>", Svg("<defs>" + longText + "</defs><use xlink:href=\"#t\"/>"),
             Svg("<defs>" + longText + "</defs><use xlink:href=\"#t\"/><use xlink:href=\"#t\" y=\"20\"/><use xlink:href=\"#t\" y=\"40\"/>")},
+        {"dashed strokes", Svg(Repeated(dashedCircle, PricedCharacters(SvgDashedStrokeNs, 0.5))), Svg(Repeated(dashedCircle, PricedCharacters(SvgDashedStrokeNs, 2)))},
         {"one long word in a <textArea>", Svg("<text y=\"20\">" + std::string(textArea * 3 / 2, 'x') + "</text>"),
             Svg("<textArea width=\"200\" height=\"100\">" + std::string(textArea * 3 / 2, 'x') + "</textArea>")},
     };

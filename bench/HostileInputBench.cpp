@@ -1,8 +1,9 @@
 // Crafted pictures of every class of hostile input the readers and players are bounded against,
-// each loaded and drawn twice (as a repaint does) into a view-sized canvas, in a process of its own
-// so that its peak memory is its own. Prints, per input: its size, whether it loaded, the time and
-// the peak memory. Budgets: 3 s each; 700 MB for JPEGs and inputs up to 2 MB, 1.3 GB for any.
-#include <QGuiApplication>
+// each loaded and drawn twice (as a repaint does) into a view-sized canvas; then the inspector's
+// paths (InspectorPaths.h). Each in a process of its own so that its peak memory is its own.
+// Prints, per input: its size, what came of it, the time and the peak memory. Budgets: 3 s each;
+// 700 MB for JPEGs and inputs up to 2 MB, 1.3 GB for any.
+#include <QApplication>
 #include <chrono>
 #include <cstring>
 #include <cstdio>
@@ -15,6 +16,7 @@
 
 #include "EmbeddedFiles.h"
 #include "HostileMetafiles.h"
+#include "InspectorPaths.h"
 #include "JpegFiles.h"
 #include "common/PictureBytes.h"
 
@@ -282,6 +284,23 @@ TFile ComplexClipDrawnThrough(int AExcludes, int AFills)
     return file;
 }
 
+// Loaded and drawn twice into a view-sized canvas, as the image view shows it and repaints it.
+String LoadedAndDrawn(const TFile& AFile)
+{
+    TPicture picture;
+    const String error = LoadInto(picture, AFile);
+    if (!error.empty())
+        return error;
+    TGraphic& graphic = *picture.Graphic();
+    for (int pass = 0; pass < 2; ++pass) {
+        QImage canvas(529, 149, QImage::Format_ARGB32_Premultiplied);
+        canvas.fill(Qt::white);
+        QPainter painter(&canvas);
+        graphic.Draw(painter, QPoint((529 - graphic.Width()) / 2, (149 - graphic.Height()) / 2));
+    }
+    return u"loaded and drawn twice";
+}
+
 struct TCase {
     std::string Name;
     std::function<TFile()> Make;
@@ -303,26 +322,16 @@ std::vector<TCase> DrawingWork()
     return cases;
 }
 
-void Run(const TCase& ACase)
+void Run(const THostileCase& ACase)
 {
     const TFile file = ACase.Make();
     const auto start = std::chrono::steady_clock::now();
-    TPicture picture;
-    const String error = LoadInto(picture, file);
-    if (error.empty()) {
-        TGraphic& graphic = *picture.Graphic();
-        for (int pass = 0; pass < 2; ++pass) {
-            QImage canvas(529, 149, QImage::Format_ARGB32_Premultiplied);
-            canvas.fill(Qt::white);
-            QPainter painter(&canvas);
-            graphic.Draw(painter, QPoint((529 - graphic.Width()) / 2, (149 - graphic.Height()) / 2));
-        }
-    }
+    const String outcome = ACase.Run(file);
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     rusage usage {};
     getrusage(RUSAGE_SELF, &usage);
-    std::printf("%-44s %9.2f MB  %-28s %6.2f s  %7.0f MB peak\n", ACase.Name.c_str(), file.size() / 1e6,
-        error.empty() ? "loaded and drawn twice" : StringToUtf8(error).c_str(), seconds, usage.ru_maxrss / 1024.0);
+    std::printf("%-44s %9.2f MB  %-28s %6.2f s  %7.0f MB peak\n", ACase.Name.c_str(), file.size() / 1e6, StringToUtf8(outcome).c_str(), seconds,
+        usage.ru_maxrss / 1024.0);
 }
 
 } // namespace
@@ -331,7 +340,7 @@ int main(int AArgc, char** AArgv)
 {
     const char* only = AArgc > 1 ? AArgv[1] : nullptr; // a part of the names of the cases to run
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication application(AArgc, AArgv);
+    QApplication application(AArgc, AArgv);
     const size_t wraps = (size_t(1) << 31) / 255 + 1000; // records enough to carry a column past INT_MAX
     std::vector<TCase> cases = {
         {"RLE runs past INT_MAX", [&] { return Rle(16, 16, wraps, {255, 1}); }},
@@ -385,7 +394,12 @@ int main(int AArgc, char** AArgv)
     cases.insert(cases.end(), readers.begin(), readers.end());
     for (TCase& c : DrawingWork())
         cases.push_back(std::move(c));
-    for (const TCase& c : cases) {
+    std::vector<THostileCase> all;
+    for (TCase& c : cases)
+        all.push_back({std::move(c.Name), std::move(c.Make), LoadedAndDrawn});
+    for (THostileCase& c : InspectorCases())
+        all.push_back(std::move(c));
+    for (const THostileCase& c : all) {
         if (only && c.Name.find(only) == std::string::npos)
             continue;
         std::fflush(stdout);

@@ -94,7 +94,7 @@ struct TStretches {
 
 // The text pasted into Memo1's part of the window from the clipboard; the inspector on it, every
 // finding and picture awaited; its repair, awaited; its three copies and its save.
-String ThroughTheWindow(const std::string& AText)
+String ThroughTheWindow(std::string_view AText)
 {
     QWidget window;
     auto* memo = new TMemo(&window, TMemo::TWrap::Wrap);
@@ -126,7 +126,7 @@ String ThroughTheWindow(const std::string& AText)
     return said;
 }
 
-const char* MediaTypeOf(const std::string& AFileName)
+const char* OfferedTypeOf(const std::string& AFileName)
 {
     const std::string extension = AFileName.substr(AFileName.rfind('.'));
     return extension == ".gif" ? "image/gif" : extension == ".tif" ? "image/tiff" : extension == ".png" ? "image/png" : "image/svg+xml";
@@ -144,29 +144,29 @@ String FromTheClipboard(const TFile& ABytes, const char* AMediaType)
     return pasted.Refusal.empty() ? Utf8ToString("pasted " + std::to_string(pasted.Base64.size()) + " characters") : pasted.Refusal;
 }
 
+std::string_view Bytes(const TFile& AFile)
+{
+    return std::string_view(reinterpret_cast<const char*>(AFile.data()), AFile.size());
+}
+
 } // namespace
 
-std::vector<TInspectorCase> InspectorCases()
+std::vector<THostileCase> InspectorCases()
 {
-    std::vector<TInspectorCase> cases;
+    std::vector<THostileCase> cases;
     for (const hostile_preview::TCase& crafted : hostile_preview::Cases()) {
-        cases.push_back({std::string("preview of ") + crafted.Name, [crafted](size_t& AInput) {
-                             const TFile bytes = crafted.Make();
-                             AInput = bytes.size();
+        cases.push_back({std::string("preview of ") + crafted.Name, crafted.Make, [](const TFile& ABytes) {
                              const TPreviewBudget::TRead share(TPreviewBudget::Shared());
-                             return PreviewPicture(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), PreviewBox, share.Allowance()).Caption;
+                             return PreviewPicture(Bytes(ABytes), PreviewBox, share.Allowance()).Caption;
                          }});
-        cases.push_back({std::string("clipboard ") + crafted.Name, [crafted](size_t& AInput) {
-                             const TFile bytes = crafted.Make();
-                             AInput = bytes.size();
-                             return FromTheClipboard(bytes, MediaTypeOf(crafted.FileName));
-                         }});
+        cases.push_back({std::string("clipboard ") + crafted.Name, crafted.Make,
+            [type = OfferedTypeOf(crafted.FileName)](const TFile& ABytes) { return FromTheClipboard(ABytes, type); }});
     }
-    cases.push_back({"clipboard bitmap 5700 x 5700 as image/bmp", [](size_t& AInput) {
+    cases.push_back({"clipboard bitmap 5700 x 5700 as image/bmp", [] {
                          const QByteArray bytes = PictureBytes(Filled(QSize(5700, 5700), Qt::darkCyan), "bmp");
-                         AInput = static_cast<size_t>(bytes.size());
-                         return FromTheClipboard(TFile(bytes.begin(), bytes.end()), "image/bmp");
-                     }});
+                         return TFile(bytes.begin(), bytes.end());
+                     },
+        [](const TFile& ABytes) { return FromTheClipboard(ABytes, "image/bmp"); }});
     const std::pair<const char*, std::function<std::string()>> texts[] = {
         {"inspector on a 50 MB data address", [] { return "data:image/jpeg;base64," + Payload(TextCharacters); }},
         {"inspector on 50 MB in 76-column CR LF lines", [] { return Lines(Payload(TextCharacters / 78 * 76), 76); }},
@@ -177,10 +177,10 @@ std::vector<TInspectorCase> InspectorCases()
         {"inspector on 50 MB of ab== repeated", [] { return Repeated("ab== ", TextCharacters); }},
     };
     for (const auto& [name, make] : texts)
-        cases.push_back({name, [make = make](size_t& AInput) {
+        cases.push_back({name, [make = make] {
                              const std::string text = make();
-                             AInput = text.size();
-                             return ThroughTheWindow(text);
-                         }});
+                             return TFile(text.begin(), text.end());
+                         },
+            [](const TFile& AText) { return ThroughTheWindow(Bytes(AText)); }});
     return cases;
 }

@@ -6,12 +6,14 @@
 #include <string>
 #include <vector>
 
+#include "PictureFiles.h"
 #include "platform/String.h"
 
-struct TInspectorCase {
+struct THostileCase {
     std::string Name;
-    // Runs the case, saying the size of its input; answers what came of it.
-    std::function<String(size_t& AInputBytes)> Run;
+    std::function<TFile()> Make;
+    // Runs the case on what Make made; answers what came of it.
+    std::function<String(const TFile&)> Run;
 };
 
-std::vector<TInspectorCase> InspectorCases();
+std::vector<THostileCase> InspectorCases();

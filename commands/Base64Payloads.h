@@ -70,5 +70,8 @@ std::string PayloadBytes(std::u16string_view AText, const TPayload& APayload);
 // The payload as clean standard Base64 text: one line, padded, that the strict decoder decodes
 // to exactly its bytes.
 String RepairedText(std::u16string_view AText, const TPayload& APayload);
+// The same from the bytes PayloadBytes gave, without decoding them again.
+String RepairedText(std::string_view ABytes);
 // The repaired text as a data address of the type its bytes are.
 String CleanDataAddress(std::u16string_view AText, const TPayload& APayload);
+String CleanDataAddress(const TPayload& APayload, std::string_view ABytes);

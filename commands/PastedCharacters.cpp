@@ -64,10 +64,10 @@ TToken Plain(char16_t ACharacter, TSpelling ASpelling, int ALength)
         return {TTokenKind::Padding, ASpelling, '=', ALength};
     case u' ':
     case u'\t':
-        return {TTokenKind::Blank, ASpelling, 0, ALength};
+        return {TTokenKind::Blank, ASpelling, static_cast<char>(ACharacter), ALength};
     case u'\r':
     case u'\n':
-        return {TTokenKind::LineBreak, ASpelling, 0, ALength};
+        return {TTokenKind::LineBreak, ASpelling, static_cast<char>(ACharacter), ALength};
     default:
         return {IsDelimiter(ACharacter) ? TTokenKind::Delimiter : TTokenKind::Foreign, TSpelling::Plain, 0, 1};
     }

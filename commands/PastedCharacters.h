@@ -26,7 +26,7 @@ enum class TSpelling {
 struct TToken {
     TTokenKind Kind;
     TSpelling Spelling;
-    char Value;    // the standard character a Data token stands for
+    char Value;    // the standard character a Data token stands for; a blank's or a line break's own
     int Length;    // characters of the text it takes
 };
 
@@ -36,17 +36,26 @@ TToken TokenAt(std::u16string_view AText, size_t AAt);
 // The 6-bit value of a character of the standard alphabet.
 int Sextet(char ACharacter);
 
+namespace pasted {
+constexpr std::array<bool, 128> Standard = [] {
+    std::array<bool, 128> table {};
+    for (const char c : std::string_view("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/"))
+        table[static_cast<unsigned char>(c)] = true;
+    return table;
+}();
+} // namespace pasted
+
 // Where the run of characters of the standard alphabet from AAt ends: the common case, read
 // without tokens.
 inline size_t StandardRunEnd(std::u16string_view AText, size_t AAt)
 {
-    static constexpr std::array<bool, 128> Standard = [] {
-        std::array<bool, 128> table {};
-        for (const char c : std::string_view("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/"))
-            table[static_cast<unsigned char>(c)] = true;
-        return table;
-    }();
-    while (AAt < AText.size() && AText[AAt] < 128 && Standard[AText[AAt]])
+    while (AAt < AText.size() && AText[AAt] < 128 && pasted::Standard[AText[AAt]])
         ++AAt;
     return AAt;
+}
+
+// Whether a Data token may start at the character: one of either alphabet, or an escape's first.
+inline bool MayStartData(char16_t ACharacter)
+{
+    return ACharacter < 128 && (pasted::Standard[ACharacter] || std::u16string_view(u"-_%\\&").find(ACharacter) != std::u16string_view::npos);
 }

@@ -205,8 +205,8 @@ double Seconds(std::chrono::steady_clock::duration ADuration)
     return std::chrono::duration<double>(ADuration).count();
 }
 
-// FindPayloads, then each payload's bytes and repair, as the inspector reads and repairs them;
-// beside the strict decoder over the same text, timed in the same iteration.
+// FindPayloads, then each payload's bytes and its repair from them, as the inspector reads and
+// repairs them; beside the strict decoder over the same text, timed in the same iteration.
 void PayloadAnalysis(benchmark::State& AState)
 {
     const String& text = LargeCase(static_cast<int>(AState.range(0)));
@@ -217,8 +217,9 @@ void PayloadAnalysis(benchmark::State& AState)
         const std::vector<TPayload> payloads = FindPayloads(text);
         int64_t bytes = 0;
         for (const TPayload& payload : payloads) {
-            bytes += static_cast<int64_t>(PayloadBytes(text, payload).size());
-            benchmark::DoNotOptimize(RepairedText(text, payload).data());
+            const std::string decoded = PayloadBytes(text, payload);
+            bytes += static_cast<int64_t>(decoded.size());
+            benchmark::DoNotOptimize(RepairedText(decoded).data());
         }
         const auto middle = std::chrono::steady_clock::now();
         TMemoryStream decoded;

@@ -19,6 +19,8 @@ constexpr int64_t ForeignShare = 16;
 // Foreign characters inside a payload in a longer text (a zero-width space, a letter slipped in)
 // stand alone or in pairs; more side by side are words of their own.
 constexpr int MaxForeignRun = 2;
+constexpr std::u16string_view DataScheme = u"data:";
+constexpr std::u16string_view Base64Marker = u";base64";
 
 char16_t Lower(char16_t ACharacter)
 {
@@ -55,14 +57,13 @@ public:
 
     std::optional<TPayload> At(size_t AAt)
     {
-        if (!StartsWithFolded(FText, AAt, u"data:") || (AAt > 0 && IsAlphanumeric(FText[AAt - 1])))
+        if (!StartsWithFolded(FText, AAt, DataScheme) || (AAt > 0 && IsAlphanumeric(FText[AAt - 1])))
             return std::nullopt;
-        const size_t from = AAt + 5;
+        const size_t from = AAt + DataScheme.size();
         const size_t comma = CommaAfter(from);
         if (comma == std::u16string_view::npos || (FEndsPrefix != std::u16string_view::npos && FEndsPrefix >= from))
             return std::nullopt;
         const std::u16string_view prefix = FText.substr(from, comma - from);
-        constexpr std::u16string_view Base64Marker = u";base64";
         if (prefix.size() < Base64Marker.size() || !StartsWithFolded(prefix, prefix.size() - Base64Marker.size(), Base64Marker))
             return std::nullopt;
         const std::u16string_view described = prefix.substr(0, prefix.size() - Base64Marker.size());
@@ -506,10 +507,11 @@ private:
 // text has not used before (a boundary line).
 std::optional<TPayload> WholePayload(std::u16string_view AText)
 {
-    const size_t first = AText.find_first_not_of(u" \t\r\n");
-    if (first == std::u16string_view::npos)
+    const auto whitespace = [](char16_t c) { return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n'; };
+    const size_t first = static_cast<size_t>(std::find_if_not(AText.begin(), AText.end(), whitespace) - AText.begin());
+    if (first == AText.size())
         return std::nullopt;
-    const size_t end = AText.find_last_not_of(u" \t\r\n") + 1;
+    const size_t end = static_cast<size_t>(std::find_if_not(AText.rbegin(), AText.rend(), whitespace).base() - AText.begin());
     TPayload payload;
     if (const std::optional<TPayload> address = TAddressFinder(AText).At(first))
         payload = *address;
@@ -564,12 +566,9 @@ std::vector<TPayload> FindPayloads(std::u16string_view AText)
         payloads.push_back(std::move(*whole));
     } else {
         TAddressFinder addresses(AText);
-        for (size_t at = 0; at < AText.size() && payloads.size() < MaxPayloads;) {
-            if (!MayStartData(AText[at])) {
-                ++at;
-                continue;
-            }
-            if (std::optional<TPayload> address = addresses.At(at)) {
+        for (size_t at = NextDataStart(AText, 0); at < AText.size() && payloads.size() < MaxPayloads; at = NextDataStart(AText, at)) {
+            std::optional<TPayload> address = Lower(AText[at]) == DataScheme[0] ? addresses.At(at) : std::nullopt;
+            if (address) {
                 address->End = static_cast<int64_t>(RunEnd(AText, static_cast<size_t>(address->DataStart), false).first);
                 at = static_cast<size_t>(address->End);
                 payloads.push_back(std::move(*address));

@@ -172,8 +172,8 @@ TLine ScanLine(std::u16string_view AText, size_t AFrom, bool ALone, int64_t ABef
         if (token.Kind == TTokenKind::Foreign) {
             size_t after = next;
             int count = 1;
-            for (; count <= MaxForeignRun && IsKind(AText, after, TTokenKind::Foreign); ++count)
-                ++after;
+            for (TToken following {}; count <= MaxForeignRun && after < AText.size() && (following = TokenAt(AText, after)).Kind == TTokenKind::Foreign; ++count)
+                after += static_cast<size_t>(following.Length);
             if (count <= MaxForeignRun && IsKind(AText, after, TTokenKind::Data)) {
                 at = after;
                 continue;

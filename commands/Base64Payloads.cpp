@@ -19,6 +19,8 @@ constexpr int64_t ForeignShare = 16;
 // Foreign characters inside a payload in a longer text (a zero-width space, a letter slipped in)
 // stand alone or in pairs; more side by side are words of their own.
 constexpr int MaxForeignRun = 2;
+// Wrapped Base64 has lines of 64 or 76 characters, a page's source lines rarely more than this.
+constexpr size_t MaxWrapWidth = 1024;
 constexpr std::u16string_view DataScheme = u"data:";
 constexpr std::u16string_view Base64Marker = u";base64";
 
@@ -223,18 +225,35 @@ bool EndsItsLine(std::u16string_view AText, const TLine& ALine)
     return kind == TTokenKind::LineBreak || kind == TTokenKind::Delimiter;
 }
 
+// The column a run's first line ends at, AEnd: its characters from its line's start, where that
+// lies within the longest wrapped line looked for; else its data characters, ALineData.
+int64_t EndColumn(std::u16string_view AText, size_t AFrom, size_t AEnd, int64_t ALineData)
+{
+    const size_t limit = AFrom - std::min(AFrom, MaxWrapWidth);
+    size_t start = AFrom;
+    while (start > limit && AText[start - 1] != u'\n' && AText[start - 1] != u'\r')
+        --start;
+    return start > 0 && start == limit && AText[start - 1] != u'\n' && AText[start - 1] != u'\r' ? ALineData : static_cast<int64_t>(AEnd - start);
+}
+
 // Where the Base64 text from AFrom ends, and its data characters. Its first line ends it unless
 // it is wrapped: a line break follows that line of at least a payload's length, and the next line
-// is Base64 to its end, as long as the first; such lines go on, and a shorter one is the last.
-// Padding ends it, and so does a line that starts with a URL-safe character when it has used none
-// (a MIME boundary, a PEM end line).
+// is Base64 to its end, as long as the first (in data characters, or, where text stands before it
+// on its line, in columns); such lines go on, and a shorter one is the last. Padding ends it, and
+// so does a line that starts with a URL-safe character when it has used none (a MIME boundary, a
+// PEM end line).
 std::pair<size_t, int64_t> RunEnd(std::u16string_view AText, size_t AFrom, bool ALone)
 {
     TAlphabets alphabets;
     TLine line = ScanLine(AText, AFrom, ALone, 0, alphabets);
-    const int64_t width = line.Data;
     int64_t data = line.Data;
-    while (!line.Padded && line.Data == width && width >= MinRunCharacters) {
+    if (line.Data < MinRunCharacters)
+        return {line.End, data};
+    // The first line's column is looked for only where a line break follows it: then the search
+    // goes back no further than its own line.
+    const int64_t firstData = line.Data;
+    int64_t width = -1; // as the second line says
+    for (bool full = true; full && !line.Padded;) {
         const size_t next = AfterLineBreak(AText, line.Stop);
         if (next == std::u16string_view::npos || next == AText.size())
             break;
@@ -243,8 +262,13 @@ std::pair<size_t, int64_t> RunEnd(std::u16string_view AText, size_t AFrom, bool 
             break;
         TAlphabets following = alphabets;
         const TLine nextLine = ScanLine(AText, next, ALone, data, following);
+        if (width < 0) {
+            const int64_t firstColumn = EndColumn(AText, AFrom, line.End, firstData);
+            width = nextLine.Data == firstData || nextLine.Data == firstColumn ? nextLine.Data : std::max(firstData, firstColumn);
+        }
         if (nextLine.Data > width || !EndsItsLine(AText, nextLine))
             break;
+        full = nextLine.Data == width;
         alphabets = following;
         data += nextLine.Data;
         line = nextLine;

@@ -195,6 +195,9 @@ TEST(Base64PayloadsTest, PayloadsEndWhereTheirDataEnds)
             "\r\n------=_Part_0_123.456--\r\n", fullLines},
         {"e-mail, short boundary", "--boundary42\r\nContent-Type: image/jpeg\r\n\r\n", mime(unpadded), "\r\n--boundary42--\r\n", unpadded},
         {"PEM", "-----BEGIN CERTIFICATE-----\n", pem(fullLines), "\n-----END CERTIFICATE-----\n", fullLines},
+        {"address wrapped at 76 columns with the text before it", "<img alt=\"\" src=\"",
+            "data:image/jpeg;base64," + ReferenceEncode(padded).substr(0, 36) + "\r\n" + EveryColumns(ReferenceEncode(padded).substr(36), 76, "\r\n"),
+            "\">\r\nsee above", padded},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);

@@ -282,7 +282,7 @@ std::pair<size_t, int64_t> RunEnd(std::u16string_view AText, size_t AFrom, bool 
 // cut short by that gives its whole groups only.
 class TCleanDecoder {
 public:
-    TCleanDecoder(TStream& AOutput, size_t ARoom) : FRoom(ARoom)
+    TCleanDecoder(TStream& AOutput, size_t ARoom) : FOutput(AOutput), FRoom(ARoom)
     {
         FBlock = FBlockStream.WriteRoom(BlockSize);
         FDecoder.DecodeBegin(AOutput);
@@ -328,6 +328,7 @@ public:
 private:
     // A multiple of four, with room for a last group's padding.
     static constexpr size_t BlockSize = 64 * 1024;
+    static constexpr size_t FewCharacters = 64;
 
     size_t Taken(size_t ACount)
     {
@@ -341,12 +342,35 @@ private:
     void DecodeGroups()
     {
         const size_t whole = FFilled - FFilled % 4;
-        FBlockStream.SetPosition(0);
-        FDecoder.Decode(FBlockStream, static_cast<int32_t>(whole));
+        if (whole < FewCharacters) {
+            DecodeFew(whole);
+        } else {
+            FBlockStream.SetPosition(0);
+            FDecoder.Decode(FBlockStream, static_cast<int32_t>(whole));
+        }
         std::memmove(FBlock, FBlock + whole, FFilled - whole);
         FFilled -= whole;
     }
 
+    // A few groups, as a short piece leaves them, by table: a call of the decoder costs more.
+    void DecodeFew(size_t ACount)
+    {
+        unsigned char bytes[FewCharacters / 4 * 3];
+        size_t count = 0;
+        for (size_t at = 0; at < ACount; at += 4) {
+            uint32_t bits = 0;
+            for (size_t i = 0; i < 4; ++i)
+                bits = bits << 6 | static_cast<uint32_t>(std::max(Sextet(static_cast<char>(FBlock[at + i])), 0));
+            bytes[count++] = static_cast<unsigned char>(bits >> 16);
+            bytes[count++] = static_cast<unsigned char>(bits >> 8);
+            bytes[count++] = static_cast<unsigned char>(bits);
+        }
+        if (ACount > 0 && FBlock[ACount - 1] == '=')
+            count -= FBlock[ACount - 2] == '=' ? 2 : 1;
+        FOutput.WriteBuffer(bytes, static_cast<int64_t>(count));
+    }
+
+    TStream& FOutput;
     TIdDecoderMIME FDecoder {nullptr};
     TMemoryStream FBlockStream;
     unsigned char* FBlock = nullptr;

@@ -181,7 +181,14 @@ std::optional<TToken> HtmlReference(std::u16string_view AText, size_t AAt)
 
 } // namespace
 
-TToken TokenAt(std::u16string_view AText, size_t AAt)
+const std::array<TToken, 128> pasted::PlainTokens = [] {
+    std::array<TToken, 128> tokens {};
+    for (char16_t c = 0; c < 128; ++c)
+        tokens[c] = Plain(c, TSpelling::Plain, 1);
+    return tokens;
+}();
+
+TToken pasted::EscapeTokenAt(std::u16string_view AText, size_t AAt)
 {
     const char16_t c = AText[AAt];
     std::optional<TToken> escaped;

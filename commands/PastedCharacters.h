@@ -2,6 +2,7 @@
 // What the characters of pasted text stand for, read as Base64: its own alphabet and the URL-safe
 // one, padding, blanks and line breaks, and the same characters escaped as URLs (%2B), JSON and
 // JavaScript (\/, \n, \u002B, \x2B) or HTML (&#43;, &plus;) write them.
+#include <array>
 #include <cstdint>
 #include <string_view>
 
@@ -29,8 +30,23 @@ struct TToken {
     int Length;    // characters of the text it takes
 };
 
+namespace pasted {
+// The token of each ASCII character that starts no escape, looked up instead of read.
+extern const std::array<TToken, 128> PlainTokens;
+// The token at a character that may start an escape ("%", "\\", "&").
+TToken EscapeTokenAt(std::u16string_view AText, size_t AAt);
+} // namespace pasted
+
 // The token starting at AAt (< AText.size()).
-TToken TokenAt(std::u16string_view AText, size_t AAt);
+inline TToken TokenAt(std::u16string_view AText, size_t AAt)
+{
+    const char16_t c = AText[AAt];
+    if (c >= 128)
+        return {TTokenKind::Foreign, TSpelling::Plain, 0, 1};
+    if (c == u'%' || c == u'\\' || c == u'&')
+        return pasted::EscapeTokenAt(AText, AAt);
+    return pasted::PlainTokens[c];
+}
 
 // The 6-bit value of a character of the standard alphabet.
 int Sextet(char ACharacter);

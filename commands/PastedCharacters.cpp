@@ -13,28 +13,28 @@ namespace {
 constexpr int MaxReferenceDigits = 7;
 constexpr size_t MaxReferenceName = 8;
 
+constexpr std::string_view StandardAlphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+
 constexpr std::array<signed char, 128> SextetTable = [] {
     std::array<signed char, 128> table {};
     table.fill(-1);
-    const char alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
     for (int i = 0; i < 64; ++i)
-        table[static_cast<unsigned char>(alphabet[i])] = static_cast<signed char>(i);
+        table[static_cast<unsigned char>(StandardAlphabet[i])] = static_cast<signed char>(i);
     return table;
 }();
 
-// The characters of the standard alphabet, and those a Data token may start with.
-constexpr std::array<bool, 128> Standard = [] {
+constexpr std::array<bool, 128> CharacterSet(std::string_view ACharacters)
+{
     std::array<bool, 128> table {};
-    for (const char c : std::string_view("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/"))
+    for (const char c : ACharacters)
         table[static_cast<unsigned char>(c)] = true;
     return table;
-}();
-constexpr std::array<bool, 128> StartsData = [] {
-    std::array<bool, 128> table = Standard;
-    for (const char c : std::string_view("-_%\\&"))
-        table[static_cast<unsigned char>(c)] = true;
-    return table;
-}();
+}
+
+constexpr std::array<bool, 128> Standard = CharacterSet(StandardAlphabet);
+// The characters a Data token may start with: either alphabet's, and an escape's first.
+constexpr std::array<bool, 128> StartsData = CharacterSet("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/-_%\\&");
+constexpr std::array<bool, 128> Delimiters = CharacterSet("\"'`()<>[]{},;:.&?#!|*~^$@%\\");
 
 bool IsStandard(char16_t ACharacter)
 {
@@ -81,13 +81,6 @@ std::optional<char16_t> Hex(std::u16string_view AText, size_t AAt, size_t ACount
     }
     return static_cast<char16_t>(value);
 }
-
-constexpr std::array<bool, 128> Delimiters = [] {
-    std::array<bool, 128> table {};
-    for (const char c : std::string_view("\"'`()<>[]{},;:.&?#!|*~^$@%\\"))
-        table[static_cast<unsigned char>(c)] = true;
-    return table;
-}();
 
 bool IsDelimiter(char16_t ACharacter)
 {

@@ -16,8 +16,8 @@ namespace {
 constexpr size_t MaxPrefix = 256;
 // A text of Base64 with at most one foreign character in this many is one payload with them.
 constexpr int64_t ForeignShare = 16;
-// Foreign characters inside a payload in a longer text (a zero-width space, a letter slipped in)
-// stand alone or in pairs; more side by side are words of their own.
+// Foreign characters inside a payload in a longer text are invisible ones a page or a word
+// processor slipped in, alone or in pairs; others, or more side by side, are words of their own.
 constexpr int MaxForeignRun = 2;
 // Wrapped Base64 has lines of 64 or 76 characters, a page's source lines rarely more than this.
 constexpr size_t MaxWrapWidth = 1024;
@@ -122,6 +122,20 @@ struct TLine {
     bool Padded = false;
 };
 
+// A no-break space, a soft hyphen, a zero-width or direction mark, a word joiner, a byte order mark.
+bool IsInvisible(char16_t ACharacter)
+{
+    return ACharacter == 0x00A0 || ACharacter == 0x00AD || (ACharacter >= 0x200B && ACharacter <= 0x200F) || ACharacter == 0x2060 || ACharacter == 0xFEFF;
+}
+
+// Characters of the East Asian scripts and beyond are words of the text (written without blanks
+// between them and Latin ones), never stray characters of a payload.
+bool IsWordCharacter(char16_t ACharacter)
+{
+    constexpr char16_t FirstEastAsian = 0x2E80;
+    return ACharacter >= FirstEastAsian && !IsInvisible(ACharacter);
+}
+
 bool IsKind(std::u16string_view AText, size_t AAt, TTokenKind AKind)
 {
     return AAt < AText.size() && TokenAt(AText, AAt).Kind == AKind;
@@ -130,9 +144,9 @@ bool IsKind(std::u16string_view AText, size_t AAt, TTokenKind AKind)
 // The Base64 of one line from AFrom: characters of either alphabet, escaped or not, up to padding,
 // a blank, a line break or a delimiter. Padding goes on only where more data follows it at once
 // (two payloads joined), but not in a lone run that has fewer characters than a payload, ABefore
-// of them on earlier lines (a "name=" before a value). A few foreign characters go on where data
-// follows them. A URL-safe character ends a payload that has used "+" or "/" (a boundary line
-// after it).
+// of them on earlier lines (a "name=" before a value). A few invisible characters go on where
+// data follows them. A URL-safe character ends a payload that has used "+" or "/" (a boundary
+// line after it).
 TLine ScanLine(std::u16string_view AText, size_t AFrom, bool ALone, int64_t ABefore, TAlphabets& AAlphabets)
 {
     TLine line;
@@ -171,11 +185,11 @@ TLine ScanLine(std::u16string_view AText, size_t AFrom, bool ALone, int64_t ABef
             }
             continue;
         }
-        if (token.Kind == TTokenKind::Foreign) {
+        if (token.Kind == TTokenKind::Foreign && IsInvisible(AText[at])) {
             size_t after = next;
             int count = 1;
-            for (TToken following {}; count <= MaxForeignRun && after < AText.size() && (following = TokenAt(AText, after)).Kind == TTokenKind::Foreign; ++count)
-                after += static_cast<size_t>(following.Length);
+            for (; count <= MaxForeignRun && after < AText.size() && IsInvisible(AText[after]); ++count)
+                ++after;
             if (count <= MaxForeignRun && IsKind(AText, after, TTokenKind::Data)) {
                 at = after;
                 continue;
@@ -550,9 +564,9 @@ private:
 };
 
 // The whole text as one payload, when it is nothing else: Base64 characters (a data address's
-// prefix first) with few foreign characters, broken as Base64 is (TPieces), each piece holding
-// data, no piece after padding and none after the first starting with a URL-safe character the
-// text has not used before (a boundary line).
+// prefix first) with few foreign characters and no word characters, broken as Base64 is
+// (TPieces), each piece holding data, no piece after padding and none after the first starting
+// with a URL-safe character the text has not used before (a boundary line).
 std::optional<TPayload> WholePayload(std::u16string_view AText)
 {
     const auto whitespace = [](char16_t c) { return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n'; };
@@ -578,7 +592,7 @@ std::optional<TPayload> WholePayload(std::u16string_view AText)
         const size_t standard = StandardRunEnd(AText, at);
         const TToken token = standard > at ? TToken {TTokenKind::Data, TSpelling::Plain, 'A', static_cast<int>(standard - at)} : TokenAt(AText, at);
         const bool whitespace = token.Kind == TTokenKind::Blank || token.Kind == TTokenKind::LineBreak;
-        if (token.Kind == TTokenKind::Delimiter)
+        if (token.Kind == TTokenKind::Delimiter || (token.Kind == TTokenKind::Foreign && IsWordCharacter(AText[at])))
             return std::nullopt;
         if (broken && !whitespace) {
             if (piece == 0 || padded || (token.Spelling == TSpelling::UrlSafe && !urlSafe))

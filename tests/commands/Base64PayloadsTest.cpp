@@ -182,6 +182,8 @@ TEST(Base64PayloadsTest, PayloadsEndWhereTheirDataEnds)
         {"address, attributes after", "<img src=", address(padded), " alt=logo width=16>", padded},
         {"address, Chinese after", "", address(unpadded), " 我的图标 logo", unpadded},
         {"address, Chinese before", "我的图标 logo ", address(unpadded), "", unpadded},
+        {"address, Chinese and letters right after", "", address(unpadded), "图标logo", unpadded},
+        {"address holding a zero-width space", "see above: ", address(unpadded).insert(100, "\xE2\x80\x8B"), " is my icon", unpadded},
         {"address, words on the next line", "see above: ", address(unpadded), "\r\nis my icon", unpadded},
         {"address in JSON", "{\"icon\": \"", address(unpadded), "\", \"alt\": \"logo\"}", unpadded},
         {"address in CSS", ".logo { background: url(", address(fullLines), ") no-repeat; } /* my icon */", fullLines},

@@ -3,14 +3,19 @@
 // bytes, the picture and the gzip cost are worked out away from the window's thread, the longest
 // stretch the window's thread was kept busy meanwhile beside), beside the strict decoder on the
 // same text. Budget: 200 ms until shown.
+// Then the payload analysis alone on 50 MB texts, clean, wrapped, escaped and hostile: finding
+// the payloads, their bytes and their repair, with its share of the strict decoder's time on the
+// same text in the same run (counter "PerStrict").
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QTest>
+#include <chrono>
 #include <random>
 
 #include "coding/MimeDecoder.h"
+#include "commands/Base64Payloads.h"
 #include "platform/MemoryStream.h"
 #include "ui/Base64Checker.h"
 #include "ui/TextArea.h"
@@ -146,6 +151,90 @@ void CheckerFinished(benchmark::State& AState, const String& AText)
     AState.counters["longest_on_window_thread_ms"] = longest;
 }
 
+constexpr size_t LargeText = 50 << 20;
+
+String Repeated(std::u16string_view APiece)
+{
+    String text;
+    text.reserve(LargeText + APiece.size());
+    while (text.size() < LargeText)
+        text += APiece;
+    return text;
+}
+
+String EveryColumns(const String& AText, size_t AColumns, std::u16string_view ABreak)
+{
+    String text;
+    text.reserve(AText.size() + AText.size() / AColumns * ABreak.size() + ABreak.size());
+    for (size_t at = 0; at < AText.size(); at += AColumns)
+        (text += AText.substr(at, AColumns)) += ABreak;
+    return text;
+}
+
+String Replaced(const String& AText, char16_t AFrom, std::u16string_view ATo)
+{
+    String text;
+    text.reserve(AText.size() + AText.size() / 16 * ATo.size());
+    for (const char16_t c : AText)
+        c == AFrom ? text += ATo : text += c;
+    return text;
+}
+
+const String& CleanPayload()
+{
+    static const String text = Base64("\xFF\xD8\xFF\xE0" + RandomBytes(LargeText / 4 * 3 - 4, 2));
+    return text;
+}
+
+const String& LargeCase(int ACase)
+{
+    static const String texts[] = {
+        CleanPayload(),
+        EveryColumns(CleanPayload().substr(0, LargeText / 78 * 76), 76, u"\r\n"),
+        Replaced(Replaced(CleanPayload().substr(0, LargeText * 10 / 11), u'+', u"%2B"), u'/', u"%2F"),
+        u"{\"picture\": \"" + Replaced(EveryColumns(CleanPayload().substr(0, LargeText * 10 / 11), 76, u"\\n"), u'/', u"\\/") + u"\"}",
+        Repeated(u"\n"),
+        Repeated(u"data:"),
+        Repeated(u"%"),
+    };
+    return texts[ACase];
+}
+
+double Seconds(std::chrono::steady_clock::duration ADuration)
+{
+    return std::chrono::duration<double>(ADuration).count();
+}
+
+// FindPayloads, then each payload's bytes and its repair from them, as the inspector reads and
+// repairs them; beside the strict decoder over the same text, timed in the same iteration.
+void PayloadAnalysis(benchmark::State& AState)
+{
+    const String& text = LargeCase(static_cast<int>(AState.range(0)));
+    double strict = 0;
+    double analysis = 0;
+    for (auto _ : AState) {
+        const auto start = std::chrono::steady_clock::now();
+        const std::vector<TPayload> payloads = FindPayloads(text);
+        int64_t bytes = 0;
+        for (const TPayload& payload : payloads) {
+            const std::string decoded = PayloadBytes(text, payload);
+            bytes += static_cast<int64_t>(decoded.size());
+            benchmark::DoNotOptimize(RepairedText(decoded).data());
+        }
+        const auto middle = std::chrono::steady_clock::now();
+        TMemoryStream decoded;
+        TIdDecoderMIME::DecodeStream(text, decoded);
+        benchmark::DoNotOptimize(decoded.Memory());
+        const auto end = std::chrono::steady_clock::now();
+        analysis += Seconds(middle - start);
+        strict += Seconds(end - middle);
+        AState.SetIterationTime(Seconds(middle - start));
+        AState.counters["Payloads"] = static_cast<double>(payloads.size());
+        AState.counters["Bytes"] = static_cast<double>(bytes);
+    }
+    AState.counters["PerStrict"] = analysis / strict;
+}
+
 void StrictDecoderOnThePayload(benchmark::State& AState) { StrictDecoder(AState, OnePayload()); }
 void CheckerShownOnThePayload(benchmark::State& AState) { CheckerShown(AState, OnePayload()); }
 void CheckerFinishedOnThePayload(benchmark::State& AState) { CheckerFinished(AState, OnePayload()); }
@@ -161,6 +250,9 @@ BENCHMARK(CheckerFinishedOnThePayload)->Unit(benchmark::kMillisecond)->Iteration
 BENCHMARK(StrictDecoderOnTheStyleSheet)->Unit(benchmark::kMillisecond)->Repetitions(5);
 BENCHMARK(CheckerShownOnTheStyleSheet)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5);
 BENCHMARK(CheckerFinishedOnTheStyleSheet)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5);
+// 0 one clean payload, 1 wrapped at 76 with CR LF, 2 percent-escaped, 3 a JSON string with
+// escapes, 4 line feeds, 5 "data:" repeated, 6 "%" repeated: 50 MB each.
+BENCHMARK(PayloadAnalysis)->DenseRange(0, 6)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1)->Repetitions(3);
 
 int main(int argc, char** argv)
 {

@@ -1,7 +1,10 @@
 #include "commands/Base64Payloads.h"
 
 #include <algorithm>
+#include <cstring>
 
+#include "coding/Base64Kernels.h"
+#include "coding/EightBitEncoding.h"
 #include "coding/MimeDecoder.h"
 #include "coding/MimeEncoder.h"
 #include "commands/PastedCharacters.h"
@@ -13,16 +16,13 @@ namespace {
 constexpr size_t MaxPrefix = 256;
 // A text of Base64 with at most one foreign character in this many is one payload with them.
 constexpr int64_t ForeignShare = 16;
-
-bool IsWhitespace(TTokenKind AKind)
-{
-    return AKind == TTokenKind::Blank || AKind == TTokenKind::LineBreak;
-}
-
-bool IsBase64(TTokenKind AKind)
-{
-    return AKind == TTokenKind::Data || AKind == TTokenKind::Padding;
-}
+// Foreign characters inside a payload in a longer text are invisible ones a page or a word
+// processor slipped in, alone or in pairs; others, or more side by side, are words of their own.
+constexpr int MaxForeignRun = 2;
+// Wrapped Base64 has lines of 64 or 76 characters, a page's source lines rarely more than this.
+constexpr size_t MaxWrapWidth = 1024;
+constexpr std::u16string_view DataScheme = u"data:";
+constexpr std::u16string_view Base64Marker = u";base64";
 
 char16_t Lower(char16_t ACharacter)
 {
@@ -44,96 +44,363 @@ bool IsAlphanumeric(char16_t ACharacter)
     return (ACharacter >= u'0' && ACharacter <= u'9') || (Lower(ACharacter) >= u'a' && Lower(ACharacter) <= u'z');
 }
 
-// "data:[<type>][;<parameter>=<value>]*;base64," at AAt: the payload with its prefix read.
-std::optional<TPayload> DataAddressAt(std::u16string_view AText, size_t AAt)
+// A character no type or parameter of a data address holds.
+bool EndsPrefix(char16_t ACharacter)
 {
-    if (!StartsWithFolded(AText, AAt, u"data:") || (AAt > 0 && IsAlphanumeric(AText[AAt - 1])))
-        return std::nullopt;
-    const size_t from = AAt + 5;
-    const size_t comma = AText.substr(from, MaxPrefix).find(u',');
-    if (comma == std::u16string_view::npos)
-        return std::nullopt;
-    const std::u16string_view prefix = AText.substr(from, comma);
-    constexpr std::u16string_view Base64Marker = u";base64";
-    if (prefix.size() < Base64Marker.size() || !StartsWithFolded(prefix, prefix.size() - Base64Marker.size(), Base64Marker))
-        return std::nullopt;
-    const std::u16string_view described = prefix.substr(0, prefix.size() - Base64Marker.size());
-    if (std::any_of(described.begin(), described.end(), [](char16_t c) { return c <= u' ' || c == u'"' || c == u'\'' || c == u'(' || c == u')' || c == u'<' || c == u'>'; }))
-        return std::nullopt;
-    TPayload payload;
-    payload.Start = static_cast<int64_t>(AAt);
-    payload.DataStart = static_cast<int64_t>(from + comma + 1);
-    payload.IsDataAddress = true;
-    const size_t parameters = std::min(described.find(u';'), described.size());
-    payload.DeclaredType = String(described.substr(0, parameters));
-    payload.Parameters = String(described.substr(parameters));
-    return payload;
+    return ACharacter <= u' ' || ACharacter == u'"' || ACharacter == u'\'' || ACharacter == u'(' || ACharacter == u')' || ACharacter == u'<' || ACharacter == u'>';
 }
 
-// Where the Base64 text from AFrom ends: at a delimiter, or at foreign characters or blanks that
-// no more Base64 follows. A lone run (ALone: not in a data address) also ends at blanks, and at a
-// line break after a line shorter than a payload (wrapped Base64 has long lines, words short
-// ones), and before "=" and more Base64 while it is shorter than a payload (a "name=" before a
-// value). Answers the end after the last Base64 character, and the data characters up to it.
-std::pair<size_t, int64_t> RunEnd(std::u16string_view AText, size_t AFrom, bool ALone)
+// "data:[<type>][;<parameter>=<value>]*;base64," at positions that only grow. The comma that ends
+// a prefix, and the last character before it that no prefix holds, are found once for every
+// "data:" before that comma, so that each character is looked at a bounded number of times.
+class TAddressFinder {
+public:
+    explicit TAddressFinder(std::u16string_view AText) : FText(AText) {}
+
+    std::optional<TPayload> At(size_t AAt)
+    {
+        if (!StartsWithFolded(FText, AAt, DataScheme) || (AAt > 0 && IsAlphanumeric(FText[AAt - 1])))
+            return std::nullopt;
+        const size_t from = AAt + DataScheme.size();
+        const size_t comma = CommaAfter(from);
+        if (comma == std::u16string_view::npos || (FEndsPrefix != std::u16string_view::npos && FEndsPrefix >= from))
+            return std::nullopt;
+        const std::u16string_view prefix = FText.substr(from, comma - from);
+        if (prefix.size() < Base64Marker.size() || !StartsWithFolded(prefix, prefix.size() - Base64Marker.size(), Base64Marker))
+            return std::nullopt;
+        const std::u16string_view described = prefix.substr(0, prefix.size() - Base64Marker.size());
+        TPayload payload;
+        payload.Start = static_cast<int64_t>(AAt);
+        payload.DataStart = static_cast<int64_t>(comma + 1);
+        payload.IsDataAddress = true;
+        const size_t parameters = std::min(described.find(u';'), described.size());
+        payload.DeclaredType = String(described.substr(0, parameters));
+        payload.Parameters = String(described.substr(parameters));
+        return payload;
+    }
+
+private:
+    // The first comma from AFrom within a prefix's length, or npos.
+    size_t CommaAfter(size_t AFrom)
+    {
+        constexpr size_t None = std::u16string_view::npos;
+        if (FComma == None || FComma < AFrom) {
+            const size_t searched = std::max(AFrom, FSearched);
+            const size_t limit = std::min(FText.size(), AFrom + MaxPrefix);
+            const size_t found = searched < limit ? FText.substr(0, limit).find(u',', searched) : None;
+            const size_t after = FComma == None ? 0 : FComma + 1; // no prefix reaches back over a comma
+            FComma = found;
+            FSearched = found == None ? limit : found + 1;
+            FEndsPrefix = None;
+            if (found != None)
+                for (size_t at = found; at > std::max(after, found - std::min(found, MaxPrefix)) && FEndsPrefix == None; --at)
+                    if (EndsPrefix(FText[at - 1]))
+                        FEndsPrefix = at - 1;
+        }
+        return FComma != None && FComma - AFrom < MaxPrefix ? FComma : None;
+    }
+
+    std::u16string_view FText;
+    size_t FComma = std::u16string_view::npos; // the comma found last, or none before FSearched
+    size_t FSearched = 0;
+    size_t FEndsPrefix = std::u16string_view::npos; // the last character before FComma that ends a prefix
+};
+
+// Which alphabet a payload's characters have shown so far: the standard one's "+" and "/", the
+// URL-safe one's "-" and "_".
+struct TAlphabets {
+    bool Standard = false;
+    bool UrlSafe = false;
+};
+
+// One line of a payload's Base64: where its characters end, how many data characters it holds,
+// where the token that stopped it stands, and whether padding ended it.
+struct TLine {
+    size_t End = 0;
+    int64_t Data = 0;
+    size_t Stop = 0;
+    bool Padded = false;
+};
+
+// A no-break space, a soft hyphen, a zero-width or direction mark, a word joiner, a byte order mark.
+bool IsInvisible(char16_t ACharacter)
 {
-    size_t at = AFrom;
-    size_t end = AFrom;
-    int64_t data = 0;
-    int64_t line = 0;
+    return ACharacter == 0x00A0 || ACharacter == 0x00AD || (ACharacter >= 0x200B && ACharacter <= 0x200F) || ACharacter == 0x2060 || ACharacter == 0xFEFF;
+}
+
+// Characters of the East Asian scripts and beyond are words of the text (written without blanks
+// between them and Latin ones), never stray characters of a payload.
+bool IsWordCharacter(char16_t ACharacter)
+{
+    constexpr char16_t FirstEastAsian = 0x2E80;
+    return ACharacter >= FirstEastAsian && !IsInvisible(ACharacter);
+}
+
+bool IsKind(std::u16string_view AText, size_t AAt, TTokenKind AKind)
+{
+    return AAt < AText.size() && TokenAt(AText, AAt).Kind == AKind;
+}
+
+// The Base64 of one line from AFrom: characters of either alphabet, escaped or not, up to padding,
+// a blank, a line break or a delimiter. Padding goes on only where more data follows it at once
+// (two payloads joined), but not in a lone run that has fewer characters than a payload, ABefore
+// of them on earlier lines (a "name=" before a value). A few invisible characters go on where
+// data follows them. A URL-safe character ends a payload that has used "+" or "/" (a boundary
+// line after it).
+TLine ScanLine(std::u16string_view AText, size_t AFrom, bool ALone, int64_t ABefore, TAlphabets& AAlphabets)
+{
+    TLine line;
+    size_t at = line.End = AFrom;
     while (at < AText.size()) {
         if (const size_t standard = StandardRunEnd(AText, at); standard > at) {
-            data += static_cast<int64_t>(standard - at);
-            line += static_cast<int64_t>(standard - at);
-            at = end = standard;
+            if (!AAlphabets.Standard)
+                AAlphabets.Standard = std::any_of(AText.begin() + at, AText.begin() + standard, [](char16_t c) { return c == u'+' || c == u'/'; });
+            line.Data += static_cast<int64_t>(standard - at);
+            at = line.End = standard;
             continue;
         }
         const TToken token = TokenAt(AText, at);
-        if (IsBase64(token.Kind)) {
-            if (token.Kind == TTokenKind::Data) {
-                ++data;
-                ++line;
+        const size_t next = at + static_cast<size_t>(token.Length);
+        if (token.Kind == TTokenKind::Data) {
+            if (token.Spelling == TSpelling::UrlSafe) {
+                if (AAlphabets.Standard && !AAlphabets.UrlSafe)
+                    break;
+                AAlphabets.UrlSafe = true;
+            } else if (token.Value == '+' || token.Value == '/') {
+                AAlphabets.Standard = true;
             }
-            else if (ALone && data < MinRunCharacters && at + 1 < AText.size() && TokenAt(AText, at + 1).Kind == TTokenKind::Data)
-                break;
-            at += static_cast<size_t>(token.Length);
-            end = at;
+            ++line.Data;
+            at = line.End = next;
             continue;
         }
-        if (token.Kind == TTokenKind::Delimiter)
-            break;
-        // Blanks, or foreign characters, count only when more Base64 follows.
-        bool lineBreak = false;
-        size_t next = at;
-        TToken after = token;
-        while (next < AText.size() && (after = TokenAt(AText, next)).Kind == token.Kind) {
-            lineBreak = lineBreak || after.Kind == TTokenKind::LineBreak;
-            next += static_cast<size_t>(after.Length);
-        }
-        if (token.Kind != TTokenKind::Foreign) // blanks and line breaks mixed
-            while (next < AText.size() && IsWhitespace((after = TokenAt(AText, next)).Kind)) {
-                lineBreak = lineBreak || after.Kind == TTokenKind::LineBreak;
-                next += static_cast<size_t>(after.Length);
+        if (token.Kind == TTokenKind::Padding) {
+            if (ALone && ABefore + line.Data < MinRunCharacters && IsKind(AText, next, TTokenKind::Data))
+                break;
+            at = line.End = next;
+            while (IsKind(AText, at, TTokenKind::Padding))
+                at = line.End = at + static_cast<size_t>(TokenAt(AText, at).Length);
+            if (!IsKind(AText, at, TTokenKind::Data)) {
+                line.Padded = true;
+                break;
             }
-        const bool more = next < AText.size() && IsBase64(TokenAt(AText, next).Kind);
-        if (!more || (token.Kind != TTokenKind::Foreign && ALone && (!lineBreak || line < MinRunCharacters)))
-            break;
-        if (lineBreak)
-            line = 0;
-        at = next;
+            continue;
+        }
+        if (token.Kind == TTokenKind::Foreign && IsInvisible(AText[at])) {
+            size_t after = next;
+            int count = 1;
+            for (; count <= MaxForeignRun && after < AText.size() && IsInvisible(AText[after]); ++count)
+                ++after;
+            if (count <= MaxForeignRun && IsKind(AText, after, TTokenKind::Data)) {
+                at = after;
+                continue;
+            }
+        }
+        break;
     }
-    return {end, data};
+    line.Stop = at;
+    return line;
 }
 
-// Reads a payload's characters as clean Base64, noting what stood in the way. Pieces are the
-// parts between "=" and more Base64; each is handed to APiece with its data characters (at most
-// ALimit of them kept in all) and its full count.
+// Past the blanks from AAt.
+size_t AfterBlanks(std::u16string_view AText, size_t AAt)
+{
+    while (AAt < AText.size()) {
+        const TToken token = TokenAt(AText, AAt);
+        if (token.Kind != TTokenKind::Blank)
+            break;
+        AAt += static_cast<size_t>(token.Length);
+    }
+    return AAt;
+}
+
+// After blanks and one line break (CR LF, LF or CR) from AAt, or npos where none stands there.
+size_t AfterLineBreak(std::u16string_view AText, size_t AAt)
+{
+    size_t at = AfterBlanks(AText, AAt);
+    if (at == AText.size())
+        return std::u16string_view::npos;
+    TToken token = TokenAt(AText, at);
+    if (token.Kind != TTokenKind::LineBreak)
+        return std::u16string_view::npos;
+    at += static_cast<size_t>(token.Length);
+    if (token.Value == '\r' && at < AText.size() && (token = TokenAt(AText, at)).Kind == TTokenKind::LineBreak && token.Value == '\n')
+        at += static_cast<size_t>(token.Length);
+    return at;
+}
+
+// Whether a line's Base64 reaches its end: only blanks follow it before a line break, a
+// delimiter or the text's end.
+bool EndsItsLine(std::u16string_view AText, const TLine& ALine)
+{
+    const size_t at = AfterBlanks(AText, ALine.Stop);
+    if (at == AText.size())
+        return true;
+    const TTokenKind kind = TokenAt(AText, at).Kind;
+    return kind == TTokenKind::LineBreak || kind == TTokenKind::Delimiter;
+}
+
+// The column a run's first line ends at, AEnd: its characters from its line's start, where that
+// lies within the longest wrapped line looked for; else its data characters, ALineData.
+int64_t EndColumn(std::u16string_view AText, size_t AFrom, size_t AEnd, int64_t ALineData)
+{
+    const size_t limit = AFrom - std::min(AFrom, MaxWrapWidth);
+    size_t start = AFrom;
+    while (start > limit && AText[start - 1] != u'\n' && AText[start - 1] != u'\r')
+        --start;
+    return start > 0 && start == limit && AText[start - 1] != u'\n' && AText[start - 1] != u'\r' ? ALineData : static_cast<int64_t>(AEnd - start);
+}
+
+// Where the Base64 text from AFrom ends, and its data characters. Its first line ends it unless
+// it is wrapped: a line break follows that line of at least a payload's length, and the next line
+// is Base64 to its end, as long as the first (in data characters, or, where text stands before it
+// on its line, in columns); such lines go on, and a shorter one is the last. Padding ends it, and
+// so does a line that starts with a URL-safe character when it has used none (a MIME boundary, a
+// PEM end line).
+std::pair<size_t, int64_t> RunEnd(std::u16string_view AText, size_t AFrom, bool ALone)
+{
+    TAlphabets alphabets;
+    TLine line = ScanLine(AText, AFrom, ALone, 0, alphabets);
+    int64_t data = line.Data;
+    if (line.Data < MinRunCharacters)
+        return {line.End, data};
+    // The first line's column is looked for only where a line break follows it: then the search
+    // goes back no further than its own line.
+    const int64_t firstData = line.Data;
+    int64_t width = -1; // as the second line says
+    for (bool full = true; full && !line.Padded;) {
+        const size_t next = AfterLineBreak(AText, line.Stop);
+        if (next == std::u16string_view::npos || next == AText.size())
+            break;
+        const TToken first = TokenAt(AText, next);
+        if ((first.Kind != TTokenKind::Data && first.Kind != TTokenKind::Padding) || (first.Spelling == TSpelling::UrlSafe && !alphabets.UrlSafe))
+            break;
+        TAlphabets following = alphabets;
+        const TLine nextLine = ScanLine(AText, next, ALone, data, following);
+        if (width < 0) {
+            const int64_t firstColumn = EndColumn(AText, AFrom, line.End, firstData);
+            width = nextLine.Data == firstData || nextLine.Data == firstColumn ? nextLine.Data : std::max(firstData, firstColumn);
+        }
+        if (nextLine.Data > width || !EndsItsLine(AText, nextLine))
+            break;
+        full = nextLine.Data == width;
+        alphabets = following;
+        data += nextLine.Data;
+        line = nextLine;
+    }
+    return {line.End, data};
+}
+
+// The clean characters of a payload decoded by the strict decoder in blocks that stay in cache:
+// each piece (the characters up to "=" and more Base64) in groups of four, its last group of two or
+// three padded, a lone last character left out. At most ARoom characters are taken in all; a piece
+// cut short by that gives its whole groups only.
+class TCleanDecoder {
+public:
+    TCleanDecoder(TStream& AOutput, size_t ARoom) : FOutput(AOutput), FRoom(ARoom)
+    {
+        FBlock = FBlockStream.WriteRoom(BlockSize);
+        FDecoder.DecodeBegin(AOutput);
+    }
+    TCleanDecoder(const TCleanDecoder&) = delete;
+    TCleanDecoder& operator=(const TCleanDecoder&) = delete;
+    ~TCleanDecoder() { FDecoder.DecodeEnd(); }
+
+    // Characters of the standard alphabet.
+    void Add(const char16_t* ACharacters, size_t ACount)
+    {
+        for (size_t left = Taken(ACount); left > 0;) {
+            const size_t part = std::min(left, BlockSize - FFilled);
+            TId8BitEncoding::GetBytes(ACharacters, part, FBlock + FFilled, Base64Kernels());
+            ACharacters += part;
+            left -= part;
+            FFilled += part;
+            if (FFilled == BlockSize)
+                DecodeGroups();
+        }
+    }
+
+    void Add(char ACharacter)
+    {
+        if (Taken(1) == 0)
+            return;
+        FBlock[FFilled++] = static_cast<unsigned char>(ACharacter);
+        if (FFilled == BlockSize)
+            DecodeGroups();
+    }
+
+    void EndPiece()
+    {
+        const size_t over = FFilled % 4;
+        if (FCut || over == 1)
+            FFilled -= over;
+        else if (over > 1)
+            for (; FFilled % 4 != 0; ++FFilled)
+                FBlock[FFilled] = '=';
+        DecodeGroups();
+    }
+
+private:
+    // A multiple of four, with room for a last group's padding.
+    static constexpr size_t BlockSize = 64 * 1024;
+    static constexpr size_t FewCharacters = 64;
+
+    size_t Taken(size_t ACount)
+    {
+        const size_t taken = std::min(ACount, FRoom);
+        FRoom -= taken;
+        FCut = FCut || taken < ACount;
+        return taken;
+    }
+
+    // The block's whole groups; the rest moves to its front.
+    void DecodeGroups()
+    {
+        const size_t whole = FFilled - FFilled % 4;
+        if (whole < FewCharacters) {
+            DecodeFew(whole);
+        } else {
+            FBlockStream.SetPosition(0);
+            FDecoder.Decode(FBlockStream, static_cast<int32_t>(whole));
+        }
+        std::memmove(FBlock, FBlock + whole, FFilled - whole);
+        FFilled -= whole;
+    }
+
+    // A few groups, as a short piece leaves them, by table: a call of the decoder costs more.
+    void DecodeFew(size_t ACount)
+    {
+        unsigned char bytes[FewCharacters / 4 * 3];
+        size_t count = 0;
+        for (size_t at = 0; at < ACount; at += 4) {
+            uint32_t bits = 0;
+            for (size_t i = 0; i < 4; ++i)
+                bits = bits << 6 | static_cast<uint32_t>(std::max(Sextet(static_cast<char>(FBlock[at + i])), 0));
+            bytes[count++] = static_cast<unsigned char>(bits >> 16);
+            bytes[count++] = static_cast<unsigned char>(bits >> 8);
+            bytes[count++] = static_cast<unsigned char>(bits);
+        }
+        if (ACount > 0 && FBlock[ACount - 1] == '=')
+            count -= FBlock[ACount - 2] == '=' ? 2 : 1;
+        FOutput.WriteBuffer(bytes, static_cast<int64_t>(count));
+    }
+
+    TStream& FOutput;
+    TIdDecoderMIME FDecoder {nullptr};
+    TMemoryStream FBlockStream;
+    unsigned char* FBlock = nullptr;
+    size_t FFilled = 0;
+    size_t FRoom;
+    bool FCut = false;
+};
+
+// Reads a payload's characters as clean Base64, noting what stood in the way and counting its
+// data characters and bytes, and hands the clean characters to a decoder: runs of the standard
+// alphabet at once, other characters one by one.
 class TPayloadReader {
 public:
-    TPayloadReader(std::u16string_view AText, TPayload& APayload, size_t ALimit) : FText(AText), FPayload(APayload), FLimit(ALimit) {}
+    TPayloadReader(std::u16string_view AText, TPayload& APayload, TCleanDecoder& ADecoder) : FText(AText), FPayload(APayload), FDecoder(ADecoder) {}
 
-    template <class TPiece>
-    void Read(TPiece&& APiece)
+    void Read()
     {
         const size_t end = static_cast<size_t>(FPayload.End);
         for (size_t at = static_cast<size_t>(FPayload.DataStart); at < end;) {
@@ -147,13 +414,13 @@ public:
             Take(token, static_cast<int64_t>(at));
             if (token.Kind == TTokenKind::Data && FPadding > 0) {
                 Note(TProblem::PaddingInside, FFirstPadding);
-                EndPiece(APiece, false);
+                EndPiece(false);
             }
             if (token.Kind == TTokenKind::Data)
                 AddData(token.Value, static_cast<int64_t>(at));
             at += static_cast<size_t>(token.Length);
         }
-        EndPiece(APiece, true);
+        EndPiece(true);
     }
 
 private:
@@ -190,8 +457,7 @@ private:
         FData += static_cast<int64_t>(ATo - AFrom);
         FLast = static_cast<char>(FText[ATo - 1]);
         FLastAt = static_cast<int64_t>(ATo - 1);
-        const size_t kept = std::min(ATo - AFrom, FLimit - std::min(FLimit, FPiece.size()));
-        FPiece.append(FText.substr(AFrom, kept));
+        FDecoder.Add(FText.data() + AFrom, ATo - AFrom);
     }
 
     void AddData(char AValue, int64_t AAt)
@@ -199,12 +465,10 @@ private:
         ++FData;
         FLast = AValue;
         FLastAt = AAt;
-        if (FPiece.size() < FLimit)
-            FPiece.push_back(static_cast<char16_t>(AValue));
+        FDecoder.Add(AValue);
     }
 
-    template <class TPiece>
-    void EndPiece(TPiece& APiece, bool ALast)
+    void EndPiece(bool ALast)
     {
         const int64_t over = FData % 4;
         if (over == 1)
@@ -221,36 +485,20 @@ private:
         }
         FPayload.DataCharacters += FData - (over == 1);
         FPayload.Bytes += FData / 4 * 3 + std::max<int64_t>(over - 1, 0);
-        APiece(FPiece, FData);
-        FLimit -= std::min(FLimit, FPiece.size());
-        FPiece.clear();
+        FDecoder.EndPiece();
         FData = 0;
         FPadding = 0;
     }
 
     std::u16string_view FText;
     TPayload& FPayload;
-    size_t FLimit;
-    std::u16string FPiece;
+    TCleanDecoder& FDecoder;
     int64_t FData = 0;
     int64_t FPadding = 0;
     int64_t FFirstPadding = -1;
     char FLast = 'A';
     int64_t FLastAt = -1;
 };
-
-// The bytes of a piece's clean characters: whole groups of four, and a last group of two or three.
-void DecodePiece(std::u16string& ACharacters, bool AWhole, TStream& AOutput)
-{
-    const size_t over = ACharacters.size() % 4;
-    if (!AWhole)
-        ACharacters.erase(ACharacters.size() - over);
-    else if (over == 1)
-        ACharacters.pop_back();
-    else if (over > 1)
-        ACharacters.append(4 - over, u'=');
-    TIdDecoderMIME::DecodeStream(ACharacters, AOutput);
-}
 
 std::string Bytes(TMemoryStream& AStream)
 {
@@ -263,10 +511,10 @@ std::string Bytes(TMemoryStream& AStream)
 void Examine(std::u16string_view AText, TPayload& APayload)
 {
     TMemoryStream first;
-    TPayloadReader(AText, APayload, (KeptBytes + 2) / 3 * 4).Read([&](std::u16string& APiece, int64_t AData) {
-        if (first.Size() < static_cast<int64_t>(KeptBytes) && !APiece.empty())
-            DecodePiece(APiece, static_cast<int64_t>(APiece.size()) == AData, first);
-    });
+    {
+        TCleanDecoder decoder(first, (KeptBytes + 2) / 3 * 4);
+        TPayloadReader(AText, APayload, decoder).Read();
+    }
     APayload.FirstBytes = Bytes(first).substr(0, KeptBytes);
     if (APayload.IsDataAddress)
         APayload.Notes[static_cast<size_t>(TProblem::DataPrefix)] = {APayload.Start, 1};
@@ -287,36 +535,86 @@ void NoteOtherText(std::u16string_view AText, int64_t AVisible, int64_t AFirstVi
     APayload.Notes[static_cast<size_t>(TProblem::OtherText)] = {first, AVisible - within};
 }
 
+// The pieces of a text between its blanks and line breaks, as a whole text of Base64 is broken:
+// every piece at least a payload's length, or pieces of one width and a shorter last one (at least
+// two of that width where blanks break them: one long piece and a word are a payload and a word).
+class TPieces {
+public:
+    void End(int64_t AData, bool ABlank)
+    {
+        FBlanks = FBlanks || ABlank;
+        FShortest = std::min(FShortest, AData);
+        if (FCount++ == 0)
+            FWidth = AData;
+        FUneven = FUneven || FShorter || AData > FWidth;
+        FShorter = FShorter || AData < FWidth;
+        FFull += AData == FWidth;
+    }
+
+    bool Wrapped() const { return FShortest >= MinRunCharacters || (!FUneven && (!FBlanks || FFull >= 2)); }
+
+private:
+    int64_t FCount = 0;
+    int64_t FWidth = 0;
+    int64_t FFull = 0;
+    int64_t FShortest = INT64_MAX;
+    bool FShorter = false;
+    bool FUneven = false;
+    bool FBlanks = false;
+};
+
 // The whole text as one payload, when it is nothing else: Base64 characters (a data address's
-// prefix first), blanks, and few foreign characters.
+// prefix first) with few foreign characters and no word characters, broken as Base64 is
+// (TPieces), each piece holding data, no piece after padding and none after the first starting
+// with a URL-safe character the text has not used before (a boundary line).
 std::optional<TPayload> WholePayload(std::u16string_view AText)
 {
-    const size_t first = AText.find_first_not_of(u" \t\r\n");
-    if (first == std::u16string_view::npos)
+    const auto whitespace = [](char16_t c) { return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n'; };
+    const size_t first = static_cast<size_t>(std::find_if_not(AText.begin(), AText.end(), whitespace) - AText.begin());
+    if (first == AText.size())
         return std::nullopt;
-    const size_t end = AText.find_last_not_of(u" \t\r\n") + 1;
+    const size_t end = static_cast<size_t>(std::find_if_not(AText.rbegin(), AText.rend(), whitespace).base() - AText.begin());
     TPayload payload;
-    if (const std::optional<TPayload> address = DataAddressAt(AText, first))
+    if (const std::optional<TPayload> address = TAddressFinder(AText).At(first))
         payload = *address;
     else
         payload.Start = payload.DataStart = static_cast<int64_t>(first);
     payload.End = static_cast<int64_t>(end);
+    TPieces pieces;
     int64_t data = 0;
     int64_t foreign = 0;
+    int64_t piece = 0;  // data characters of the piece so far
+    bool broken = false; // a blank or line break since the piece's last character
+    bool blank = false;
+    bool padded = false;
+    bool urlSafe = false;
     for (size_t at = static_cast<size_t>(payload.DataStart); at < end;) {
-        if (const size_t standard = StandardRunEnd(AText, at); standard > at) {
-            data += static_cast<int64_t>(standard - at);
-            at = standard;
-            continue;
-        }
-        const TToken token = TokenAt(AText, at);
-        if (token.Kind == TTokenKind::Delimiter)
+        const size_t standard = StandardRunEnd(AText, at);
+        const TToken token = standard > at ? TToken {TTokenKind::Data, TSpelling::Plain, 'A', static_cast<int>(standard - at)} : TokenAt(AText, at);
+        const bool whitespace = token.Kind == TTokenKind::Blank || token.Kind == TTokenKind::LineBreak;
+        if (token.Kind == TTokenKind::Delimiter || (token.Kind == TTokenKind::Foreign && IsWordCharacter(AText[at])))
             return std::nullopt;
-        data += token.Kind == TTokenKind::Data;
+        if (broken && !whitespace) {
+            if (piece == 0 || padded || (token.Spelling == TSpelling::UrlSafe && !urlSafe))
+                return std::nullopt;
+            pieces.End(piece, blank);
+            piece = 0;
+            broken = blank = false;
+        }
+        const int64_t count = standard > at ? static_cast<int64_t>(standard - at) : token.Kind == TTokenKind::Data;
+        piece += count;
+        data += count;
         foreign += token.Kind == TTokenKind::Foreign;
+        urlSafe = urlSafe || token.Spelling == TSpelling::UrlSafe;
+        padded = token.Kind == TTokenKind::Padding || (padded && whitespace);
+        broken = broken || whitespace;
+        blank = blank || token.Kind == TTokenKind::Blank;
         at += static_cast<size_t>(token.Length);
     }
-    if (data == 0 || foreign * ForeignShare > data)
+    if (piece == 0)
+        return std::nullopt;
+    pieces.End(piece, blank);
+    if (data == 0 || foreign * ForeignShare > data || !pieces.Wrapped())
         return std::nullopt;
     return payload;
 }
@@ -329,8 +627,10 @@ std::vector<TPayload> FindPayloads(std::u16string_view AText)
     if (std::optional<TPayload> whole = WholePayload(AText)) {
         payloads.push_back(std::move(*whole));
     } else {
-        for (size_t at = 0; at < AText.size() && payloads.size() < MaxPayloads;) {
-            if (std::optional<TPayload> address = DataAddressAt(AText, at)) {
+        TAddressFinder addresses(AText);
+        for (size_t at = NextDataStart(AText, 0); at < AText.size() && payloads.size() < MaxPayloads; at = NextDataStart(AText, at)) {
+            std::optional<TPayload> address = Lower(AText[at]) == DataScheme[0] ? addresses.At(at) : std::nullopt;
+            if (address) {
                 address->End = static_cast<int64_t>(RunEnd(AText, static_cast<size_t>(address->DataStart), false).first);
                 at = static_cast<size_t>(address->End);
                 payloads.push_back(std::move(*address));
@@ -361,35 +661,39 @@ std::vector<TPayload> FindPayloads(std::u16string_view AText)
     return payloads;
 }
 
-namespace {
-
-void Decode(std::u16string_view AText, const TPayload& APayload, TMemoryStream& ABytes)
+std::string PayloadBytes(std::u16string_view AText, const TPayload& APayload)
 {
     TPayload again = APayload;
     again.Notes = {};
     again.DataCharacters = again.Bytes = 0;
-    TPayloadReader(AText, again, SIZE_MAX).Read([&](std::u16string& APiece, int64_t) { DecodePiece(APiece, true, ABytes); });
-}
-
-} // namespace
-
-std::string PayloadBytes(std::u16string_view AText, const TPayload& APayload)
-{
     TMemoryStream bytes;
-    Decode(AText, APayload, bytes);
+    {
+        TCleanDecoder decoder(bytes, SIZE_MAX);
+        TPayloadReader(AText, again, decoder).Read();
+    }
     return Bytes(bytes);
 }
 
-String CleanDataAddress(std::u16string_view AText, const TPayload& APayload)
+String RepairedText(std::string_view ABytes)
 {
-    return u"data:" + Utf8ToString(APayload.Kind().MediaType) + u";base64," + RepairedText(AText, APayload);
+    TMemoryStream bytes;
+    bytes.WriteBuffer(ABytes.data(), static_cast<int64_t>(ABytes.size()));
+    bytes.SetPosition(0);
+    TIdEncoderMIME encoder(nullptr);
+    return encoder.Encode(bytes, -1);
 }
 
 String RepairedText(std::u16string_view AText, const TPayload& APayload)
 {
-    TMemoryStream bytes;
-    Decode(AText, APayload, bytes);
-    bytes.SetPosition(0);
-    TIdEncoderMIME encoder(nullptr);
-    return encoder.Encode(bytes, -1);
+    return RepairedText(PayloadBytes(AText, APayload));
+}
+
+String CleanDataAddress(const TPayload& APayload, std::string_view ABytes)
+{
+    return u"data:" + Utf8ToString(APayload.Kind().MediaType) + u";base64," + RepairedText(ABytes);
+}
+
+String CleanDataAddress(std::u16string_view AText, const TPayload& APayload)
+{
+    return CleanDataAddress(APayload, PayloadBytes(AText, APayload));
 }

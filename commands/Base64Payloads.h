@@ -62,7 +62,9 @@ constexpr size_t KeptBytes = 256 * 1024;
 // A page or a style sheet holds hundreds; a text of more short runs is looked at no further.
 constexpr size_t MaxPayloads = 10000;
 
-// Every payload in the text, in order, up to MaxPayloads.
+// Every payload in the text, in order, up to MaxPayloads. Each ends where its data does: at a
+// delimiter, a blank or its padding, or before a line that does not go on with wrapped Base64 at
+// its width; so a repair written over [Start, End) changes no character beside the payload.
 std::vector<TPayload> FindPayloads(std::u16string_view AText);
 // The payload's bytes: every group of four characters decoded, a lone last character left out,
 // the bytes of payloads joined at "=" one after the other.
@@ -70,5 +72,8 @@ std::string PayloadBytes(std::u16string_view AText, const TPayload& APayload);
 // The payload as clean standard Base64 text: one line, padded, that the strict decoder decodes
 // to exactly its bytes.
 String RepairedText(std::u16string_view AText, const TPayload& APayload);
+// The same from the bytes PayloadBytes gave, without decoding them again.
+String RepairedText(std::string_view ABytes);
 // The repaired text as a data address of the type its bytes are.
 String CleanDataAddress(std::u16string_view AText, const TPayload& APayload);
+String CleanDataAddress(const TPayload& APayload, std::string_view ABytes);

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <array>
 #include <optional>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -10,14 +13,48 @@ namespace {
 constexpr int MaxReferenceDigits = 7;
 constexpr size_t MaxReferenceName = 8;
 
+constexpr std::string_view StandardAlphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+
 constexpr std::array<signed char, 128> SextetTable = [] {
     std::array<signed char, 128> table {};
     table.fill(-1);
-    const char alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
     for (int i = 0; i < 64; ++i)
-        table[static_cast<unsigned char>(alphabet[i])] = static_cast<signed char>(i);
+        table[static_cast<unsigned char>(StandardAlphabet[i])] = static_cast<signed char>(i);
     return table;
 }();
+
+constexpr std::array<bool, 128> CharacterSet(std::string_view ACharacters)
+{
+    std::array<bool, 128> table {};
+    for (const char c : ACharacters)
+        table[static_cast<unsigned char>(c)] = true;
+    return table;
+}
+
+constexpr std::array<bool, 128> Standard = CharacterSet(StandardAlphabet);
+// The characters a Data token may start with: either alphabet's, and an escape's first.
+constexpr std::array<bool, 128> StartsData = CharacterSet("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/-_%\\&");
+constexpr std::array<bool, 128> Delimiters = CharacterSet("\"'`()<>[]{},;:.&?#!|*~^$@%\\");
+
+bool IsStandard(char16_t ACharacter)
+{
+    return ACharacter < 128 && Standard[ACharacter];
+}
+
+#if defined(__SSE2__)
+// Eight characters at a time: which of them lie in the standard alphabet, as a bit mask of their
+// bytes. (Compared as signed numbers, characters from U+8000 are below every range.)
+int StandardMask(const char16_t* AAt)
+{
+    const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(AAt));
+    const auto within = [&](char16_t AFirst, char16_t ALast) {
+        return _mm_and_si128(_mm_cmpgt_epi16(c, _mm_set1_epi16(static_cast<short>(AFirst - 1))), _mm_cmplt_epi16(c, _mm_set1_epi16(static_cast<short>(ALast + 1))));
+    };
+    const __m128i letters = _mm_or_si128(within(u'A', u'Z'), within(u'a', u'z'));
+    const __m128i others = _mm_or_si128(within(u'/', u'9'), _mm_cmpeq_epi16(c, _mm_set1_epi16(u'+')));
+    return _mm_movemask_epi8(_mm_or_si128(letters, others));
+}
+#endif
 
 int HexDigit(char16_t ACharacter)
 {
@@ -47,13 +84,13 @@ std::optional<char16_t> Hex(std::u16string_view AText, size_t AAt, size_t ACount
 
 bool IsDelimiter(char16_t ACharacter)
 {
-    return ACharacter < 128 && std::u16string_view(u"\"'`()<>[]{},;:.&?#!|*~^$@%\\").find(ACharacter) != std::u16string_view::npos;
+    return ACharacter < 128 && Delimiters[ACharacter];
 }
 
 // The character itself, not as part of an escape.
 TToken Plain(char16_t ACharacter, TSpelling ASpelling, int ALength)
 {
-    if (ACharacter < 128 && SextetTable[ACharacter] >= 0)
+    if (IsStandard(ACharacter))
         return {TTokenKind::Data, ASpelling, static_cast<char>(ACharacter), ALength};
     switch (ACharacter) {
     case u'-':
@@ -64,10 +101,10 @@ TToken Plain(char16_t ACharacter, TSpelling ASpelling, int ALength)
         return {TTokenKind::Padding, ASpelling, '=', ALength};
     case u' ':
     case u'\t':
-        return {TTokenKind::Blank, ASpelling, 0, ALength};
+        return {TTokenKind::Blank, ASpelling, static_cast<char>(ACharacter), ALength};
     case u'\r':
     case u'\n':
-        return {TTokenKind::LineBreak, ASpelling, 0, ALength};
+        return {TTokenKind::LineBreak, ASpelling, static_cast<char>(ACharacter), ALength};
     default:
         return {IsDelimiter(ACharacter) ? TTokenKind::Delimiter : TTokenKind::Foreign, TSpelling::Plain, 0, 1};
     }
@@ -137,7 +174,14 @@ std::optional<TToken> HtmlReference(std::u16string_view AText, size_t AAt)
 
 } // namespace
 
-TToken TokenAt(std::u16string_view AText, size_t AAt)
+const std::array<TToken, 128> pasted::PlainTokens = [] {
+    std::array<TToken, 128> tokens {};
+    for (char16_t c = 0; c < 128; ++c)
+        tokens[c] = Plain(c, TSpelling::Plain, 1);
+    return tokens;
+}();
+
+TToken pasted::EscapeTokenAt(std::u16string_view AText, size_t AAt)
 {
     const char16_t c = AText[AAt];
     std::optional<TToken> escaped;
@@ -153,4 +197,25 @@ TToken TokenAt(std::u16string_view AText, size_t AAt)
 int Sextet(char ACharacter)
 {
     return SextetTable[static_cast<unsigned char>(ACharacter) & 0x7F];
+}
+
+size_t StandardRunEnd(std::u16string_view AText, size_t AAt)
+{
+#if defined(__SSE2__)
+    constexpr size_t Lanes = 8;
+    constexpr int AllLanes = 0xFFFF;
+    for (; AText.size() - AAt >= Lanes; AAt += Lanes)
+        if (const int mask = StandardMask(AText.data() + AAt); mask != AllLanes)
+            return AAt + static_cast<size_t>(__builtin_ctz(static_cast<unsigned>(~mask))) / 2;
+#endif
+    while (AAt < AText.size() && IsStandard(AText[AAt]))
+        ++AAt;
+    return AAt;
+}
+
+size_t NextDataStart(std::u16string_view AText, size_t AAt)
+{
+    while (AAt < AText.size() && !(AText[AAt] < 128 && StartsData[AText[AAt]]))
+        ++AAt;
+    return AAt;
 }

@@ -26,27 +26,35 @@ enum class TSpelling {
 struct TToken {
     TTokenKind Kind;
     TSpelling Spelling;
-    char Value;    // the standard character a Data token stands for
+    char Value;    // the standard character a Data token stands for; a blank's or a line break's own
     int Length;    // characters of the text it takes
 };
 
+namespace pasted {
+// The token of each ASCII character that starts no escape, looked up instead of read.
+extern const std::array<TToken, 128> PlainTokens;
+// The token at a character that may start an escape ("%", "\\", "&").
+TToken EscapeTokenAt(std::u16string_view AText, size_t AAt);
+} // namespace pasted
+
 // The token starting at AAt (< AText.size()).
-TToken TokenAt(std::u16string_view AText, size_t AAt);
+inline TToken TokenAt(std::u16string_view AText, size_t AAt)
+{
+    const char16_t c = AText[AAt];
+    if (c >= 128)
+        return {TTokenKind::Foreign, TSpelling::Plain, 0, 1};
+    if (c == u'%' || c == u'\\' || c == u'&')
+        return pasted::EscapeTokenAt(AText, AAt);
+    return pasted::PlainTokens[c];
+}
 
 // The 6-bit value of a character of the standard alphabet.
 int Sextet(char ACharacter);
 
 // Where the run of characters of the standard alphabet from AAt ends: the common case, read
-// without tokens.
-inline size_t StandardRunEnd(std::u16string_view AText, size_t AAt)
-{
-    static constexpr std::array<bool, 128> Standard = [] {
-        std::array<bool, 128> table {};
-        for (const char c : std::string_view("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/"))
-            table[static_cast<unsigned char>(c)] = true;
-        return table;
-    }();
-    while (AAt < AText.size() && AText[AAt] < 128 && Standard[AText[AAt]])
-        ++AAt;
-    return AAt;
-}
+// without tokens, several characters at a time.
+size_t StandardRunEnd(std::u16string_view AText, size_t AAt);
+
+// The first place from AAt where a Data token may start: a character of either alphabet, or an
+// escape's first; the characters before it are read no further.
+size_t NextDataStart(std::u16string_view AText, size_t AAt);

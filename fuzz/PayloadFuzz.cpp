@@ -1,6 +1,6 @@
-// Any pasted text through the checker's analysis: its payloads lie in order within the text,
-// each decodes to the bytes counted for it, its repair decodes strictly to those bytes, and a
-// repaired text is clean and repairs to itself.
+// Any pasted text through the checker's analysis: its payloads lie in order within the text, do
+// not overlap and hold none of the text beside them, each decodes to the bytes counted for it,
+// its repair decodes strictly to those bytes, and a repaired text is clean and repairs to itself.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -9,6 +9,7 @@
 #include "fuzz/FuzzText.h"
 #include "commands/Base64Diagnosis.h"
 #include "commands/Base64Payloads.h"
+#include "commands/PastedCharacters.h"
 
 namespace {
 
@@ -26,6 +27,24 @@ std::string Ascii(const String& AText)
         ascii.push_back(static_cast<char>(c));
     }
     return ascii;
+}
+
+// A payload beside other text holds none of it: a lone run starts with Base64, and every payload
+// ends after a Base64 character, its tokens ending exactly there; blanks, line breaks and foreign
+// characters stand only inside it. (A text that is one payload may hold stray characters anywhere.)
+void CheckEdges(std::u16string_view AText, const TPayload& APayload)
+{
+    if (!APayload.Has(TProblem::OtherText) || APayload.End == APayload.DataStart)
+        return;
+    Require(APayload.IsDataAddress || TokenAt(AText, static_cast<size_t>(APayload.DataStart)).Kind == TTokenKind::Data);
+    size_t at = static_cast<size_t>(APayload.DataStart);
+    TToken last {};
+    while (at < static_cast<size_t>(APayload.End)) {
+        last = TokenAt(AText, at);
+        at += static_cast<size_t>(last.Length);
+    }
+    Require(at == static_cast<size_t>(APayload.End));
+    Require(last.Kind == TTokenKind::Data || last.Kind == TTokenKind::Padding);
 }
 
 void CheckRepair(std::u16string_view AText, const TPayload& APayload)
@@ -56,10 +75,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* AData, size_t ASize)
     int64_t last = 0;
     for (const TPayload& payload : payloads) {
         Require(last <= payload.Start && payload.Start <= payload.DataStart && payload.DataStart <= payload.End);
+        Require(payload.Start < payload.End);
         Require(payload.End <= static_cast<int64_t>(text.size()));
         last = payload.End;
         for (const TNote& note : payload.Notes)
             Require(note.Count == 0 || (note.At >= 0 && note.At <= static_cast<int64_t>(text.size())));
+        CheckEdges(text, payload);
         CheckRepair(text, payload);
         Require(!Diagnosis(text, payload, places).empty());
         (void)PixelSizeOf(payload.FirstBytes);

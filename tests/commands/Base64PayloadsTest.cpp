@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 
 #include "ReferenceCoders.h"
@@ -158,6 +159,71 @@ TEST(Base64PayloadsTest, PayloadsAreFoundInPagesStyleSheetsAndAddresses)
     EXPECT_EQ(payloads[2].Parameters, u";charset=utf-8");
     EXPECT_EQ(PayloadBytes(sheet, payloads[1]), JpegBytes());
     EXPECT_EQ(PayloadBytes(sheet, payloads[3]), JpegBytes());
+}
+
+// A payload beside ordinary words, before and after it, on its line and the next: the payload
+// found is exactly its characters, and repairing it changes no other character of the text.
+TEST(Base64PayloadsTest, PayloadsEndWhereTheirDataEnds)
+{
+    const std::string padded = JpegBytes();                     // 296 characters, one "="
+    const std::string unpadded = padded + "x";                  // 296, none: the last line 68
+    const std::string fullLines = padded + std::string(7, 'y'); // 304: four whole lines of 76
+    const auto address = [](const std::string& ABytes) { return "data:image/jpeg;base64," + ReferenceEncode(ABytes); };
+    const auto mime = [](const std::string& ABytes) { return EveryColumns(ReferenceEncode(ABytes), 76, "\r\n"); };
+    const auto pem = [](const std::string& ABytes) { return EveryColumns(ReferenceEncode(ABytes), 64, "\n"); };
+    const struct {
+        const char* Name;
+        std::string Before;
+        std::string Payload;
+        std::string After;
+        std::string Bytes;
+    } cases[] = {
+        {"address, words after", "", address(padded), " is my icon", padded},
+        {"address, attributes after", "<img src=", address(padded), " alt=logo width=16>", padded},
+        {"address, Chinese after", "", address(unpadded), " 我的图标 logo", unpadded},
+        {"address, Chinese before", "我的图标 logo ", address(unpadded), "", unpadded},
+        {"address, Chinese and letters right after", "", address(unpadded), "图标logo", unpadded},
+        {"address holding a zero-width space", "see above: ", address(unpadded).insert(100, "\xE2\x80\x8B"), " is my icon", unpadded},
+        {"address, words on the next line", "see above: ", address(unpadded), "\r\nis my icon", unpadded},
+        {"address in JSON", "{\"icon\": \"", address(unpadded), "\", \"alt\": \"logo\"}", unpadded},
+        {"address in CSS", ".logo { background: url(", address(fullLines), ") no-repeat; } /* my icon */", fullLines},
+        {"wrapped, padded, a caption after", "", mime(padded), "\r\nFigure 1 shows…", padded},
+        {"wrapped, padded, a word after", "", mime(padded), "\r\nlogo\r\n", padded},
+        {"wrapped, unpadded, words after", "", mime(unpadded), "\r\nsee above", unpadded},
+        {"wrapped, a caption before", "Figure 1 shows…\r\n", mime(unpadded), "\r\nsee above", unpadded},
+        {"wrapped, Chinese around", "我的图标 logo\r\n", mime(padded), "\r\n我的图标logo", padded},
+        {"line, unpadded, words after", "", ReferenceEncode(unpadded), "\r\nsee above", unpadded},
+        {"e-mail, whole lines, boundary", "Content-Type: image/jpeg\r\nContent-Transfer-Encoding: base64\r\n\r\n", mime(fullLines),
+            "\r\n------=_Part_0_123.456--\r\n", fullLines},
+        {"e-mail, short boundary", "--boundary42\r\nContent-Type: image/jpeg\r\n\r\n", mime(unpadded), "\r\n--boundary42--\r\n", unpadded},
+        {"PEM", "-----BEGIN CERTIFICATE-----\n", pem(fullLines), "\n-----END CERTIFICATE-----\n", fullLines},
+        {"address wrapped at 76 columns with the text before it", "<img alt=\"\" src=\"",
+            "data:image/jpeg;base64," + ReferenceEncode(padded).substr(0, 36) + "\r\n" + EveryColumns(ReferenceEncode(padded).substr(36), 76, "\r\n"),
+            "\">\r\nsee above", padded},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const String before = Text(c.Before);
+        const String after = Text(c.After);
+        const String pasted = before + Text(c.Payload) + after;
+        const int64_t start = static_cast<int64_t>(before.size());
+        const int64_t end = static_cast<int64_t>(pasted.size() - after.size());
+        const std::vector<TPayload> payloads = FindPayloads(pasted);
+        const auto overlapping = std::find_if(payloads.begin(), payloads.end(), [&](const TPayload& APayload) { return APayload.End > start && APayload.Start < end; });
+        ASSERT_NE(overlapping, payloads.end());
+        EXPECT_EQ(std::count_if(payloads.begin(), payloads.end(), [&](const TPayload& APayload) { return APayload.End > start && APayload.Start < end; }), 1);
+        const TPayload& payload = *overlapping;
+        EXPECT_EQ(payload.Start, start);
+        EXPECT_EQ(payload.End, end);
+        const std::string bytes = PayloadBytes(pasted, payload);
+        EXPECT_EQ(bytes, c.Bytes);
+        const String repaired = RepairedText(pasted, payload);
+        EXPECT_EQ(repaired, RepairedText(bytes));
+        EXPECT_EQ(CleanDataAddress(pasted, payload), CleanDataAddress(payload, bytes));
+        String replaced = pasted;
+        replaced.replace(static_cast<size_t>(payload.Start), static_cast<size_t>(payload.End - payload.Start), repaired);
+        EXPECT_EQ(replaced, before + Text(ReferenceEncode(c.Bytes)) + after);
+    }
 }
 
 TEST(Base64PayloadsTest, TextOfMorePayloadsThanAPageHoldsIsLookedAtUpToTheLimit)

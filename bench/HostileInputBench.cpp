@@ -341,6 +341,7 @@ int main(int AArgc, char** AArgv)
     const char* only = AArgc > 1 ? AArgv[1] : nullptr; // a part of the names of the cases to run
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(AArgc, AArgv);
+    qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {}); // the platform's notes are no figures
     const size_t wraps = (size_t(1) << 31) / 255 + 1000; // records enough to carry a column past INT_MAX
     std::vector<TCase> cases = {
         {"RLE runs past INT_MAX", [&] { return Rle(16, 16, wraps, {255, 1}); }},

@@ -75,20 +75,25 @@ std::string Repeated(const std::string& APiece, size_t ACharacters)
     return text;
 }
 
-// The window's thread, kept busy as long as AWork takes.
+// The window's thread, kept busy as long as AWork takes: the longest stretch, and what it was.
 struct TStretches {
     double Longest = 0;
-    void Time(const std::function<void()>& AWork)
+    const char* LongestWork = "";
+    void Time(const char* AWork, const std::function<void()>& AWorkDone)
     {
         QElapsedTimer timer;
         timer.start();
-        AWork();
-        Longest = std::max(Longest, timer.nsecsElapsed() / 1e6);
+        AWorkDone();
+        const double taken = timer.nsecsElapsed() / 1e6;
+        if (taken > Longest) {
+            Longest = taken;
+            LongestWork = AWork;
+        }
     }
-    void RunEventsWhile(const std::function<bool()>& ABusy)
+    void RunEventsWhile(const char* AWork, const std::function<bool()>& ABusy)
     {
         while (ABusy())
-            Time([] { QCoreApplication::processEvents(QEventLoop::AllEvents, 50); });
+            Time(AWork, [] { QCoreApplication::processEvents(QEventLoop::AllEvents, 50); });
     }
 };
 
@@ -104,24 +109,24 @@ String ThroughTheWindow(std::string_view AText)
         return u"the window was not shown";
     QGuiApplication::clipboard()->setText(QString::fromLatin1(AText.data(), static_cast<qsizetype>(AText.size())));
     TStretches stretches;
-    stretches.Time([&] { memo->Paste(); });
+    stretches.Time("the paste", [&] { memo->Paste(); });
     QGuiApplication::clipboard()->clear();
     TBase64Checker* checker = nullptr;
-    stretches.Time([&] { checker = new TBase64Checker(*memo, &window); checker->show(); });
-    stretches.RunEventsWhile([&] { return checker->Reading(); });
+    stretches.Time("the inspector shown", [&] { checker = new TBase64Checker(*memo, &window); checker->show(); });
+    stretches.RunEventsWhile("events while it looks", [&] { return checker->Reading(); });
     const size_t payloads = checker->Payloads().size();
     if (payloads > 0) {
-        stretches.Time([&] { checker->Repair(); });
-        stretches.RunEventsWhile([&] { return checker->Reading(); });
+        stretches.Time("the repair", [&] { checker->Repair(); });
+        stretches.RunEventsWhile("events while it looks again", [&] { return checker->Reading(); });
         const std::filesystem::path saved = std::filesystem::temp_directory_path() / "tessaly-hostile-inspector.bin";
         checker->OnChooseFileName = [&](const QString&) { return QString::fromStdString(saved.string()); };
         for (void (TBase64Checker::*action)() const : {&TBase64Checker::CopyDataAddress, &TBase64Checker::CopyCss, &TBase64Checker::CopyImg})
-            stretches.Time([&] { (checker->*action)(); });
-        stretches.Time([&] { checker->SaveAs(); });
+            stretches.Time("a copy", [&] { (checker->*action)(); });
+        stretches.Time("the save", [&] { checker->SaveAs(); });
         std::filesystem::remove(saved);
     }
     const String said = Utf8ToString(std::to_string(payloads) + " payloads, longest on the window's thread "
-        + std::to_string(static_cast<int>(stretches.Longest)) + " ms");
+        + std::to_string(static_cast<int>(stretches.Longest)) + " ms (" + stretches.LongestWork + ")");
     delete checker;
     return said;
 }

@@ -359,10 +359,12 @@ void PasteIntoMemo1(benchmark::State& AState, const QString& AText)
 
 void RegisterPastes()
 {
-    for (const auto& [name, text] : {std::pair("TenMegabytes", PastedBase64()), std::pair("FiftyMegabytesOfLineFeeds", PastedLineFeeds())}) {
-        benchmark::RegisterBenchmark(("PasteFloor/" + std::string(name)).c_str(), [text](benchmark::State& AState) { PasteFloor(AState, text); })
+    for (const auto& paste : {std::pair("TenMegabytes", PastedBase64()), std::pair("FiftyMegabytesOfLineFeeds", PastedLineFeeds())}) {
+        const std::string name = paste.first;
+        const auto& text = paste.second;
+        benchmark::RegisterBenchmark(("PasteFloor/" + name).c_str(), [text](benchmark::State& AState) { PasteFloor(AState, text); })
             ->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(7);
-        benchmark::RegisterBenchmark(("PasteIntoMemo1/" + std::string(name)).c_str(), [text](benchmark::State& AState) { PasteIntoMemo1(AState, text); })
+        benchmark::RegisterBenchmark(("PasteIntoMemo1/" + name).c_str(), [text](benchmark::State& AState) { PasteIntoMemo1(AState, text); })
             ->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(7);
     }
 }

@@ -21,6 +21,13 @@ void Require(bool ACondition)
         std::abort();
 }
 
+// As the inspector reads it, within the budget every preview shares.
+TPreview Preview(std::string_view ABytes)
+{
+    const TPreviewBudget::TRead share(TPreviewBudget::Shared());
+    return PreviewPicture(ABytes, PreviewBox, share.Allowance());
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* AArgc, char*** AArgv)
@@ -33,12 +40,12 @@ extern "C" int LLVMFuzzerInitialize(int* AArgc, char*** AArgv)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* AData, size_t ASize)
 {
     const std::string_view bytes(reinterpret_cast<const char*>(AData), ASize);
-    const TPreview preview = PreviewPicture(bytes, PreviewBox);
+    const TPreview preview = Preview(bytes);
     Require(preview.Image.width() <= PreviewBox.width() && preview.Image.height() <= PreviewBox.height());
     Require(!preview.Caption.empty());
     if (preview.Image.isNull())
         return 0;
-    const TPreview again = PreviewPicture(bytes, PreviewBox);
+    const TPreview again = Preview(bytes);
     Require(again.Caption == preview.Caption && again.Image.size() == preview.Image.size());
     return 0;
 }

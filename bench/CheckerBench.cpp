@@ -15,7 +15,7 @@
 #include <random>
 
 #include "coding/MimeDecoder.h"
-#include "commands/Base64Payloads.h"
+#include "inspect/Base64Payloads.h"
 #include "platform/MemoryStream.h"
 #include "ui/Base64Checker.h"
 #include "ui/TextArea.h"

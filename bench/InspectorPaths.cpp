@@ -9,7 +9,7 @@
 #include <random>
 
 #include "HostilePreviews.h"
-#include "commands/PicturePreview.h"
+#include "inspect/PicturePreview.h"
 #include "common/PictureBytes.h"
 #include "ui/Base64Checker.h"
 #include "ui/ClipboardPicture.h"

@@ -7,9 +7,9 @@
 
 #include "ReferenceCoders.h"
 #include "fuzz/FuzzText.h"
-#include "commands/Base64Diagnosis.h"
-#include "commands/Base64Payloads.h"
-#include "commands/PastedCharacters.h"
+#include "inspect/Base64Diagnosis.h"
+#include "inspect/Base64Payloads.h"
+#include "inspect/PastedCharacters.h"
 
 namespace {
 

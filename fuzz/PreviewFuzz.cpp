@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "commands/PicturePreview.h"
+#include "inspect/PicturePreview.h"
 
 namespace {
 

@@ -12,9 +12,9 @@
 #include <optional>
 #include <vector>
 
-#include "commands/Base64Diagnosis.h"
-#include "commands/Base64Payloads.h"
-#include "commands/PicturePreview.h"
+#include "inspect/Base64Diagnosis.h"
+#include "inspect/Base64Payloads.h"
+#include "inspect/PicturePreview.h"
 #include "ui/ErrorReport.h"
 
 class QLabel;

@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "coding/MimeEncoder.h"
-#include "commands/PicturePreview.h"
+#include "inspect/PicturePreview.h"
 #include "picture/PictureKind.h"
 #include "platform/Exception.h"
 #include "platform/MemoryStream.h"

@@ -1,4 +1,4 @@
-#include "commands/PastedCharacters.h"
+#include "inspect/PastedCharacters.h"
 
 #include <algorithm>
 #include <array>

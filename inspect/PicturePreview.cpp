@@ -1,10 +1,10 @@
-#include "commands/PicturePreview.h"
+#include "inspect/PicturePreview.h"
 
 #include <QPainter>
 #include <algorithm>
 #include <cmath>
 
-#include "commands/Base64Diagnosis.h"
+#include "inspect/Base64Diagnosis.h"
 #include "picture/Picture.h"
 #include "picture/PictureKind.h"
 #include "picture/PixelBudget.h"

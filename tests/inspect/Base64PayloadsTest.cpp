@@ -5,8 +5,8 @@
 
 #include "ReferenceCoders.h"
 #include "coding/MimeDecoder.h"
-#include "commands/Base64Diagnosis.h"
-#include "commands/Base64Payloads.h"
+#include "inspect/Base64Diagnosis.h"
+#include "inspect/Base64Payloads.h"
 #include "platform/MemoryStream.h"
 
 using namespace std::string_literals;

@@ -1,4 +1,4 @@
-#include "commands/Base64Payloads.h"
+#include "inspect/Base64Payloads.h"
 
 #include <algorithm>
 #include <cstring>
@@ -7,7 +7,7 @@
 #include "coding/EightBitEncoding.h"
 #include "coding/MimeDecoder.h"
 #include "coding/MimeEncoder.h"
-#include "commands/PastedCharacters.h"
+#include "inspect/PastedCharacters.h"
 #include "platform/MemoryStream.h"
 
 namespace {

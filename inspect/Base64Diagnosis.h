@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "commands/Base64Payloads.h"
+#include "inspect/Base64Payloads.h"
 
 // Lines and columns of the positions of a part of a text that starts at AOffset, in the whole
 // text, counted from 1; CR LF, CR and LF end lines. The positions to be asked for are given when

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "commands/Base64Diagnosis.h"
+#include "inspect/Base64Diagnosis.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <QBuffer>
 
-#include "commands/PicturePreview.h"
+#include "inspect/PicturePreview.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
-#include "commands/Base64Diagnosis.h"
+#include "inspect/Base64Diagnosis.h"
 
 #include <algorithm>
 #include <cstring>
 #include <zlib.h>
 
-#include "commands/PastedCharacters.h"
+#include "inspect/PastedCharacters.h"
 #include "picture/FileFormats.h"
 #include "platform/MemoryStream.h"
 

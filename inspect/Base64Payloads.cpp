@@ -22,6 +22,7 @@ constexpr int MaxForeignRun = 2;
 // Wrapped Base64 has lines of 64 or 76 characters, a page's source lines rarely more than this.
 constexpr size_t MaxWrapWidth = 1024;
 constexpr std::u16string_view DataScheme = u"data:";
+constexpr std::u16string_view EncodedDataScheme = u"data%3a";
 constexpr std::u16string_view Base64Marker = u";base64";
 
 char16_t Lower(char16_t ACharacter)
@@ -50,60 +51,114 @@ bool EndsPrefix(char16_t ACharacter)
     return ACharacter <= u' ' || ACharacter == u'"' || ACharacter == u'\'' || ACharacter == u'(' || ACharacter == u')' || ACharacter == u'<' || ACharacter == u'>';
 }
 
-// "data:[<type>][;<parameter>=<value>]*;base64," at positions that only grow. The comma that ends
-// a prefix, and the last character before it that no prefix holds, are found once for every
-// "data:" before that comma, so that each character is looked at a bounded number of times.
+// The first place of a mark (a data address's comma, plain or percent-encoded) from positions
+// that only grow, within a prefix's length, and the last character before it that no prefix
+// holds: each is found once for every "data:" before it, so that each character is looked at a
+// bounded number of times.
+class TMarkFinder {
+public:
+    TMarkFinder(std::u16string_view AText, std::u16string_view AMark) : FText(AText), FMark(AMark) {}
+
+    // The mark's place from AFrom with only characters of a prefix before it, or npos.
+    size_t After(size_t AFrom)
+    {
+        constexpr size_t None = std::u16string_view::npos;
+        if (FFound == None || FFound < AFrom) {
+            const size_t after = FFound == None ? 0 : FFound + FMark.size(); // no prefix reaches back over a mark
+            FFound = Find(std::max(AFrom, FSearched), std::min(FText.size(), AFrom + MaxPrefix));
+            FEndsPrefix = None;
+            if (FFound != None)
+                for (size_t at = FFound; at > std::max(after, FFound - std::min(FFound, MaxPrefix)) && FEndsPrefix == None; --at)
+                    if (EndsPrefix(FText[at - 1]))
+                        FEndsPrefix = at - 1;
+        }
+        if (FFound == None || FFound - AFrom >= MaxPrefix || (FEndsPrefix != None && FEndsPrefix >= AFrom))
+            return None;
+        return FFound;
+    }
+
+private:
+    // The first mark starting in [AFrom, ALimit), or npos; FSearched after what was looked at.
+    size_t Find(size_t AFrom, size_t ALimit)
+    {
+        for (size_t at = AFrom; at < ALimit; ++at) {
+            at = FText.substr(0, ALimit).find(FMark[0], at);
+            if (at == std::u16string_view::npos)
+                break;
+            if (StartsWithFolded(FText, at, FMark)) {
+                FSearched = at + 1;
+                return at;
+            }
+        }
+        FSearched = std::max(FSearched, ALimit);
+        return std::u16string_view::npos;
+    }
+
+    std::u16string_view FText;
+    std::u16string_view FMark;
+    size_t FFound = std::u16string_view::npos; // the mark found last, or none before FSearched
+    size_t FSearched = 0;
+    size_t FEndsPrefix = std::u16string_view::npos; // the last character before FFound that ends a prefix
+};
+
+// A prefix with its percent escapes and JSON's "\/" undone, as a type and parameters are read.
+String Unescaped(std::u16string_view APrefix)
+{
+    String prefix;
+    for (size_t at = 0; at < APrefix.size(); ++at) {
+        if (const std::optional<unsigned char> byte = PercentByteAt(APrefix, at)) {
+            prefix += static_cast<char16_t>(*byte);
+            at += 2;
+        } else if (APrefix[at] == u'\\' && at + 1 < APrefix.size() && APrefix[at + 1] == u'/') {
+            prefix += u'/';
+            ++at;
+        } else {
+            prefix += APrefix[at];
+        }
+    }
+    return prefix;
+}
+
+// "data:[<type>][;<parameter>=<value>]*[;base64]," at positions that only grow, its colon, slashes,
+// semicolons and comma also percent-encoded (a URL's query) or its slashes JSON-escaped.
 class TAddressFinder {
 public:
     explicit TAddressFinder(std::u16string_view AText) : FText(AText) {}
 
     std::optional<TPayload> At(size_t AAt)
     {
-        if (!StartsWithFolded(FText, AAt, DataScheme) || (AAt > 0 && IsAlphanumeric(FText[AAt - 1])))
+        if (AAt > 0 && IsAlphanumeric(FText[AAt - 1]))
             return std::nullopt;
-        const size_t from = AAt + DataScheme.size();
-        const size_t comma = CommaAfter(from);
-        if (comma == std::u16string_view::npos || (FEndsPrefix != std::u16string_view::npos && FEndsPrefix >= from))
+        const std::u16string_view scheme = StartsWithFolded(FText, AAt, DataScheme) ? DataScheme : EncodedDataScheme;
+        if (!StartsWithFolded(FText, AAt, scheme))
             return std::nullopt;
-        const std::u16string_view prefix = FText.substr(from, comma - from);
-        if (prefix.size() < Base64Marker.size() || !StartsWithFolded(prefix, prefix.size() - Base64Marker.size(), Base64Marker))
+        const size_t from = AAt + scheme.size();
+        const size_t comma = FCommas.After(from);
+        const size_t encodedComma = FEncodedCommas.After(from);
+        const size_t mark = std::min(comma, encodedComma);
+        if (mark == std::u16string_view::npos)
             return std::nullopt;
-        const std::u16string_view described = prefix.substr(0, prefix.size() - Base64Marker.size());
+        String described = Unescaped(FText.substr(from, mark - from));
         TPayload payload;
         payload.Start = static_cast<int64_t>(AAt);
-        payload.DataStart = static_cast<int64_t>(comma + 1);
+        payload.DataStart = static_cast<int64_t>(mark + (mark == comma ? Comma.size() : EncodedComma.size()));
         payload.IsDataAddress = true;
+        if (described.size() >= Base64Marker.size() && StartsWithFolded(described, described.size() - Base64Marker.size(), Base64Marker))
+            described.resize(described.size() - Base64Marker.size());
+        else
+            payload.IsUrlEncoded = true;
         const size_t parameters = std::min(described.find(u';'), described.size());
-        payload.DeclaredType = String(described.substr(0, parameters));
-        payload.Parameters = String(described.substr(parameters));
+        payload.DeclaredType = described.substr(0, parameters);
+        payload.Parameters = described.substr(parameters);
         return payload;
     }
 
 private:
-    // The first comma from AFrom within a prefix's length, or npos.
-    size_t CommaAfter(size_t AFrom)
-    {
-        constexpr size_t None = std::u16string_view::npos;
-        if (FComma == None || FComma < AFrom) {
-            const size_t searched = std::max(AFrom, FSearched);
-            const size_t limit = std::min(FText.size(), AFrom + MaxPrefix);
-            const size_t found = searched < limit ? FText.substr(0, limit).find(u',', searched) : None;
-            const size_t after = FComma == None ? 0 : FComma + 1; // no prefix reaches back over a comma
-            FComma = found;
-            FSearched = found == None ? limit : found + 1;
-            FEndsPrefix = None;
-            if (found != None)
-                for (size_t at = found; at > std::max(after, found - std::min(found, MaxPrefix)) && FEndsPrefix == None; --at)
-                    if (EndsPrefix(FText[at - 1]))
-                        FEndsPrefix = at - 1;
-        }
-        return FComma != None && FComma - AFrom < MaxPrefix ? FComma : None;
-    }
-
+    static constexpr std::u16string_view Comma = u",";
+    static constexpr std::u16string_view EncodedComma = u"%2c";
     std::u16string_view FText;
-    size_t FComma = std::u16string_view::npos; // the comma found last, or none before FSearched
-    size_t FSearched = 0;
-    size_t FEndsPrefix = std::u16string_view::npos; // the last character before FComma that ends a prefix
+    TMarkFinder FCommas {FText, Comma};
+    TMarkFinder FEncodedCommas {FText, EncodedComma};
 };
 
 // Which alphabet a payload's characters have shown so far: the standard one's "+" and "/", the
@@ -290,6 +345,70 @@ std::pair<size_t, int64_t> RunEnd(std::u16string_view AText, size_t AFrom, bool 
     return {line.End, data};
 }
 
+bool IsQuote(char16_t ACharacter)
+{
+    return ACharacter == u'"' || ACharacter == u'\'';
+}
+
+// The quote that opens the string a payload stands in, or none.
+char16_t OpeningQuote(std::u16string_view AText, const TPayload& APayload)
+{
+    return APayload.Start > 0 && IsQuote(AText[static_cast<size_t>(APayload.Start) - 1]) ? AText[static_cast<size_t>(APayload.Start) - 1] : 0;
+}
+
+// Past the blanks and line breaks (as they stand, not escaped) from AAt.
+size_t AfterWhitespace(std::u16string_view AText, size_t AAt)
+{
+    while (AAt < AText.size() && (AText[AAt] == u' ' || AText[AAt] == u'\t' || AText[AAt] == u'\r' || AText[AAt] == u'\n'))
+        ++AAt;
+    return AAt;
+}
+
+// Past the escaped line breaks ("\n", "\r\n") from AAt that end a string's line; ABroken says
+// whether there were any.
+size_t AfterEscapedBreaks(std::u16string_view AText, size_t AAt, bool& ABroken)
+{
+    while (AAt < AText.size()) {
+        const TToken token = TokenAt(AText, AAt);
+        if (token.Kind != TTokenKind::LineBreak || token.Spelling != TSpelling::Escape)
+            break;
+        AAt += static_cast<size_t>(token.Length);
+        ABroken = true;
+    }
+    return AAt;
+}
+
+// Where the next string of a payload's lines starts when its string closes with AQuote at
+// AClose: a "+" (a concatenation) or, after a line ending in an escaped line break, a "," (a
+// list of lines), between blanks and line breaks, then the same quote; npos where none does.
+size_t NextJoinedString(std::u16string_view AText, size_t AClose, char16_t AQuote, bool ABroken)
+{
+    if (AQuote == 0 || AClose >= AText.size() || AText[AClose] != AQuote)
+        return std::u16string_view::npos;
+    size_t at = AfterWhitespace(AText, AClose + 1);
+    if (at == AText.size() || !(AText[at] == u'+' || (AText[at] == u',' && ABroken)))
+        return std::u16string_view::npos;
+    at = AfterWhitespace(AText, at + 1);
+    if (at == AText.size() || AText[at] != AQuote)
+        return std::u16string_view::npos;
+    return at + 1;
+}
+
+// The payload's string followed by the strings that go on with its lines, as one payload.
+void JoinStrings(std::u16string_view AText, TPayload& APayload)
+{
+    const char16_t quote = OpeningQuote(AText, APayload);
+    for (;;) {
+        bool broken = false;
+        const size_t close = AfterEscapedBreaks(AText, static_cast<size_t>(APayload.End), broken);
+        const size_t next = NextJoinedString(AText, close, quote, broken);
+        if (next == std::u16string_view::npos || !IsKind(AText, next, TTokenKind::Data))
+            return;
+        APayload.End = static_cast<int64_t>(RunEnd(AText, next, true).first);
+        APayload.IsJoinedStrings = true;
+    }
+}
+
 // The clean characters of a payload decoded by the strict decoder in blocks that stay in cache:
 // each piece (the characters up to "=" and more Base64) in groups of four, its last group of two or
 // three padded, a lone last character left out. At most ARoom characters are taken in all; a piece
@@ -411,6 +530,13 @@ public:
             if (at == end)
                 break;
             const TToken token = TokenAt(FText, at);
+            if (token.Kind == TTokenKind::Delimiter && FPayload.IsJoinedStrings) {
+                // The finder joined only strings that go on with the lines before them.
+                if (const size_t next = NextJoinedString(FText, at, OpeningQuote(FText, FPayload), true); next <= end) {
+                    at = next;
+                    continue;
+                }
+            }
             Take(token, static_cast<int64_t>(at));
             if (token.Kind == TTokenKind::Data && FPadding > 0) {
                 Note(TProblem::PaddingInside, FFirstPadding);
@@ -507,15 +633,59 @@ std::string Bytes(TMemoryStream& AStream)
     return std::string(reinterpret_cast<const char*>(AStream.Memory()), static_cast<size_t>(AStream.Size()));
 }
 
+// The bytes of a URL-encoded address's data: its percent escapes undone, its other characters
+// as UTF-8.
+std::string UrlDecoded(std::u16string_view AData)
+{
+    std::string bytes;
+    size_t plain = 0; // the first character not yet taken
+    for (size_t at = 0; at < AData.size(); ++at) {
+        if (const std::optional<unsigned char> byte = PercentByteAt(AData, at)) {
+            bytes += StringToUtf8(String(AData.substr(plain, at - plain)));
+            bytes += static_cast<char>(*byte);
+            at += 2;
+            plain = at + 1;
+        }
+    }
+    return bytes + StringToUtf8(String(AData.substr(plain)));
+}
+
+std::u16string_view DataOf(std::u16string_view AText, const TPayload& APayload)
+{
+    return AText.substr(static_cast<size_t>(APayload.DataStart), static_cast<size_t>(APayload.End - APayload.DataStart));
+}
+
+// Where a URL-encoded address from AStart ends: at the quote or bracket before it closing, else
+// at a blank, a quote or ")"; a line break ends it in any case.
+size_t UrlEncodedEnd(std::u16string_view AText, size_t AStart, size_t AFrom)
+{
+    const char16_t before = AStart > 0 ? AText[AStart - 1] : u' ';
+    const char16_t closer = IsQuote(before) ? before : before == u'(' ? u')' : 0;
+    size_t at = AFrom;
+    for (; at < AText.size(); ++at) {
+        const char16_t c = AText[at];
+        if (c == u'\r' || c == u'\n' || (closer != 0 ? c == closer : c <= u' ' || IsQuote(c) || c == u')'))
+            break;
+    }
+    return at;
+}
+
 // Reads the payload's notes and counts, and keeps its first bytes.
 void Examine(std::u16string_view AText, TPayload& APayload)
 {
-    TMemoryStream first;
-    {
-        TCleanDecoder decoder(first, (KeptBytes + 2) / 3 * 4);
-        TPayloadReader(AText, APayload, decoder).Read();
+    if (APayload.IsUrlEncoded) {
+        const std::string bytes = UrlDecoded(DataOf(AText, APayload));
+        APayload.Bytes = static_cast<int64_t>(bytes.size());
+        APayload.DataCharacters = (APayload.Bytes * 4 + 2) / 3; // those of its Base64 form
+        APayload.FirstBytes = bytes.substr(0, KeptBytes);
+    } else {
+        TMemoryStream first;
+        {
+            TCleanDecoder decoder(first, (KeptBytes + 2) / 3 * 4);
+            TPayloadReader(AText, APayload, decoder).Read();
+        }
+        APayload.FirstBytes = Bytes(first).substr(0, KeptBytes);
     }
-    APayload.FirstBytes = Bytes(first).substr(0, KeptBytes);
     if (APayload.IsDataAddress)
         APayload.Notes[static_cast<size_t>(TProblem::DataPrefix)] = {APayload.Start, 1};
 }
@@ -575,8 +745,10 @@ std::optional<TPayload> WholePayload(std::u16string_view AText)
         return std::nullopt;
     const size_t end = static_cast<size_t>(std::find_if_not(AText.rbegin(), AText.rend(), whitespace).base() - AText.begin());
     TPayload payload;
-    if (const std::optional<TPayload> address = TAddressFinder(AText).At(first))
+    if (const std::optional<TPayload> address = TAddressFinder(AText).At(first); address && !address->IsUrlEncoded)
         payload = *address;
+    else if (address)
+        return std::nullopt;
     else
         payload.Start = payload.DataStart = static_cast<int64_t>(first);
     payload.End = static_cast<int64_t>(end);
@@ -619,19 +791,142 @@ std::optional<TPayload> WholePayload(std::u16string_view AText)
     return payload;
 }
 
+
+bool EndsWithFolded(std::u16string_view AText, size_t AEnd, std::u16string_view ASuffix)
+{
+    return AEnd >= ASuffix.size() && StartsWithFolded(AText, AEnd - ASuffix.size(), ASuffix);
+}
+
+// Whether a run reads as a name rather than data: its letters all of one case (hexadecimal
+// digits, constants, words joined by "-"), or its words as long as a language's (custom
+// properties, class names, camel case, path segments). Base64 changes between cases and digits
+// every character or two. Its first characters tell.
+bool IsName(std::u16string_view AText, size_t AFrom, size_t AEnd)
+{
+    constexpr int64_t LookedAt = 256;
+    constexpr int64_t NameWordLength = 3;
+    bool upper = false;
+    bool lower = false;
+    int64_t characters = 0;
+    int64_t words = 0;
+    char previous = 0; // the last letter or digit, none after any other character
+    const auto isUpper = [](char c) { return c >= 'A' && c <= 'Z'; };
+    const auto isLower = [](char c) { return c >= 'a' && c <= 'z'; };
+    const auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
+    for (size_t at = AFrom; at < AEnd && characters < LookedAt;) {
+        const TToken token = TokenAt(AText, at);
+        at += static_cast<size_t>(token.Length);
+        const char c = token.Kind == TTokenKind::Data ? token.Value : '+';
+        if (c == '+' || c == '/') {
+            previous = 0;
+            continue;
+        }
+        const bool goesOn = (isLower(c) && (isLower(previous) || isUpper(previous))) || (isDigit(c) && isDigit(previous));
+        words += !goesOn;
+        ++characters;
+        upper = upper || isUpper(c);
+        lower = lower || isLower(c);
+        previous = c;
+    }
+    return !(upper && lower) || characters >= NameWordLength * words;
+}
+
+// Whether the run at AAt opens the body of an e-mail part in base64: an empty line before it,
+// and before that the part's header lines, one of them "Content-Transfer-Encoding: base64".
+bool OpensBase64Part(std::u16string_view AText, size_t AAt)
+{
+    constexpr size_t MaxHeader = 8192;
+    constexpr std::u16string_view Field = u"content-transfer-encoding:";
+    const auto lineBreakBefore = [&](size_t& AEnd) {
+        if (AEnd == 0 || (AText[AEnd - 1] != u'\n' && AText[AEnd - 1] != u'\r'))
+            return false;
+        AEnd -= AEnd >= 2 && AText[AEnd - 1] == u'\n' && AText[AEnd - 2] == u'\r' ? 2 : 1;
+        return true;
+    };
+    size_t lineEnd = AAt;
+    if (!lineBreakBefore(lineEnd) || !lineBreakBefore(lineEnd))
+        return false;
+    const size_t limit = lineEnd - std::min(lineEnd, MaxHeader);
+    while (lineEnd > limit) {
+        size_t lineStart = lineEnd;
+        while (lineStart > limit && AText[lineStart - 1] != u'\n' && AText[lineStart - 1] != u'\r')
+            --lineStart;
+        if (lineStart == lineEnd)
+            return false;
+        const std::u16string_view line = AText.substr(lineStart, lineEnd - lineStart);
+        if (StartsWithFolded(line, 0, Field))
+            return StartsWithFolded(line, AfterBlanks(line, Field.size()), u"base64");
+        lineEnd = lineStart;
+        if (!lineBreakBefore(lineEnd))
+            return false;
+    }
+    return false;
+}
+
+// Whether a run stands where data stands: in a string of its own, after "base64,", in url(...),
+// as a src or href value, as a part of a JSON Web Token (its header and claims are JSON, "eyJ"
+// in Base64, and the part after the last one found), or as the body of an e-mail part in base64.
+bool StandsAsData(std::u16string_view AText, const TPayload& ARun, const std::vector<TPayload>& AFound)
+{
+    const size_t start = static_cast<size_t>(ARun.Start);
+    const size_t end = static_cast<size_t>(ARun.End);
+    const char16_t quote = OpeningQuote(AText, ARun);
+    bool broken = false;
+    const size_t close = AfterEscapedBreaks(AText, end, broken);
+    if (quote != 0 && close < AText.size() && AText[close] == quote)
+        return true;
+    const size_t before = start - (quote != 0);
+    for (const std::u16string_view opening : {u"base64,", u"url(", u"src=", u"href="})
+        if (EndsWithFolded(AText, before, opening))
+            return true;
+    if (AText.substr(start).starts_with(u"eyJ") && end < AText.size() && AText[end] == u'.')
+        return true;
+    if (start > 0 && AText[start - 1] == u'.' && !AFound.empty() && AFound.back().End == static_cast<int64_t>(start - 1))
+        return true;
+    return OpensBase64Part(AText, start);
+}
+
+// A value cut short for display: "..." or "…" right after it.
+bool IsCutForDisplay(std::u16string_view AText, size_t AEnd)
+{
+    const std::u16string_view after = AText.substr(AEnd);
+    return after.starts_with(u"...") || after.starts_with(u"…");
+}
+
+bool IsKnownKind(const TPayload& APayload)
+{
+    return std::string_view(PictureKindOf(APayload.FirstBytes).MediaType) != "application/octet-stream";
+}
+
+// A URL-encoded address is listed where it declares a picture or holds one.
+bool IsListedUrlEncoded(const TPayload& AAddress)
+{
+    return AAddress.End > AAddress.DataStart && (StartsWithFolded(AAddress.DeclaredType, 0, u"image/") || IsKnownKind(AAddress));
+}
 } // namespace
 
 std::vector<TPayload> FindPayloads(std::u16string_view AText)
 {
     std::vector<TPayload> payloads;
     if (std::optional<TPayload> whole = WholePayload(AText)) {
+        Examine(AText, *whole);
         payloads.push_back(std::move(*whole));
     } else {
         TAddressFinder addresses(AText);
         for (size_t at = NextDataStart(AText, 0); at < AText.size() && payloads.size() < MaxPayloads; at = NextDataStart(AText, at)) {
             std::optional<TPayload> address = Lower(AText[at]) == DataScheme[0] ? addresses.At(at) : std::nullopt;
-            if (address) {
+            if (address && address->IsUrlEncoded) {
+                address->End = static_cast<int64_t>(UrlEncodedEnd(AText, at, static_cast<size_t>(address->DataStart)));
+                Examine(AText, *address);
+                if (!IsListedUrlEncoded(*address))
+                    address.reset();
+            } else if (address) {
                 address->End = static_cast<int64_t>(RunEnd(AText, static_cast<size_t>(address->DataStart), false).first);
+                JoinStrings(AText, *address);
+                address->CutForDisplay = IsCutForDisplay(AText, static_cast<size_t>(address->End));
+                Examine(AText, *address);
+            }
+            if (address) {
                 at = static_cast<size_t>(address->End);
                 payloads.push_back(std::move(*address));
                 continue;
@@ -642,27 +937,35 @@ std::vector<TPayload> FindPayloads(std::u16string_view AText)
                 continue;
             }
             const auto [end, data] = RunEnd(AText, at, true);
-            if (data >= MinRunCharacters) {
+            size_t next = end;
+            if (data >= MinRunCharacters && !IsName(AText, at, end)) {
                 TPayload run;
                 run.Start = run.DataStart = static_cast<int64_t>(at);
                 run.End = static_cast<int64_t>(end);
-                payloads.push_back(std::move(run));
+                JoinStrings(AText, run);
+                run.CutForDisplay = IsCutForDisplay(AText, static_cast<size_t>(run.End));
+                const bool standsAsData = run.IsJoinedStrings || run.CutForDisplay || StandsAsData(AText, run, payloads);
+                Examine(AText, run);
+                if (standsAsData || IsKnownKind(run)) {
+                    next = static_cast<size_t>(run.End);
+                    payloads.push_back(std::move(run));
+                }
             }
-            at = std::max(end, at + static_cast<size_t>(token.Length));
+            at = std::max(next, at + static_cast<size_t>(token.Length));
         }
     }
     const auto visible = [](char16_t c) { return c > u' '; };
     const int64_t visibleCount = std::count_if(AText.begin(), AText.end(), visible);
     const int64_t firstVisible = std::find_if(AText.begin(), AText.end(), visible) - AText.begin();
-    for (TPayload& payload : payloads) {
-        Examine(AText, payload);
+    for (TPayload& payload : payloads)
         NoteOtherText(AText, visibleCount, firstVisible, payload);
-    }
     return payloads;
 }
 
 std::string PayloadBytes(std::u16string_view AText, const TPayload& APayload)
 {
+    if (APayload.IsUrlEncoded)
+        return UrlDecoded(DataOf(AText, APayload));
     TPayload again = APayload;
     again.Notes = {};
     again.DataCharacters = again.Bytes = 0;

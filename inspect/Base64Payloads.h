@@ -1,8 +1,13 @@
 #pragma once
-// The Base64 payloads in pasted text, found as a web developer pastes them: "data:" addresses,
-// and runs of Base64 characters in a style sheet, a page, a JSON document or on their own. Each
-// payload is read as clean Base64 would be (escapes undone, URL-safe characters mapped, blanks
-// left out, padding completed), and what stood in the way is noted with where it first stood.
+// The Base64 payloads in pasted text, found as a web developer pastes them: "data:" addresses
+// (their prefix also percent-encoded or JSON-escaped, and those that hold URL-encoded text rather
+// than Base64), and runs of Base64 characters where data stands: after "base64,", in url(...), a
+// src or href value, a JSON or JavaScript string (also a list of strings that are its lines, or a
+// concatenation), the body of an e-mail part in base64, a JSON Web Token, a text of nothing else;
+// or a run whose bytes are of a known kind. Names (custom properties, class names, words joined
+// by "-" or "_", path segments) are never payloads. Each payload is read as clean Base64 would be
+// (escapes undone, URL-safe characters mapped, blanks left out, padding completed), and what
+// stood in the way is noted with where it first stood.
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -42,6 +47,15 @@ struct TPayload {
     int64_t DataStart = 0; // its first Base64 character
     int64_t End = 0;
     bool IsDataAddress = false;
+    // A data address without ";base64": its bytes are its characters, percent escapes undone and
+    // others as UTF-8; it ends at its delimiter (the quote or bracket before it, else a blank).
+    bool IsUrlEncoded = false;
+    // Strings of Base64 that are its lines: a JSON list of strings each ending in an escaped line
+    // break, or a concatenation with "+". It runs from the first string's first character to the
+    // last one's last data character, so its repair turns the strings into one clean line.
+    bool IsJoinedStrings = false;
+    // "..." or "…" right after it: a value cut short for display, its data incomplete.
+    bool CutForDisplay = false;
     String DeclaredType;   // as the address writes it, without parameters
     String Parameters;     // the address's other parameters, ";charset=..." and the like
     int64_t DataCharacters = 0; // Base64 characters that make bytes, without padding
@@ -64,13 +78,14 @@ constexpr size_t MaxPayloads = 10000;
 
 // Every payload in the text, in order, up to MaxPayloads. Each ends where its data does: at a
 // delimiter, a blank or its padding, or before a line that does not go on with wrapped Base64 at
-// its width; so a repair written over [Start, End) changes no character beside the payload.
+// its width; so a repair written over [Start, End) changes no character beside the payload, and
+// the repaired text is found again at the same place and repairs to itself.
 std::vector<TPayload> FindPayloads(std::u16string_view AText);
 // The payload's bytes: every group of four characters decoded, a lone last character left out,
 // the bytes of payloads joined at "=" one after the other.
 std::string PayloadBytes(std::u16string_view AText, const TPayload& APayload);
 // The payload as clean standard Base64 text: one line, padded, that the strict decoder decodes
-// to exactly its bytes.
+// to exactly its bytes (for a URL-encoded address, its bytes in Base64).
 String RepairedText(std::u16string_view AText, const TPayload& APayload);
 // The same from the bytes PayloadBytes gave, without decoding them again.
 String RepairedText(std::string_view ABytes);

@@ -219,3 +219,11 @@ size_t NextDataStart(std::u16string_view AText, size_t AAt)
         ++AAt;
     return AAt;
 }
+
+std::optional<unsigned char> PercentByteAt(std::u16string_view AText, size_t AAt)
+{
+    if (AText[AAt] != u'%')
+        return std::nullopt;
+    const std::optional<char16_t> value = Hex(AText, AAt + 1, 2);
+    return value ? std::optional<unsigned char>(static_cast<unsigned char>(*value)) : std::nullopt;
+}

@@ -4,6 +4,7 @@
 // JavaScript (\/, \n, \u002B, \x2B) or HTML (&#43;, &plus;) write them.
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 enum class TTokenKind {
@@ -58,3 +59,6 @@ size_t StandardRunEnd(std::u16string_view AText, size_t AAt);
 // The first place from AAt where a Data token may start: a character of either alphabet, or an
 // escape's first; the characters before it are read no further.
 size_t NextDataStart(std::u16string_view AText, size_t AAt);
+
+// The byte a "%HH" at AAt stands for, whatever it is; none where no such escape stands there.
+std::optional<unsigned char> PercentByteAt(std::u16string_view AText, size_t AAt);

@@ -1,6 +1,8 @@
 // Any pasted text through the checker's analysis: its payloads lie in order within the text, do
 // not overlap and hold none of the text beside them, each decodes to the bytes counted for it,
-// its repair decodes strictly to those bytes, and a repaired text is clean and repairs to itself.
+// its repair decodes strictly to those bytes, and a repaired text is clean and repairs to itself;
+// a repair written in its place is found there again, and repairs to itself.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -12,6 +14,9 @@
 #include "inspect/PastedCharacters.h"
 
 namespace {
+
+// Each repair in place reads the whole text again: a few payloads of each text are enough.
+constexpr ptrdiff_t RepairedInPlace = 4;
 
 void Require(bool ACondition)
 {
@@ -34,7 +39,7 @@ std::string Ascii(const String& AText)
 // characters stand only inside it. (A text that is one payload may hold stray characters anywhere.)
 void CheckEdges(std::u16string_view AText, const TPayload& APayload)
 {
-    if (!APayload.Has(TProblem::OtherText) || APayload.End == APayload.DataStart)
+    if (!APayload.Has(TProblem::OtherText) || APayload.End == APayload.DataStart || APayload.IsUrlEncoded)
         return;
     Require(APayload.IsDataAddress || TokenAt(AText, static_cast<size_t>(APayload.DataStart)).Kind == TTokenKind::Data);
     size_t at = static_cast<size_t>(APayload.DataStart);
@@ -65,6 +70,27 @@ void CheckRepair(std::u16string_view AText, const TPayload& APayload)
     Require(RepairedText(repaired, again[0]) == repaired);
 }
 
+// The repair written over [Start, End) (a data address as a clean address) changes no other
+// character, and a second repair of what is found there changes nothing.
+String InPlace(std::u16string_view AText, const TPayload& APayload)
+{
+    return APayload.IsDataAddress ? CleanDataAddress(AText, APayload) : RepairedText(AText, APayload);
+}
+
+void CheckRepairInPlace(std::u16string_view AText, const TPayload& APayload)
+{
+    const String repair = InPlace(AText, APayload);
+    if (repair.empty())
+        return;
+    String repaired(AText);
+    repaired.replace(static_cast<size_t>(APayload.Start), static_cast<size_t>(APayload.End - APayload.Start), repair);
+    const std::vector<TPayload> again = FindPayloads(repaired);
+    const auto found = std::find_if(again.begin(), again.end(), [&](const TPayload& AAgain) { return AAgain.Start == APayload.Start; });
+    Require(found != again.end());
+    Require(found->End == APayload.Start + static_cast<int64_t>(repair.size()));
+    Require(InPlace(repaired, *found) == repair);
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* AData, size_t ASize)
@@ -82,6 +108,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* AData, size_t ASize)
             Require(note.Count == 0 || (note.At >= 0 && note.At <= static_cast<int64_t>(text.size())));
         CheckEdges(text, payload);
         CheckRepair(text, payload);
+        if (&payload - payloads.data() < RepairedInPlace)
+            CheckRepairInPlace(text, payload);
         Require(!Diagnosis(text, payload, places).empty());
         (void)PixelSizeOf(payload.FirstBytes);
     }

@@ -294,3 +294,124 @@ TEST(Base64PayloadsTest, SizeFactsCountTheCleanAddress)
     EXPECT_LT(GzipSize(longRandom), 9000000 * 61 / 80);
     EXPECT_LT(GzipSize(String(9000000, u'A')), 100000);
 }
+
+namespace {
+
+// A payload expected in a pasted text: the text it starts with and the text right after it.
+struct TExpectedPayload {
+    std::string At;
+    std::string After;
+    std::string Bytes;
+    std::string DeclaredType;
+    bool IsUrlEncoded = false;
+    bool IsJoinedStrings = false;
+    bool CutForDisplay = false;
+};
+
+std::string Percent(const std::string& AText)
+{
+    return Replaced(Replaced(Replaced(AText, "+", "%2B"), "/", "%2F"), "=", "%3D");
+}
+
+// A payload's repair written where it stood: a data address as a clean address, a run as clean Base64.
+String Repair(const String& AText, const TPayload& APayload)
+{
+    return APayload.IsDataAddress ? CleanDataAddress(AText, APayload) : RepairedText(AText, APayload);
+}
+
+} // namespace
+
+// Texts as they come from the wild: a style sheet's names are no payloads, and the data of
+// e-mails, URLs, JSON, notebooks, scripts and logs is read whole, repaired in its place and found
+// there again unchanged by a second repair.
+TEST(Base64PayloadsTest, PastedTextsGiveTheirDataAndNothingElse)
+{
+    std::string png = PngBytes;
+    for (int i = 0; i < 300; ++i)
+        png += static_cast<char>(i * 91 + 7);
+    const std::string png64 = ReferenceEncode(png); // 440 characters, two of them padding
+    std::string other;                              // bytes of no kind a picture has
+    for (int i = 0; i < 250; ++i)
+        other += static_cast<char>(i * 53 + 1);
+    const std::string letter = std::string(3, 'x') + " the first attachment: a letter of words and no picture at all.\r\n";
+    const std::string sheet = ":root{--x-nav-tabs-link-active-border-color:#dee2e6;--x-btn-close-focus-shadow:0 0 0 .25rem rgba(13,110,253,.25);"
+                              "--x-font-sha:3f5a9c0e1b2d4f6a8c0e1b2d4f6a8c0e}.navbar-expand-lg .navbar-nav-scroll{overflow:visible}"
+                              ".offcanvas-lg__header_title-with_icon-and_long-words{margin:0}.backgroundImageWithoutAnyDataInIt{"
+                              "background:url(/assets/images/backgrounds/header-large-retina.png)}.DISPLAY_CONSTANT_FOR_THE_HEADER{}\n";
+    const std::string script = "function getElementsByClassNameForTheWidget(){return document.querySelectorAll('.navbar-expand-lg-collapse-show')"
+                               "||\"abcdefghijklmnopqrstuvwxyzabcdef\"}\n";
+    const std::string svg = "<svg xmlns='http://www.w3.org/2000/svg' viewBox='0 0 16 16'><path fill='#fff' d='M0 0h16v16H0z'/></svg>";
+    const std::string encodedSvg = Replaced(Replaced(Replaced(svg, "<", "%3c"), ">", "%3e"), "#", "%23");
+    const std::string titled = "<svg xmlns=\"http://www.w3.org/2000/svg\"><title>图标</title></svg>";
+    std::string notebookLines;
+    for (size_t at = 0; at < png64.size(); at += 76)
+        notebookLines += (at ? ",\n     \"" : "\"") + png64.substr(at, 76) + "\\n\"";
+    const std::string mimePart = "Content-Type: text/plain\r\nContent-Transfer-Encoding: base64\r\n\r\n";
+    const struct {
+        const char* Name;
+        std::string Pasted;
+        std::vector<TExpectedPayload> Payloads;
+    } cases[] = {
+        {"minified style sheet and script without Base64", sheet + sheet + script, {}},
+        {"e-mail of two parts in base64 between boundaries",
+            "MIME-Version: 1.0\r\nContent-Type: multipart/mixed; boundary=frontier\r\n\r\n--frontier\r\n" + mimePart
+                + EveryColumns(ReferenceEncode(letter), 76, "\r\n") + "\r\n--frontier\r\nContent-Type: application/octet-stream\r\n"
+                + "Content-Transfer-Encoding: base64\r\n\r\n" + EveryColumns(ReferenceEncode(other), 76, "\r\n") + "\r\n--frontier--\r\n",
+            {{ReferenceEncode(letter).substr(0, 40), "\r\n--frontier\r\nContent-Type: app", letter},
+                {ReferenceEncode(other).substr(0, 40), "\r\n--frontier--", other}}},
+        {"percent-encoded address in a query string", "https://img.example.com/render?size=64&logo=data%3Aimage%2Fpng%3Bbase64%2C" + Percent(png64) + "&theme=dark",
+            {{"data%3A", "&theme", png, "image/png"}}},
+        {"address with a percent-encoded type", "<img src=\"data:image%2Fpng;base64," + png64 + "\">", {{"data:", "\">", png, "image/png"}}},
+        {"JSON-escaped type", "{\"icon\":\"data:image\\/png;base64," + Replaced(png64, "/", "\\/") + "\"}", {{"data:", "\"}", png, "image/png"}}},
+        {"notebook picture as a list of lines",
+            "{\n \"outputs\": [{\n   \"data\": {\n    \"image/png\": [\n     " + notebookLines
+                + "\n    ],\n    \"text/plain\": [\n     \"<Figure size 640x480 with 1 Axes>\"\n    ]\n   }\n  }]\n}\n",
+            {{png64.substr(0, 40), "\\n\"\n    ],", png, "", false, true}}},
+        {"script string split over concatenations",
+            "var logo = '" + png64.substr(0, 100) + "' +\n    '" + png64.substr(100, 150) + "' + '" + png64.substr(250) + "';\n",
+            {{png64.substr(0, 40), "';\n", png, "", false, true}}},
+        {"URL-encoded SVG in CSS", ".icon{background:url(\"data:image/svg+xml," + encodedSvg + "\") no-repeat}",
+            {{"data:", "\") no", svg, "image/svg+xml", true}}},
+        {"URL-encoded SVG with a charset in a page", "<img src=\"data:image/svg+xml;charset=utf-8," + encodedSvg + "\" alt=icon>",
+            {{"data:", "\" alt", svg, "image/svg+xml", true}}},
+        {"SVG as it is, with Chinese, in a line of text", "the icon: data:image/svg+xml;utf8," + Replaced(Replaced(titled, " ", "%20"), "\"", "%22") + " (16 px)",
+            {{"data:", " (16", titled, "image/svg+xml", true}}},
+        {"logged values cut for display", "[debug] avatar=" + png64.substr(0, 60) + "... (440 characters)\n[debug] token=" + ReferenceEncode(other).substr(0, 48)
+                + "\xE2\x80\xA6\n",
+            {{png64.substr(0, 40), "...", png.substr(0, 45), "", false, false, true},
+                {ReferenceEncode(other).substr(0, 40), "\xE2\x80\xA6", other.substr(0, 36), "", false, false, true}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const String pasted = Text(c.Pasted);
+        const std::vector<TPayload> payloads = FindPayloads(pasted);
+        ASSERT_EQ(payloads.size(), c.Payloads.size());
+        for (size_t i = 0; i < payloads.size(); ++i) {
+            SCOPED_TRACE(i);
+            const TPayload& payload = payloads[i];
+            const TExpectedPayload& expected = c.Payloads[i];
+            const size_t start = pasted.find(Text(expected.At));
+            ASSERT_NE(start, String::npos);
+            EXPECT_EQ(payload.Start, static_cast<int64_t>(start));
+            EXPECT_EQ(payload.End, static_cast<int64_t>(pasted.find(Text(expected.After), start)));
+            EXPECT_EQ(PayloadBytes(pasted, payload), expected.Bytes);
+            EXPECT_EQ(payload.Bytes, static_cast<int64_t>(expected.Bytes.size()));
+            EXPECT_EQ(payload.DeclaredType, Text(expected.DeclaredType));
+            EXPECT_EQ(payload.IsUrlEncoded, expected.IsUrlEncoded);
+            EXPECT_EQ(payload.IsJoinedStrings, expected.IsJoinedStrings);
+            EXPECT_EQ(payload.CutForDisplay, expected.CutForDisplay);
+            EXPECT_EQ(StrictlyDecoded(RepairedText(pasted, payload)), expected.Bytes);
+            const String repair = Repair(pasted, payload);
+            String repaired = pasted;
+            repaired.replace(static_cast<size_t>(payload.Start), static_cast<size_t>(payload.End - payload.Start), repair);
+            const std::vector<TPayload> again = FindPayloads(repaired);
+            const auto found = std::find_if(again.begin(), again.end(), [&](const TPayload& AAgain) { return AAgain.Start == payload.Start; });
+            ASSERT_NE(found, again.end());
+            EXPECT_EQ(found->End, payload.Start + static_cast<int64_t>(repair.size()));
+            EXPECT_EQ(Repair(repaired, *found), repair);
+            EXPECT_EQ(PayloadBytes(repaired, *found), expected.Bytes);
+        }
+    }
+    const String svgAddress = Text("url(\"data:image/svg+xml," + encodedSvg + "\")");
+    EXPECT_EQ(CleanDataAddress(svgAddress, FindPayloads(svgAddress).at(0)), Text("data:image/svg+xml;base64," + ReferenceEncode(svg)));
+}

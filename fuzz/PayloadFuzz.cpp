@@ -72,6 +72,13 @@ void CheckRepair(std::u16string_view AText, const TPayload& APayload)
 
 // The repair written over [Start, End) (a data address as a clean address) changes no other
 // character, and a second repair of what is found there changes nothing.
+bool BreaksLineAt(std::u16string_view AText, size_t AAt)
+{
+    while (AAt < AText.size() && TokenAt(AText, AAt).Kind == TTokenKind::Blank)
+        AAt += static_cast<size_t>(TokenAt(AText, AAt).Length);
+    return AAt < AText.size() && TokenAt(AText, AAt).Kind == TTokenKind::LineBreak;
+}
+
 String InPlace(std::u16string_view AText, const TPayload& APayload)
 {
     return APayload.IsDataAddress ? CleanDataAddress(AText, APayload) : RepairedText(AText, APayload);
@@ -79,14 +86,19 @@ String InPlace(std::u16string_view AText, const TPayload& APayload)
 
 void CheckRepairInPlace(std::u16string_view AText, const TPayload& APayload)
 {
+    // A run that starts where a run of the other alphabet ends goes on with it once repaired.
     const String repair = InPlace(AText, APayload);
-    if (repair.empty())
+    if (repair.empty() || (APayload.Start > 0 && TokenAt(AText, static_cast<size_t>(APayload.Start) - 1).Kind == TTokenKind::Data))
         return;
     String repaired(AText);
     repaired.replace(static_cast<size_t>(APayload.Start), static_cast<size_t>(APayload.End - APayload.Start), repair);
     const std::vector<TPayload> again = FindPayloads(repaired);
     const auto found = std::find_if(again.begin(), again.end(), [&](const TPayload& AAgain) { return AAgain.Start == APayload.Start; });
     Require(found != again.end());
+    // A repair is one line, which a shorter line of Base64 after it may go on as a wrapped
+    // payload's last line would.
+    if (BreaksLineAt(repaired, static_cast<size_t>(APayload.Start) + repair.size()))
+        return;
     Require(found->End == APayload.Start + static_cast<int64_t>(repair.size()));
     Require(InPlace(repaired, *found) == repair);
 }

@@ -129,12 +129,13 @@ public:
     {
         if (AAt > 0 && IsAlphanumeric(FText[AAt - 1]))
             return std::nullopt;
-        const std::u16string_view scheme = StartsWithFolded(FText, AAt, DataScheme) ? DataScheme : EncodedDataScheme;
-        if (!StartsWithFolded(FText, AAt, scheme))
+        const bool encoded = !StartsWithFolded(FText, AAt, DataScheme);
+        if (encoded && !StartsWithFolded(FText, AAt, EncodedDataScheme))
             return std::nullopt;
-        const size_t from = AAt + scheme.size();
+        // A URL's query encodes the comma with the colon; a plain colon comes with a plain comma.
+        const size_t from = AAt + (encoded ? EncodedDataScheme : DataScheme).size();
         const size_t comma = FCommas.After(from);
-        const size_t encodedComma = FEncodedCommas.After(from);
+        const size_t encodedComma = encoded ? FEncodedCommas.After(from) : std::u16string_view::npos;
         const size_t mark = std::min(comma, encodedComma);
         if (mark == std::u16string_view::npos)
             return std::nullopt;
@@ -916,10 +917,13 @@ std::vector<TPayload> FindPayloads(std::u16string_view AText)
         for (size_t at = NextDataStart(AText, 0); at < AText.size() && payloads.size() < MaxPayloads; at = NextDataStart(AText, at)) {
             std::optional<TPayload> address = Lower(AText[at]) == DataScheme[0] ? addresses.At(at) : std::nullopt;
             if (address && address->IsUrlEncoded) {
+                // Its text is its own, listed or not: no other payload starts within it.
                 address->End = static_cast<int64_t>(UrlEncodedEnd(AText, at, static_cast<size_t>(address->DataStart)));
                 Examine(AText, *address);
-                if (!IsListedUrlEncoded(*address))
-                    address.reset();
+                if (!IsListedUrlEncoded(*address)) {
+                    at = static_cast<size_t>(address->End);
+                    continue;
+                }
             } else if (address) {
                 address->End = static_cast<int64_t>(RunEnd(AText, static_cast<size_t>(address->DataStart), false).first);
                 JoinStrings(AText, *address);

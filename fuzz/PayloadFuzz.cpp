@@ -86,9 +86,13 @@ String InPlace(std::u16string_view AText, const TPayload& APayload)
 
 void CheckRepairInPlace(std::u16string_view AText, const TPayload& APayload)
 {
-    // A run that starts where a run of the other alphabet ends goes on with it once repaired.
+    // A payload that ends where a run of the other alphabet starts, or starts where one ends,
+    // goes on with it once repaired; payloads joined at "=" are written anew as one, in other
+    // characters, which may read as a name.
     const String repair = InPlace(AText, APayload);
-    if (repair.empty() || (APayload.Start > 0 && TokenAt(AText, static_cast<size_t>(APayload.Start) - 1).Kind == TTokenKind::Data))
+    const size_t start = static_cast<size_t>(APayload.Start);
+    const size_t end = static_cast<size_t>(APayload.End);
+    if (repair.empty() || APayload.Has(TProblem::PaddingInside) || (start > 0 && TokenAt(AText, start - 1).Kind == TTokenKind::Data) || (end < AText.size() && TokenAt(AText, end).Kind == TTokenKind::Data))
         return;
     String repaired(AText);
     repaired.replace(static_cast<size_t>(APayload.Start), static_cast<size_t>(APayload.End - APayload.Start), repair);

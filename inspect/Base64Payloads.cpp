@@ -894,6 +894,16 @@ bool IsCutForDisplay(std::u16string_view AText, size_t AEnd)
     return after.starts_with(u"...") || after.starts_with(u"…");
 }
 
+// The Base64 of an address: its end, the strings it goes on in, its notes.
+const TPayload& ReadBase64Address(std::u16string_view AText, TPayload& AAddress)
+{
+    AAddress.End = static_cast<int64_t>(RunEnd(AText, static_cast<size_t>(AAddress.DataStart), false).first);
+    JoinStrings(AText, AAddress);
+    AAddress.CutForDisplay = IsCutForDisplay(AText, static_cast<size_t>(AAddress.End));
+    Examine(AText, AAddress);
+    return AAddress;
+}
+
 bool IsKnownKind(const TPayload& APayload)
 {
     return std::string_view(PictureKindOf(APayload.FirstBytes).MediaType) != "application/octet-stream";
@@ -918,17 +928,19 @@ std::vector<TPayload> FindPayloads(std::u16string_view AText)
             std::optional<TPayload> address = Lower(AText[at]) == DataScheme[0] ? addresses.At(at) : std::nullopt;
             if (address && address->IsUrlEncoded) {
                 // Its text is its own, listed or not: no other payload starts within it.
+                TPayload base64 = *address;
                 address->End = static_cast<int64_t>(UrlEncodedEnd(AText, at, static_cast<size_t>(address->DataStart)));
                 Examine(AText, *address);
-                if (!IsListedUrlEncoded(*address)) {
+                // Base64 of a picture is that picture where ";base64" was left out.
+                base64.IsUrlEncoded = false;
+                if (!IsKnownKind(*address) && IsKnownKind(ReadBase64Address(AText, base64))) {
+                    address = base64;
+                } else if (!IsListedUrlEncoded(*address)) {
                     at = static_cast<size_t>(address->End);
                     continue;
                 }
             } else if (address) {
-                address->End = static_cast<int64_t>(RunEnd(AText, static_cast<size_t>(address->DataStart), false).first);
-                JoinStrings(AText, *address);
-                address->CutForDisplay = IsCutForDisplay(AText, static_cast<size_t>(address->End));
-                Examine(AText, *address);
+                ReadBase64Address(AText, *address);
             }
             if (address) {
                 at = static_cast<size_t>(address->End);

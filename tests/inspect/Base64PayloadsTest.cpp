@@ -362,6 +362,7 @@ TEST(Base64PayloadsTest, PastedTextsGiveTheirDataAndNothingElse)
         {"percent-encoded address in a query string", "https://img.example.com/render?size=64&logo=data%3Aimage%2Fpng%3Bbase64%2C" + Percent(png64) + "&theme=dark",
             {{"data%3A", "&theme", png, "image/png"}}},
         {"address with a percent-encoded type", "<img src=\"data:image%2Fpng;base64," + png64 + "\">", {{"data:", "\">", png, "image/png"}}},
+        {"address without \";base64\"", "<img src=\"data:image/png," + png64 + "\">", {{"data:", "\">", png, "image/png"}}},
         {"JSON-escaped type", "{\"icon\":\"data:image\\/png;base64," + Replaced(png64, "/", "\\/") + "\"}", {{"data:", "\"}", png, "image/png"}}},
         {"notebook picture as a list of lines",
             "{\n \"outputs\": [{\n   \"data\": {\n    \"image/png\": [\n     " + notebookLines

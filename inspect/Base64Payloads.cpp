@@ -914,6 +914,46 @@ bool IsListedUrlEncoded(const TPayload& AAddress)
 {
     return AAddress.End > AAddress.DataStart && (StartsWithFolded(AAddress.DeclaredType, 0, u"image/") || IsKnownKind(AAddress));
 }
+
+// The data address at AAt, read whole, where it is one to list; AAt moves past it, and past a
+// URL-encoded one that is not (its text is its own: no other payload starts within it).
+std::optional<TPayload> AddressAt(std::u16string_view AText, TAddressFinder& AAddresses, size_t& AAt)
+{
+    std::optional<TPayload> address = AAddresses.At(AAt);
+    if (address && address->IsUrlEncoded) {
+        TPayload base64 = *address;
+        address->End = static_cast<int64_t>(UrlEncodedEnd(AText, AAt, static_cast<size_t>(address->DataStart)));
+        Examine(AText, *address);
+        // Base64 of a picture is that picture where ";base64" was left out.
+        base64.IsUrlEncoded = false;
+        if (!IsKnownKind(*address) && IsKnownKind(ReadBase64Address(AText, base64))) {
+            address = base64;
+        } else if (!IsListedUrlEncoded(*address)) {
+            AAt = static_cast<size_t>(address->End);
+            return std::nullopt;
+        }
+    } else if (address) {
+        ReadBase64Address(AText, *address);
+    }
+    if (address)
+        AAt = static_cast<size_t>(address->End);
+    return address;
+}
+
+// The run [AAt, AEnd) with the strings it goes on in, where it is a payload.
+std::optional<TPayload> RunPayload(std::u16string_view AText, size_t AAt, size_t AEnd, const std::vector<TPayload>& AFound)
+{
+    TPayload run;
+    run.Start = run.DataStart = static_cast<int64_t>(AAt);
+    run.End = static_cast<int64_t>(AEnd);
+    JoinStrings(AText, run);
+    run.CutForDisplay = IsCutForDisplay(AText, static_cast<size_t>(run.End));
+    const bool standsAsData = run.IsJoinedStrings || run.CutForDisplay || StandsAsData(AText, run, AFound);
+    Examine(AText, run);
+    if (!standsAsData && !IsKnownKind(run))
+        return std::nullopt;
+    return run;
+}
 } // namespace
 
 std::vector<TPayload> FindPayloads(std::u16string_view AText)
@@ -925,27 +965,14 @@ std::vector<TPayload> FindPayloads(std::u16string_view AText)
     } else {
         TAddressFinder addresses(AText);
         for (size_t at = NextDataStart(AText, 0); at < AText.size() && payloads.size() < MaxPayloads; at = NextDataStart(AText, at)) {
-            std::optional<TPayload> address = Lower(AText[at]) == DataScheme[0] ? addresses.At(at) : std::nullopt;
-            if (address && address->IsUrlEncoded) {
-                // Its text is its own, listed or not: no other payload starts within it.
-                TPayload base64 = *address;
-                address->End = static_cast<int64_t>(UrlEncodedEnd(AText, at, static_cast<size_t>(address->DataStart)));
-                Examine(AText, *address);
-                // Base64 of a picture is that picture where ";base64" was left out.
-                base64.IsUrlEncoded = false;
-                if (!IsKnownKind(*address) && IsKnownKind(ReadBase64Address(AText, base64))) {
-                    address = base64;
-                } else if (!IsListedUrlEncoded(*address)) {
-                    at = static_cast<size_t>(address->End);
+            if (Lower(AText[at]) == DataScheme[0]) {
+                const size_t from = at;
+                if (std::optional<TPayload> address = AddressAt(AText, addresses, at)) {
+                    payloads.push_back(std::move(*address));
                     continue;
                 }
-            } else if (address) {
-                ReadBase64Address(AText, *address);
-            }
-            if (address) {
-                at = static_cast<size_t>(address->End);
-                payloads.push_back(std::move(*address));
-                continue;
+                if (at != from)
+                    continue;
             }
             const TToken token = TokenAt(AText, at);
             if (token.Kind != TTokenKind::Data) {
@@ -955,16 +982,9 @@ std::vector<TPayload> FindPayloads(std::u16string_view AText)
             const auto [end, data] = RunEnd(AText, at, true);
             size_t next = end;
             if (data >= MinRunCharacters && !IsName(AText, at, end)) {
-                TPayload run;
-                run.Start = run.DataStart = static_cast<int64_t>(at);
-                run.End = static_cast<int64_t>(end);
-                JoinStrings(AText, run);
-                run.CutForDisplay = IsCutForDisplay(AText, static_cast<size_t>(run.End));
-                const bool standsAsData = run.IsJoinedStrings || run.CutForDisplay || StandsAsData(AText, run, payloads);
-                Examine(AText, run);
-                if (standsAsData || IsKnownKind(run)) {
-                    next = static_cast<size_t>(run.End);
-                    payloads.push_back(std::move(run));
+                if (std::optional<TPayload> run = RunPayload(AText, at, end, payloads)) {
+                    next = static_cast<size_t>(run->End);
+                    payloads.push_back(std::move(*run));
                 }
             }
             at = std::max(next, at + static_cast<size_t>(token.Length));

@@ -798,11 +798,12 @@ bool EndsWithFolded(std::u16string_view AText, size_t AEnd, std::u16string_view 
     return AEnd >= ASuffix.size() && StartsWithFolded(AText, AEnd - ASuffix.size(), ASuffix);
 }
 
-// Whether a run reads as a name rather than data: its letters all of one case (hexadecimal
-// digits, constants, words joined by "-"), or its words as long as a language's (custom
-// properties, class names, camel case, path segments). Base64 changes between cases and digits
-// every character or two. Its first characters tell.
-bool IsName(std::u16string_view AText, size_t AFrom, size_t AEnd)
+// Whether a run of AData data characters reads as a name rather than data: its letters all of
+// one case (hexadecimal digits, constants, words joined by "-"), or its words as long as a
+// language's (custom properties, class names, camel case, path segments). Base64 changes between
+// cases and digits every character or two. Its first whole groups of four tell, which its repair
+// writes as they stand.
+bool IsName(std::u16string_view AText, size_t AFrom, size_t AEnd, int64_t AData)
 {
     constexpr int64_t LookedAt = 256;
     constexpr int64_t NameWordLength = 3;
@@ -814,9 +815,11 @@ bool IsName(std::u16string_view AText, size_t AFrom, size_t AEnd)
     const auto isUpper = [](char c) { return c >= 'A' && c <= 'Z'; };
     const auto isLower = [](char c) { return c >= 'a' && c <= 'z'; };
     const auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
-    for (size_t at = AFrom; at < AEnd && characters < LookedAt;) {
+    const int64_t looked = std::min(LookedAt, AData - AData % 4);
+    for (size_t at = AFrom, data = 0; at < AEnd && static_cast<int64_t>(data) < looked;) {
         const TToken token = TokenAt(AText, at);
         at += static_cast<size_t>(token.Length);
+        data += token.Kind == TTokenKind::Data;
         const char c = token.Kind == TTokenKind::Data ? token.Value : '+';
         if (c == '+' || c == '/') {
             previous = 0;
@@ -981,7 +984,7 @@ std::vector<TPayload> FindPayloads(std::u16string_view AText)
             }
             const auto [end, data] = RunEnd(AText, at, true);
             size_t next = end;
-            if (data >= MinRunCharacters && !IsName(AText, at, end)) {
+            if (data >= MinRunCharacters && !IsName(AText, at, end, data)) {
                 if (std::optional<TPayload> run = RunPayload(AText, at, end, payloads)) {
                     next = static_cast<size_t>(run->End);
                     payloads.push_back(std::move(*run));

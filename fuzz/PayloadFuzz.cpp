@@ -86,14 +86,14 @@ String InPlace(std::u16string_view AText, const TPayload& APayload)
 
 void CheckRepairInPlace(std::u16string_view AText, const TPayload& APayload)
 {
-    // A payload that ends where a run of the other alphabet starts, or starts where one ends,
-    // goes on with it once repaired; payloads joined at "=" are written anew as one, in other
+    // A payload that ends where a run of the other alphabet starts, or starts where one ends or
+    // after an escape's first character, goes on with it once repaired; payloads joined at "=" are written anew as one, in other
     // characters, which may read as a name; a repair without the blanks and line breaks that
     // ended a prefix before it may read as part of an address.
     const String repair = InPlace(AText, APayload);
     const size_t start = static_cast<size_t>(APayload.Start);
     const size_t end = static_cast<size_t>(APayload.End);
-    if (repair.empty() || APayload.Has(TProblem::PaddingInside) || APayload.Has(TProblem::LineBreaks) || APayload.Has(TProblem::Blanks) || (start > 0 && TokenAt(AText, start - 1).Kind == TTokenKind::Data) || (end < AText.size() && TokenAt(AText, end).Kind == TTokenKind::Data))
+    if (repair.empty() || APayload.Has(TProblem::PaddingInside) || APayload.Has(TProblem::LineBreaks) || APayload.Has(TProblem::Blanks) || (start > 0 && (TokenAt(AText, start - 1).Kind == TTokenKind::Data || AText[start - 1] == u'\\' || AText[start - 1] == u'%' || AText[start - 1] == u'&')) || (end < AText.size() && TokenAt(AText, end).Kind == TTokenKind::Data))
         return;
     String repaired(AText);
     repaired.replace(static_cast<size_t>(APayload.Start), static_cast<size_t>(APayload.End - APayload.Start), repair);

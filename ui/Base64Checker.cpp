@@ -507,8 +507,9 @@ bool TBase64Checker::HasBytes() const
 void TBase64Checker::Copied(const QByteArray& AUtf8, const QString& AWhat) const
 {
     ToClipboard(AUtf8);
-    // What is copied is ASCII: its bytes are its characters.
-    Status->setText(QStringLiteral("已复制 %1，共 %2 个字符。").arg(AWhat).arg(AUtf8.size()));
+    // Its characters counted without a copy of it: every byte but UTF-8's continuation bytes.
+    const auto characters = std::count_if(AUtf8.begin(), AUtf8.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; });
+    Status->setText(QStringLiteral("已复制 %1，共 %2 个字符。").arg(AWhat).arg(characters));
 }
 
 void TBase64Checker::CopyDataAddress() const

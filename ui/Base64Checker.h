@@ -36,10 +36,10 @@ class TBase64Checker : public QDialog {
 public:
     // Examines the memo's selection, or its whole text when nothing is selected.
     TBase64Checker(TMemo& AMemo, QWidget* AParent);
-    // Looks anew at the memo's selection, or its whole text.
-    void ExamineMemo();
     // Its work not yet begun is dropped.
     ~TBase64Checker() override;
+    // Looks anew at the memo's selection, or its whole text.
+    void ExamineMemo();
 
     // The actions wait for the selected payload's bytes (their buttons are disabled until then).
     // Replaces the selected payload's data characters in the memo by its clean Base64, written for

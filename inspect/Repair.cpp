@@ -34,8 +34,6 @@ String PercentEncodedBase64(std::u16string_view AClean)
 
 TRepairEdit RepairEdit(const TPayload& APayload, std::u16string_view ACleanBase64)
 {
-    if (!APayload.IsDataAddress)
-        return {APayload.Start, APayload.End, String(ACleanBase64)};
-    const bool inUrl = APayload.Has(TProblem::PercentEncoding);
+    const bool inUrl = APayload.Has(TProblem::PercentEncoding) && APayload.Has(TProblem::OtherText);
     return {APayload.DataStart, APayload.End, inUrl ? PercentEncodedBase64(ACleanBase64) : String(ACleanBase64)};
 }

@@ -112,6 +112,14 @@ TEST(RepairTest, APercentEncodedAddressStaysAUrlThatMeansTheCleanBase64)
     const String again = Utf8ToString(test.Before + repaired + test.After);
     const TPayload payloadAgain = FindPayloads(again).at(0);
     EXPECT_EQ(StringToUtf8(RepairEdit(payloadAgain, RepairedText(PayloadBytes(again, payloadAgain))).Text), repaired);
+    // Percent-encoded Base64 without a prefix in a query string stays a URL too; pasted alone, it
+    // becomes the clean Base64 the buttons read.
+    const String query = Utf8ToString("https://example.com/show?picture=" + PercentClean + "&size=32");
+    const TPayload bare = FindPayloads(query).at(0);
+    EXPECT_EQ(StringToUtf8(RepairEdit(bare, RepairedText(PayloadBytes(query, bare))).Text), PercentClean);
+    const String alone = Utf8ToString(PercentClean);
+    const TPayload whole = FindPayloads(alone).at(0);
+    EXPECT_EQ(StringToUtf8(RepairEdit(whole, RepairedText(PayloadBytes(alone, whole))).Text), Clean);
 }
 
 TEST(RepairTest, ABareRunIsReplacedWholeByItsCleanBase64)

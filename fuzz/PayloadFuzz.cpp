@@ -10,6 +10,7 @@
 #include "inspect/Base64Diagnosis.h"
 #include "inspect/Base64Payloads.h"
 #include "inspect/PastedCharacters.h"
+#include "picture/PictureKind.h"
 
 namespace {
 

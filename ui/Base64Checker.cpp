@@ -128,12 +128,12 @@ std::shared_ptr<const TPayloadRead> ReadPayload(std::u16string_view AText, const
     read->Truncation = TruncationOf(read->Bytes);
     read->CleanBase64 = Encoded(read->Bytes);
     read->Address = Joined({"data:", kind.MediaType, ";base64,", Latin1(read->CleanBase64)});
-    if (kind.Family == TDataFamily::Font)
+    if (kind.Family == TDataFamily::Font) {
         read->Css = Joined({"@font-face { font-family: \"", FontFamilyPlaceholder, "\"; src: url(\"", read->Address, "\") format(\"", kind.FontFormat, "\"); }"});
-    if (kind.Family != TDataFamily::Picture)
-        return read;
-    read->Css = Joined({"background-image: url(\"", read->Address, "\");", SizeAttributes(APayload, *read, " width: %spx; height: %spx;")});
-    read->Img = Joined({"<img src=\"", read->Address, "\"", SizeAttributes(APayload, *read, " width=\"%s\" height=\"%s\""), " alt=\"\">"});
+    } else if (kind.Family == TDataFamily::Picture) {
+        read->Css = Joined({"background-image: url(\"", read->Address, "\");", SizeAttributes(APayload, *read, " width: %spx; height: %spx;")});
+        read->Img = Joined({"<img src=\"", read->Address, "\"", SizeAttributes(APayload, *read, " width=\"%s\" height=\"%s\""), " alt=\"\">"});
+    }
     return read;
 }
 

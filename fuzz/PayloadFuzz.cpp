@@ -10,6 +10,7 @@
 #include "inspect/Base64Diagnosis.h"
 #include "inspect/Base64Payloads.h"
 #include "inspect/PastedCharacters.h"
+#include "picture/PictureKind.h"
 
 namespace {
 
@@ -82,7 +83,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* AData, size_t ASize)
             Require(note.Count == 0 || (note.At >= 0 && note.At <= static_cast<int64_t>(text.size())));
         CheckEdges(text, payload);
         CheckRepair(text, payload);
-        Require(!Diagnosis(text, payload, places).empty());
+        Require(!Diagnosis(text, payload, places, TruncationOf(PayloadBytes(text, payload))).empty());
         (void)PixelSizeOf(payload.FirstBytes);
     }
     return 0;

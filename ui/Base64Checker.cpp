@@ -112,24 +112,50 @@ QByteArray Latin1(const String& AText)
     return bytes;
 }
 
-// The width and height in AFormat ("%s" for each), where the payload's header tells them.
-QByteArray SizeAttributes(const TPayload& APayload, const char* AFormat)
+// The width and height in AFormat ("%s" for each), where the payload's header tells them and the
+// picture is whole: one cut short keeps the whole one's size in its header.
+QByteArray SizeAttributes(const TPayload& APayload, const TPayloadRead& ARead, const char* AFormat)
 {
     const std::optional<TPixelSize> size = PixelSizeOf(APayload.FirstBytes);
-    if (!size)
+    if (!size || ARead.Truncation)
         return {};
     return ToQString(Format(Utf8ToString(AFormat), {NumberText(size->Width), NumberText(size->Height)})).toUtf8();
 }
 
+// The family name an @font-face rule is given, for the user to replace by the one the page uses.
+constexpr char FontFamilyPlaceholder[] = "字体名";
+
 std::shared_ptr<const TPayloadRead> ReadPayload(std::u16string_view AText, const TPayload& APayload)
 {
     auto read = std::make_shared<TPayloadRead>();
+    const TDataKind kind = APayload.Kind();
     read->Bytes = PayloadBytes(AText, APayload);
+    read->Truncation = TruncationOf(read->Bytes);
     read->CleanBase64 = Encoded(read->Bytes);
-    read->Address = Joined({"data:", APayload.Kind().MediaType, ";base64,", Latin1(read->CleanBase64)});
-    read->Css = Joined({"background-image: url(\"", read->Address, "\");", SizeAttributes(APayload, " width: %spx; height: %spx;")});
-    read->Img = Joined({"<img src=\"", read->Address, "\"", SizeAttributes(APayload, " width=\"%s\" height=\"%s\""), " alt=\"\">"});
+    read->Address = Joined({"data:", kind.MediaType, ";base64,", Latin1(read->CleanBase64)});
+    if (kind.Family == TDataFamily::Font) {
+        read->Css = Joined({"@font-face { font-family: \"", FontFamilyPlaceholder, "\"; src: url(\"", read->Address, "\") format(\"", kind.FontFormat, "\"); }"});
+    } else if (kind.Family == TDataFamily::Picture) {
+        read->Css = Joined({"background-image: url(\"", read->Address, "\");", SizeAttributes(APayload, *read, " width: %spx; height: %spx;")});
+        read->Img = Joined({"<img src=\"", read->Address, "\"", SizeAttributes(APayload, *read, " width=\"%s\" height=\"%s\""), " alt=\"\">"});
+    }
     return read;
+}
+
+// The name 另存为 proposes, of a stem for the data's family: "picture.png", "font.woff2", "data.bin".
+QString ProposedName(const TDataKind& AKind)
+{
+    const char* stem = "data";
+    switch (AKind.Family) {
+    case TDataFamily::Picture: stem = "picture"; break;
+    case TDataFamily::Font: stem = "font"; break;
+    case TDataFamily::Document: stem = "document"; break;
+    case TDataFamily::Audio: stem = "audio"; break;
+    case TDataFamily::Video: stem = "video"; break;
+    case TDataFamily::Archive: stem = "archive"; break;
+    case TDataFamily::Other: break;
+    }
+    return QString::fromUtf8(stem) + QString::fromUtf8(AKind.Extension);
 }
 
 // Hands the text over as the clipboard's plain text, without a copy of it.
@@ -361,8 +387,10 @@ void TBase64Checker::ClearSelected()
 void TBase64Checker::EnableActions()
 {
     const bool any = HasBytes();
-    for (QPushButton* button : {RepairButton, KeepOnlyButton, CopyAddressButton, CopyCssButton, CopyImgButton, SaveButton})
+    for (QPushButton* button : {RepairButton, KeepOnlyButton, CopyAddressButton, SaveButton})
         button->setEnabled(any);
+    CopyCssButton->setEnabled(any && !FRead->Css.isEmpty());
+    CopyImgButton->setEnabled(any && !FRead->Img.isEmpty());
 }
 
 void TBase64Checker::Describe()
@@ -374,7 +402,7 @@ void TBase64Checker::Describe()
         return;
     }
     QString findings;
-    for (const String& sentence : Diagnosis(Examined(), *payload, *FPlaces))
+    for (const String& sentence : Diagnosis(Examined(), *payload, *FPlaces, FRead ? FRead->Truncation : std::nullopt))
         findings += QStringLiteral("• ") + ToQString(sentence) + u'\n';
     if (FPayloads.size() == MaxPayloads)
         findings += QStringLiteral("• 文本里的 Base64 太多，只列出了前 %1 段。\n").arg(MaxPayloads);
@@ -412,6 +440,7 @@ void TBase64Checker::StartReading()
         answer([read](TBase64Checker& AChecker) {
             AChecker.FRead = read;
             AChecker.EnableActions();
+            AChecker.Describe();
         });
         if (*wanted != generation)
             return;
@@ -520,13 +549,13 @@ void TBase64Checker::CopyDataAddress() const
 
 void TBase64Checker::CopyCss() const
 {
-    if (HasBytes())
+    if (HasBytes() && !FRead->Css.isEmpty())
         Copied(FRead->Css, QStringLiteral("CSS"));
 }
 
 void TBase64Checker::CopyImg() const
 {
-    if (HasBytes())
+    if (HasBytes() && !FRead->Img.isEmpty())
         Copied(FRead->Img, QStringLiteral("<img>"));
 }
 
@@ -534,7 +563,7 @@ void TBase64Checker::SaveAs()
 {
     if (!HasBytes())
         return;
-    const QString proposed = QStringLiteral("picture") + QString::fromUtf8(Selected()->Kind().Extension);
+    const QString proposed = ProposedName(Selected()->Kind());
     const QString name = OnChooseFileName ? OnChooseFileName(proposed) : QFileDialog::getSaveFileName(this, QStringLiteral("另存为"), proposed);
     if (name.isEmpty())
         return;

@@ -27,8 +27,9 @@ class TMemo;
 // What the worker makes of a payload, so that the window's thread never decodes it.
 struct TPayloadRead {
     std::string Bytes;
+    std::optional<TTruncation> Truncation; // of the bytes, where they end before their structure
     String CleanBase64;             // the bytes encoded: the repaired text
-    QByteArray Address, Css, Img;   // what the copy actions hand over, in UTF-8
+    QByteArray Address, Css, Img;   // what the copy actions hand over, in UTF-8; empty where they offer nothing
 };
 
 class TBase64Checker : public QDialog {
@@ -49,7 +50,9 @@ public:
     // the conversion buttons read.
     void KeepOnly();
     void CopyDataAddress() const;
+    // A picture's background-image with its size, a font's @font-face rule; nothing for other data.
     void CopyCss() const;
+    // Pictures only.
     void CopyImg() const;
     // Saves the payload's bytes under the name OnChooseFileName answers, written whole.
     void SaveAs();

@@ -18,6 +18,7 @@
 #include <stdexcept>
 
 #include "ContextMenu.h"
+#include "DataFiles.h"
 #include "ReferenceCoders.h"
 #include "common/Files.h"
 #include "common/TempFolder.h"
@@ -256,7 +257,7 @@ TEST_F(Base64CheckerTest, ActionsCopyAndSaveThePayloadOfTheSelection)
     ASSERT_EQ(checker->List->rowCount(), 1);
     EXPECT_EQ(checker->List->item(0, 0)->text(), QStringLiteral("2 行 %1 列").arg(start - text.find(".icon") + 1));
     EXPECT_EQ(checker->PictureCaption->text(), QStringLiteral("PNG 3 × 2，放大 8 倍"));
-    EXPECT_TRUE(checker->Findings->toPlainText().contains(QStringLiteral("这是 PNG 图片，右边的按钮（Button6）不读这种图片")));
+    EXPECT_TRUE(checker->Findings->toPlainText().contains(QStringLiteral("这是 PNG 图片，右边的按钮不读这种图片")));
 
     const QString address = QStringLiteral("data:image/png;base64,") + QString::fromStdString(ReferenceEncode(png));
     checker->CopyDataAddress();
@@ -276,6 +277,67 @@ TEST_F(Base64CheckerTest, ActionsCopyAndSaveThePayloadOfTheSelection)
     EXPECT_EQ(proposed, QStringLiteral("picture.png"));
     EXPECT_EQ(ReadBytes(folder.Path() / "saved.png"), png);
     EXPECT_EQ(fs::directory_iterator(folder.Path())->path().filename(), "saved.png"); // nothing else left there
+    checker->close();
+}
+
+TEST_F(Base64CheckerTest, DataBeyondPicturesIsCopiedAndSavedAsWhatItIs)
+{
+    const struct {
+        const char* Name;
+        std::string Bytes;
+        std::string Type;
+        QString Css; // empty: not offered; %1 for the address
+        QString Proposed;
+    } cases[] = {
+        {"WOFF2", WoffFile("wOF2", 48), "font/woff2", QStringLiteral("@font-face { font-family: \"字体名\"; src: url(\"%1\") format(\"woff2\"); }"),
+            QStringLiteral("font.woff2")},
+        {"TrueType", SfntFile("\0\1\0\0"s), "font/ttf", QStringLiteral("@font-face { font-family: \"字体名\"; src: url(\"%1\") format(\"truetype\"); }"),
+            QStringLiteral("font.ttf")},
+        {"PDF", PdfFile(), "application/pdf", QString(), QStringLiteral("document.pdf")},
+        {"other data", std::string(90, '\x01'), "application/octet-stream", QString(), QStringLiteral("data.bin")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const std::string base64 = ReferenceEncode(c.Bytes);
+        SetMemo1(Utf8ToString("@font-face { font-family: X; src: url(data:application/font-woff;base64," + base64 + ") format(\"woff\"); }"));
+        TBase64Checker* checker = Examine();
+        ASSERT_NE(checker, nullptr);
+        ASSERT_EQ(checker->List->rowCount(), 1);
+        EXPECT_EQ(checker->List->item(0, 4)->text(), QString::fromUtf8(DataKindOf(c.Bytes).Name));
+        const QString address = QString::fromStdString("data:" + c.Type + ";base64," + base64);
+        checker->CopyDataAddress();
+        EXPECT_EQ(QGuiApplication::clipboard()->text(), address);
+        EXPECT_EQ(checker->CopyCssButton->isEnabled(), !c.Css.isEmpty());
+        if (!c.Css.isEmpty()) {
+            checker->CopyCss();
+            EXPECT_EQ(QGuiApplication::clipboard()->text(), c.Css.arg(address));
+        }
+        EXPECT_FALSE(checker->CopyImgButton->isEnabled());
+        QString proposed;
+        checker->OnChooseFileName = [&](const QString& AProposed) {
+            proposed = AProposed;
+            return QString();
+        };
+        checker->SaveAs();
+        EXPECT_EQ(proposed, c.Proposed);
+        checker->close();
+    }
+}
+
+TEST_F(Base64CheckerTest, APictureCutShortIsSaidToBeIncompleteAndCopiedWithoutItsHeadersSize)
+{
+    const std::string png = Encoded(Gradient(40, 30), "PNG");
+    const std::string cut = png.substr(0, png.size() / 2);
+    SetMemo1(Utf8ToString("data:image/png;base64," + ReferenceEncode(cut)));
+    TBase64Checker* checker = Examine();
+    ASSERT_NE(checker, nullptr);
+    const QString findings = checker->Findings->toPlainText();
+    EXPECT_TRUE(findings.startsWith(QStringLiteral("• 数据不完整：只有 %1 字节").arg(cut.size()))) << findings.toStdString();
+    const QString address = QStringLiteral("data:image/png;base64,") + QString::fromStdString(ReferenceEncode(cut));
+    checker->CopyImg();
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("<img src=\"%1\" alt=\"\">").arg(address));
+    checker->CopyCss();
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("background-image: url(\"%1\");").arg(address));
     checker->close();
 }
 

@@ -17,8 +17,9 @@ constexpr int64_t BlockCharacters = int64_t(1) << 16;
 // Rows counted past the one asked for in a gap: a few screens, for scrolling and moving the caret.
 constexpr int64_t IslandRows = 128;
 
-// The last CR in [AFrom, AEnd), or nullptr: blocks without one are passed over whole.
-const char16_t* LastCarriageReturn(const char16_t* AFrom, const char16_t* AEnd)
+// The last CR in [AFrom, AEnd), or nullptr: blocks without one are passed over whole, in vector
+// code, AVX2 where the program loads on a processor that has it.
+__attribute__((target_clones("avx2", "default"))) const char16_t* LastCarriageReturn(const char16_t* AFrom, const char16_t* AEnd)
 {
     constexpr std::ptrdiff_t Block = 64;
     for (; AEnd - AFrom >= Block; AEnd -= Block) {
@@ -104,6 +105,22 @@ bool TTextRows::IsLineStart(int64_t APosition) const
     return text[at - 1] == u'\r' && (at == text.size() || text[at] != u'\n');
 }
 
+template <int64_t ABlock>
+int64_t TTextRows::SumPlain(const char16_t* AText, int64_t AFrom, int64_t ASize, int64_t ALimit, int64_t& AX) const
+{
+    for (; ASize - AFrom >= ABlock; AFrom += ABlock) {
+        // Four sums side by side rather than one long chain of additions.
+        int64_t sums[4] = {};
+        for (int64_t k = 0; k < ABlock; ++k)
+            sums[k % 4] += FAdvances.Plain(AText[AFrom + k]);
+        const int64_t sum = (sums[0] + sums[1]) + (sums[2] + sums[3]);
+        if (sum >= TAdvances::NotPlain || AX + sum > ALimit)
+            break;
+        AX += sum;
+    }
+    return AFrom;
+}
+
 TRow TTextRows::NextRow(int64_t AStart, int64_t& ANext) const
 {
     const String& whole = FDocument.Text();
@@ -117,14 +134,8 @@ TRow TTextRows::NextRow(int64_t AStart, int64_t& ANext) const
     while (i < size) {
         // Plain characters take the shortest way, a block at a time while the row has room for
         // the block: a Base64 line is all such.
-        for (; size - i >= PlainBlock; i += PlainBlock) {
-            int64_t sum = 0;
-            for (int64_t k = 0; k < PlainBlock; ++k)
-                sum += FAdvances.Plain(text[i + k]);
-            if (sum >= TAdvances::NotPlain || x + sum > limit)
-                break;
-            x += sum;
-        }
+        i = SumPlain<PlainBlock>(text, i, size, limit, x);
+        i = SumPlain<PlainBlock / 4>(text, i, size, limit, x);
         for (int64_t advance; i < size && (advance = FAdvances.Plain(text[i])) < TAdvances::NotPlain && x + advance <= limit; ++i)
             x += advance;
         if (i == size)

@@ -120,6 +120,10 @@ private:
     int64_t End() const { return static_cast<int64_t>(FDocument.Text().size()) + 1; }
     int64_t EndOf(size_t ASegment) const { return ASegment + 1 < FSegments.size() ? FSegments[ASegment + 1].Start : End(); }
     bool IsLineStart(int64_t APosition) const;
+    // Adds to AX the advances of plain characters from AFrom on, ABlock at a time while the next
+    // ABlock are all plain and fit below ALimit; answers where it stopped.
+    template <int64_t ABlock>
+    int64_t SumPlain(const char16_t* AText, int64_t AFrom, int64_t ASize, int64_t ALimit, int64_t& AX) const;
     // The row starting at AStart; ANext receives where the next row starts, or End() after the last.
     TRow NextRow(int64_t AStart, int64_t& ANext) const;
     // Wraps rows from the row start AFrom, adding them to ABlocks, until one starts at or beyond

@@ -12,6 +12,7 @@
 #include "inspect/Base64Diagnosis.h"
 #include "inspect/Base64Payloads.h"
 #include "inspect/PastedCharacters.h"
+#include "picture/PictureKind.h"
 
 namespace {
 
@@ -127,7 +128,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* AData, size_t ASize)
         CheckRepair(text, payload);
         if (&payload - payloads.data() < RepairedInPlace)
             CheckRepairInPlace(text, payload);
-        Require(!Diagnosis(text, payload, places).empty());
+        Require(!Diagnosis(text, payload, places, TruncationOf(PayloadBytes(text, payload))).empty());
         (void)PixelSizeOf(payload.FirstBytes);
     }
     return 0;

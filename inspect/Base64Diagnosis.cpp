@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <span>
 #include <zlib.h>
 
 #include "inspect/PastedCharacters.h"
@@ -62,6 +63,20 @@ constexpr TTypeName Aliases[] = {
     {u"image/vnd.microsoft.icon", u"image/x-icon"}, {u"image/x-emf", u"image/emf"}, {u"image/x-wmf", u"image/wmf"},
     {u"image/x-ms-bmp", u"image/bmp"}, {u"image/x-bmp", u"image/bmp"}, {u"image/tif", u"image/tiff"}};
 
+// Fonts' types from before fonts had a registered top-level type: browsers still take them, but
+// the registered one is what to write.
+constexpr TTypeName OldFontTypes[] = {
+    {u"application/font-woff", u"font/woff"}, {u"application/x-font-woff", u"font/woff"}, {u"font/x-woff", u"font/woff"},
+    {u"application/font-woff2", u"font/woff2"}, {u"font/x-woff2", u"font/woff2"},
+    {u"application/x-font-ttf", u"font/ttf"}, {u"application/x-font-truetype", u"font/ttf"}, {u"application/font-sfnt", u"font/ttf"},
+    {u"application/x-font-otf", u"font/otf"}, {u"application/x-font-opentype", u"font/otf"}, {u"font/opentype", u"font/otf"},
+    {u"application/font-sfnt", u"font/otf"}};
+
+bool Names(std::span<const TTypeName> ANames, const String& ADeclared, const String& AType)
+{
+    return std::any_of(ANames.begin(), ANames.end(), [&](const TTypeName& AName) { return AName.Declared == ADeclared && AName.Registered == AType; });
+}
+
 String Lowered(const String& AText)
 {
     String lowered = AText;
@@ -71,43 +86,90 @@ String Lowered(const String& AText)
     return lowered;
 }
 
-void DescribeType(const TPayload& APayload, std::vector<String>& ASentences)
+bool Known(const TDataKind& AKind)
+{
+    return std::strcmp(AKind.MediaType, "application/octet-stream") != 0;
+}
+
+void DescribeType(const TPayload& APayload, const TDataKind& AKind, std::vector<String>& ASentences)
 {
     if (!APayload.IsDataAddress)
         return;
-    const TPictureKind& kind = APayload.Kind();
-    const String type = Utf8(kind.MediaType);
+    const String type = Utf8(AKind.MediaType);
     const String declared = Lowered(APayload.DeclaredType);
-    const String actual = Utf8(kind.Name) + u"（" + type + u"）";
+    const String actual = Utf8(AKind.Name) + u"（" + type + u"）";
     if (declared == u"image/jpg") {
         ASentences.push_back(u"“" + APayload.DeclaredType + u"” 不是注册的媒体类型：JPEG 的类型是 “image/jpeg”。");
-        if (type != u"image/jpeg" && std::strcmp(kind.MediaType, "application/octet-stream") != 0)
+        if (type != u"image/jpeg" && Known(AKind))
             ASentences.push_back(u"而且数据也不是 JPEG，是 " + actual + u"。");
         return;
     }
-    if (std::strcmp(kind.MediaType, "application/octet-stream") == 0)
+    if (!Known(AKind))
         return;
-    const bool alias = std::any_of(std::begin(Aliases), std::end(Aliases),
-        [&](const TTypeName& AName) { return AName.Declared == declared && AName.Registered == type; });
     if (declared.empty())
         ASentences.push_back(u"地址没有声明类型，浏览器会把它当作 text/plain：数据是 " + actual + u"。");
-    else if (declared != type && !alias)
+    else if (Names(OldFontTypes, declared, type))
+        ASentences.push_back(u"“" + APayload.DeclaredType + u"” 是旧的写法：" + Utf8(AKind.Name) + u"注册的类型是 “" + type + u"”。");
+    else if (declared != type && !Names(Aliases, declared, type))
         ASentences.push_back(u"声明的类型 “" + Shown(APayload.DeclaredType) + u"” 与数据不符：数据是 " + actual + u"。");
 }
 
-void DescribeKind(const TPayload& APayload, bool AClean, std::vector<String>& ASentences)
+void DescribeKind(const TPayload& APayload, const TDataKind& AKind, bool AClean, std::vector<String>& ASentences)
 {
-    const TPictureKind& kind = APayload.Kind();
-    const bool picture = std::strcmp(kind.MediaType, "application/octet-stream") != 0;
-    const String written = u"中间的按钮（Button4）照样把这 " + Number(APayload.Bytes) + u" 个字节写入 temp.png";
+    const String name = Utf8(AKind.Name);
+    const String written = u"中间的按钮照样把这 " + Number(APayload.Bytes) + u" 个字节写入 temp.png";
     if (PictureReads(APayload.FirstBytes)) {
         if (AClean)
-            ASentences.push_back(u"文本是干净的标准 Base64：右边的按钮（Button6）显示这张 " + Utf8(kind.Name) + u" 图片并存为 temp.png，"
-                + written + u"。");
+            ASentences.push_back(u"文本是干净的标准 Base64：右边的按钮显示这张 " + name + u" 图片并存为 temp.png，" + written + u"。");
         return;
     }
-    const String what = picture ? u"这是 " + Utf8(kind.Name) + u" 图片，右边的按钮（Button6）不读这种图片" : u"数据不是已知的图片，右边的按钮（Button6）不读它";
+    const String what = AKind.Family == TDataFamily::Picture ? u"这是 " + name + u" 图片，右边的按钮不读这种图片"
+        : Known(AKind)                                       ? u"这是 " + name + u"，不是图片，右边的按钮不读它"
+                                                             : String(u"数据不是已知的图片，右边的按钮不读它");
     ASentences.push_back((AClean ? u"文本是干净的标准 Base64。" : u"") + what + u"，会报 “Unsupported stream format.”；" + written + u"。");
+}
+
+// The data's family as a sentence names it.
+const char16_t* FamilyWord(TDataFamily AFamily)
+{
+    switch (AFamily) {
+    case TDataFamily::Picture: return u"图片";
+    case TDataFamily::Font: return u"字体";
+    case TDataFamily::Document: return u"文档";
+    case TDataFamily::Audio: return u"音频";
+    case TDataFamily::Video: return u"视频";
+    case TDataFamily::Archive: return u"压缩包";
+    case TDataFamily::Other: break;
+    }
+    return u"数据";
+}
+
+// Data that ends before its structure does: no repair of the text brings back what is missing.
+void DescribeTruncation(const TDataKind& AKind, const std::optional<TTruncation>& ATruncation, std::vector<String>& ASentences)
+{
+    if (!ATruncation)
+        return;
+    const String what = FamilyWord(AKind.Family);
+    const String needs = ATruncation->Needs ? u"而按" + what + u"的结构，它至少有 " + Number(*ATruncation->Needs) + u" 字节"
+                                            : what + u"的结构在这之前还没有结束";
+    ASentences.push_back(u"数据不完整：只有 " + Number(ATruncation->Have) + u" 字节，" + needs
+        + u"。“修复文本”补不回缺少的部分：请从原处重新复制完整的数据。");
+}
+
+// The escape at APosition as the text writes it, in quotes: “%2F”, “\/”, “&#47;”.
+String EscapeAt(std::u16string_view AText, int64_t APosition)
+{
+    const size_t at = static_cast<size_t>(APosition);
+    if (APosition < 0 || at >= AText.size())
+        return {};
+    return u"“" + Shown(AText.substr(at, static_cast<size_t>(TokenAt(AText, at).Length))) + u"”";
+}
+
+// A share in percent, rounded to one decimal: "33.4%".
+String Percent(int64_t APart, int64_t AWhole)
+{
+    const int64_t tenths = (APart * 1000 + AWhole / 2) / AWhole;
+    return Number(tenths / 10) + u"." + Number(tenths % 10) + u"%";
 }
 
 } // namespace
@@ -192,13 +254,16 @@ bool PictureReads(std::string_view AFirstBytes)
     });
 }
 
-std::vector<String> Diagnosis(std::u16string_view AText, const TPayload& APayload, const TTextPlaces& APlaces)
+std::vector<String> Diagnosis(std::u16string_view AText, const TPayload& APayload, const TTextPlaces& APlaces,
+    const std::optional<TTruncation>& ATruncation)
 {
+    const TDataKind kind = APayload.Kind();
     std::vector<String> sentences;
+    DescribeTruncation(kind, ATruncation, sentences);
     const auto note = [&](TProblem AProblem) { return APayload.Note(AProblem); };
     const auto count = [&](TProblem AProblem) { return Number(note(AProblem).Count); };
     const auto first = [&](TProblem AProblem) { return APlaces.Of(note(AProblem).At); };
-    const String skippedByButton6 = u"右边的按钮（Button6）会跳过它们，中间的按钮（Button4）却会因此写出错误的字节。";
+    const String skippedByTheRightButton = u"右边的按钮会跳过它们，中间的按钮却会因此写出错误的字节。";
     const String undoneByRepair = u"“修复文本”会把它们还原。";
     if (APayload.Has(TProblem::DataPrefix))
         sentences.push_back(u"文本是 data: 地址，数据前有前缀 “" + String(AText.substr(static_cast<size_t>(APayload.Start), static_cast<size_t>(APayload.DataStart - APayload.Start)))
@@ -207,21 +272,21 @@ std::vector<String> Diagnosis(std::u16string_view AText, const TPayload& APayloa
         sentences.push_back(u"这段 Base64 之外，文本里还有 " + count(TProblem::OtherText) + u" 个其他字符（第一个在" + first(TProblem::OtherText)
             + u"）：两个按钮都读整个文本，会把其中的字母和数字也当作数据。");
     if (APayload.Has(TProblem::LineBreaks))
-        sentences.push_back(u"文本含 " + count(TProblem::LineBreaks) + u" 处换行（第一处在" + first(TProblem::LineBreaks) + u"）：" + skippedByButton6);
+        sentences.push_back(u"文本含 " + count(TProblem::LineBreaks) + u" 处换行（第一处在" + first(TProblem::LineBreaks) + u"）：" + skippedByTheRightButton);
     if (APayload.Has(TProblem::Blanks))
-        sentences.push_back(u"文本含 " + count(TProblem::Blanks) + u" 个空格或制表符（第一个在" + first(TProblem::Blanks) + u"）：" + skippedByButton6);
+        sentences.push_back(u"文本含 " + count(TProblem::Blanks) + u" 个空格或制表符（第一个在" + first(TProblem::Blanks) + u"）：" + skippedByTheRightButton);
     if (APayload.Has(TProblem::UrlSafe))
         sentences.push_back(u"文本用 URL 安全的字母表写成：" + count(TProblem::UrlSafe) + u" 处 “-” 或 “_”（第一处在" + first(TProblem::UrlSafe)
             + u"），两个按钮只认标准字母表的 “+” 和 “/”。");
     if (APayload.Has(TProblem::PercentEncoding))
-        sentences.push_back(u"文本含 " + count(TProblem::PercentEncoding) + u" 处网址的百分号编码，如 %2B、%2F、%3D（第一处在"
-            + first(TProblem::PercentEncoding) + u"）。" + undoneByRepair);
+        sentences.push_back(u"文本含 " + count(TProblem::PercentEncoding) + u" 处网址的百分号编码，第一处是" + first(TProblem::PercentEncoding) + u"的 "
+            + EscapeAt(AText, note(TProblem::PercentEncoding).At) + u"。" + undoneByRepair);
     if (APayload.Has(TProblem::Escapes))
-        sentences.push_back(u"文本含 " + count(TProblem::Escapes) + u" 处 JSON 或 JavaScript 的转义，如 \\/、\\n（第一处在" + first(TProblem::Escapes)
-            + u"）。" + undoneByRepair);
+        sentences.push_back(u"文本含 " + count(TProblem::Escapes) + u" 处 JSON 或 JavaScript 的转义，第一处是" + first(TProblem::Escapes) + u"的 "
+            + EscapeAt(AText, note(TProblem::Escapes).At) + u"。" + undoneByRepair);
     if (APayload.Has(TProblem::HtmlReferences))
-        sentences.push_back(u"文本含 " + count(TProblem::HtmlReferences) + u" 处 HTML 字符引用，如 &#43;（第一处在" + first(TProblem::HtmlReferences)
-            + u"）。" + undoneByRepair);
+        sentences.push_back(u"文本含 " + count(TProblem::HtmlReferences) + u" 处 HTML 字符引用，第一处是" + first(TProblem::HtmlReferences) + u"的 "
+            + EscapeAt(AText, note(TProblem::HtmlReferences).At) + u"。" + undoneByRepair);
     if (APayload.Has(TProblem::Foreign))
         sentences.push_back(u"文本含 " + count(TProblem::Foreign) + u" 个不属于任何 Base64 字母表的字符，第一个是" + first(TProblem::Foreign) + u"的 "
             + CharacterAt(AText, note(TProblem::Foreign).At) + u"。“修复文本”会删去它们。");
@@ -232,15 +297,16 @@ std::vector<String> Diagnosis(std::u16string_view AText, const TPayload& APayloa
         sentences.push_back(u"长度多出一个字符：" + first(TProblem::OneCharacterOver) + u"的 " + CharacterAt(AText, note(TProblem::OneCharacterOver).At)
             + u" 单独成组，构不成一个字节，像是文本被截断了。修复时舍去它。");
     if (APayload.Has(TProblem::MissingPadding))
-        sentences.push_back(u"末尾少了 " + count(TProblem::MissingPadding) + u" 个填充字符 “=”。修复时补上。");
+        sentences.push_back(u"末尾少了 " + count(TProblem::MissingPadding) + u" 个填充字符 “=”"
+            + (ATruncation ? u"：补上填充也不能让数据变完整。" : u"。修复时补上。"));
     if (APayload.Has(TProblem::SurplusPadding))
         sentences.push_back(u"末尾多了 " + count(TProblem::SurplusPadding) + u" 个填充字符 “=”（第一个在" + first(TProblem::SurplusPadding) + u"）。修复时去掉。");
     if (APayload.Has(TProblem::TrailingBits))
         sentences.push_back(u"最后一个字符 " + CharacterAt(AText, note(TProblem::TrailingBits).At) + u"（" + first(TProblem::TrailingBits)
             + u"）在最后一个完整字节之后的位不为零：标准的编码器不会这样写，严格的解码器会拒绝它。修复时清零。");
     const bool clean = sentences.empty();
-    DescribeType(APayload, sentences);
-    DescribeKind(APayload, clean, sentences);
+    DescribeType(APayload, kind, sentences);
+    DescribeKind(APayload, kind, clean, sentences);
     return sentences;
 }
 
@@ -301,7 +367,7 @@ std::vector<String> SizeFacts(const TPayload& APayload, std::optional<int64_t> A
 {
     const int64_t bytes = APayload.Bytes;
     const int64_t characters = (APayload.DataCharacters + 3) / 4 * 4;
-    const String growth = bytes > 0 ? u"，多 " + Number((characters - bytes) * 100 / bytes) + u"%" : String();
+    const String growth = bytes > 0 ? u"，多 " + Percent(characters - bytes, bytes) : String();
     std::vector<String> facts = {
         u"解码后 " + Number(bytes) + u" 字节；Base64 " + Number(characters) + u" 个字符" + growth + u"；data: 地址 " + Number(DataAddressLength(APayload))
             + u" 个字符" + (AGzipSize ? u"，在用 gzip 压缩的页面里约占 " + Number(*AGzipSize) + u" 字节。" : u"。"),

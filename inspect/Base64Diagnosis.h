@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "inspect/Base64Payloads.h"
+#include "inspect/Truncation.h"
 
 // Lines and columns of the positions of a part of a text that starts at AOffset, in the whole
 // text, counted from 1; CR LF, CR and LF end lines. The positions to be asked for are given when
@@ -48,7 +49,10 @@ TTextPlaces PayloadPlaces(std::u16string_view AWhole, int64_t AOffset, const std
 // with these bytes.
 bool PictureReads(std::string_view AFirstBytes);
 
-std::vector<String> Diagnosis(std::u16string_view AText, const TPayload& APayload, const TTextPlaces& APlaces);
+// The sentences said of the payload; ATruncation is that of its whole bytes, once they are read
+// (TruncationOf), and none before.
+std::vector<String> Diagnosis(std::u16string_view AText, const TPayload& APayload, const TTextPlaces& APlaces,
+    const std::optional<TTruncation>& ATruncation);
 
 // The length of the payload's clean data address, "data:<type>;base64,<characters>".
 int64_t DataAddressLength(const TPayload& APayload);

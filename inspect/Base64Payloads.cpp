@@ -8,6 +8,7 @@
 #include "coding/MimeDecoder.h"
 #include "coding/MimeEncoder.h"
 #include "inspect/PastedCharacters.h"
+#include "picture/PictureKind.h"
 #include "platform/MemoryStream.h"
 
 namespace {

@@ -15,7 +15,7 @@
 #include <string_view>
 #include <vector>
 
-#include "picture/PictureKind.h"
+#include "inspect/DataKind.h"
 #include "platform/String.h"
 
 enum class TProblem {
@@ -65,7 +65,7 @@ struct TPayload {
 
     const TNote& Note(TProblem AProblem) const { return Notes[static_cast<size_t>(AProblem)]; }
     bool Has(TProblem AProblem) const { return Note(AProblem).Count > 0; }
-    const TPictureKind& Kind() const { return PictureKindOf(FirstBytes); }
+    TDataKind Kind() const { return DataKindOf(FirstBytes); }
 };
 
 // Runs of fewer Base64 characters than this are no payload in a longer text.

@@ -34,8 +34,10 @@ struct TReadRate {
 };
 constexpr TReadRate PngEightBitRate {9, 6}, PngSixteenBitRate {27, 5}, TiffRate {8, 5};
 constexpr int64_t GifScreenRate = 9, GifDecodedRate = 14, WebPRate = 20;
-// A preview is read within about 1.5 s: a 24-megapixel 8-bit RGBA PNG is priced at 0.8 s.
-constexpr int64_t MaxReadNanoseconds = 1'500'000'000;
+// A preview is read within about a second at these rates, so that on a busy machine (where reads
+// took up to twice as long) it stays within the 3 s every picture has; a 24-megapixel 8-bit RGBA
+// PNG is priced at 0.8 s.
+constexpr int64_t MaxReadNanoseconds = 1'000'000'000;
 // Strips or tiles a TIFF picture may name: more than pictures of the largest size allowed need.
 constexpr uint64_t MaxTiffStrips = uint64_t(1) << 20;
 

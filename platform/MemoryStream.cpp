@@ -65,11 +65,7 @@ int64_t TMemoryStream::Write(const void* ABuffer, int64_t ACount)
 
 int64_t TMemoryStream::Seek(int64_t AOffset, TSeekOrigin AOrigin)
 {
-    const int64_t base = AOrigin == TSeekOrigin::soBeginning ? 0 : AOrigin == TSeekOrigin::soCurrent ? FPosition : FSize;
-    const int64_t target = base + AOffset;
-    if (target < 0)
-        throw EStreamError(u"Stream position before its start");
-    FPosition = target;
+    FPosition = SeekTarget(AOffset, AOrigin, FPosition, FSize);
     return FPosition;
 }
 

@@ -27,11 +27,7 @@ int64_t TPointerStream::Write(const void*, int64_t)
 
 int64_t TPointerStream::Seek(int64_t AOffset, TSeekOrigin AOrigin)
 {
-    const int64_t base = AOrigin == TSeekOrigin::soBeginning ? 0 : AOrigin == TSeekOrigin::soCurrent ? FPosition : FSize;
-    const int64_t target = base + AOffset;
-    if (target < 0)
-        throw EStreamError(u"Stream position before its start");
-    FPosition = target;
+    FPosition = SeekTarget(AOffset, AOrigin, FPosition, FSize);
     return FPosition;
 }
 

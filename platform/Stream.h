@@ -41,4 +41,9 @@ public:
     // All or nothing: a short read or write raises EReadError or EWriteError.
     void ReadBuffer(void* ABuffer, int64_t ACount);
     void WriteBuffer(const void* ABuffer, int64_t ACount);
+
+protected:
+    // Where a seek from APosition in a stream of ASize lands; one before the start raises
+    // EStreamError, one past the end is allowed.
+    static int64_t SeekTarget(int64_t AOffset, TSeekOrigin AOrigin, int64_t APosition, int64_t ASize);
 };

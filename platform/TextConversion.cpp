@@ -25,10 +25,7 @@ int64_t TUsAsciiStream::Write(const void*, int64_t)
 
 int64_t TUsAsciiStream::Seek(int64_t AOffset, TSeekOrigin AOrigin)
 {
-    const int64_t base = AOrigin == TSeekOrigin::soBeginning ? 0 : AOrigin == TSeekOrigin::soCurrent ? FPosition : Size();
-    if (base + AOffset < 0)
-        throw EStreamError(u"Stream position before its start");
-    FPosition = base + AOffset;
+    FPosition = SeekTarget(AOffset, AOrigin, FPosition, Size());
     return FPosition;
 }
 

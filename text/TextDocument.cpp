@@ -121,6 +121,10 @@ void TTextDocument::Replace(int64_t AStart, int64_t AEnd, std::u16string_view AW
 int64_t TTextDocument::ReplaceWithCrLf(int64_t AStart, int64_t AEnd, std::u16string_view AWith, TEditKind AKind)
 {
     const size_t inserted = SizeWithCrLf(AWith);
+    if (inserted == AWith.size()) { // no lone CR or LF: copied as it is, in one pass, as Base64 is
+        Replace(AStart, AEnd, AWith, AKind);
+        return static_cast<int64_t>(inserted);
+    }
     Change({AStart, AEnd, static_cast<int64_t>(inserted)}, AKind, [&] {
         // The gap is made first, its characters then written in place.
         FText.replace(static_cast<size_t>(AStart), static_cast<size_t>(AEnd - AStart), inserted, u'\0');

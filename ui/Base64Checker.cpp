@@ -1,5 +1,7 @@
 #include "ui/Base64Checker.h"
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QClipboard>
 #include <QFileDialog>
@@ -14,6 +16,7 @@
 #include <QVBoxLayout>
 
 #include "coding/MimeEncoder.h"
+#include "inspect/Repair.h"
 #include "picture/PictureKind.h"
 #include "platform/Exception.h"
 #include "platform/FileReplacement.h"
@@ -27,6 +30,8 @@ namespace {
 const QSize PictureBox(240, 180);
 // The caption before what stopped the picture's reading.
 constexpr char16_t UnreadPicture[] = u"读不出图片：";
+// Small pictures are enlarged no further than this, so that one pixel stays a small square.
+constexpr int MaxEnlargement = 8;
 
 const char* const ColumnTitles[] = {"位置", "字符", "字节", "声明的类型", "数据的类型", "像素"};
 constexpr int ColumnCount = static_cast<int>(std::size(ColumnTitles));
@@ -107,24 +112,50 @@ QByteArray Latin1(const String& AText)
     return bytes;
 }
 
-// The width and height in AFormat ("%s" for each), where the payload's header tells them.
-QByteArray SizeAttributes(const TPayload& APayload, const char* AFormat)
+// The width and height in AFormat ("%s" for each), where the payload's header tells them and the
+// picture is whole: one cut short keeps the whole one's size in its header.
+QByteArray SizeAttributes(const TPayload& APayload, const TPayloadRead& ARead, const char* AFormat)
 {
     const std::optional<TPixelSize> size = PixelSizeOf(APayload.FirstBytes);
-    if (!size)
+    if (!size || ARead.Truncation)
         return {};
     return ToQString(Format(Utf8ToString(AFormat), {NumberText(size->Width), NumberText(size->Height)})).toUtf8();
 }
 
+// The family name an @font-face rule is given, for the user to replace by the one the page uses.
+constexpr char FontFamilyPlaceholder[] = "字体名";
+
 std::shared_ptr<const TPayloadRead> ReadPayload(std::u16string_view AText, const TPayload& APayload)
 {
     auto read = std::make_shared<TPayloadRead>();
+    const TDataKind kind = APayload.Kind();
     read->Bytes = PayloadBytes(AText, APayload);
+    read->Truncation = TruncationOf(read->Bytes);
     read->CleanBase64 = Encoded(read->Bytes);
-    read->Address = Joined({"data:", APayload.Kind().MediaType, ";base64,", Latin1(read->CleanBase64)});
-    read->Css = Joined({"background-image: url(\"", read->Address, "\");", SizeAttributes(APayload, " width: %spx; height: %spx;")});
-    read->Img = Joined({"<img src=\"", read->Address, "\"", SizeAttributes(APayload, " width=\"%s\" height=\"%s\""), " alt=\"\">"});
+    read->Address = Joined({"data:", kind.MediaType, ";base64,", Latin1(read->CleanBase64)});
+    if (kind.Family == TDataFamily::Font) {
+        read->Css = Joined({"@font-face { font-family: \"", FontFamilyPlaceholder, "\"; src: url(\"", read->Address, "\") format(\"", kind.FontFormat, "\"); }"});
+    } else if (kind.Family == TDataFamily::Picture) {
+        read->Css = Joined({"background-image: url(\"", read->Address, "\");", SizeAttributes(APayload, *read, " width: %spx; height: %spx;")});
+        read->Img = Joined({"<img src=\"", read->Address, "\"", SizeAttributes(APayload, *read, " width=\"%s\" height=\"%s\""), " alt=\"\">"});
+    }
     return read;
+}
+
+// The name 另存为 proposes, of a stem for the data's family: "picture.png", "font.woff2", "data.bin".
+QString ProposedName(const TDataKind& AKind)
+{
+    const char* stem = "data";
+    switch (AKind.Family) {
+    case TDataFamily::Picture: stem = "picture"; break;
+    case TDataFamily::Font: stem = "font"; break;
+    case TDataFamily::Document: stem = "document"; break;
+    case TDataFamily::Audio: stem = "audio"; break;
+    case TDataFamily::Video: stem = "video"; break;
+    case TDataFamily::Archive: stem = "archive"; break;
+    case TDataFamily::Other: break;
+    }
+    return QString::fromUtf8(stem) + QString::fromUtf8(AKind.Extension);
 }
 
 // Hands the text over as the clipboard's plain text, without a copy of it.
@@ -146,6 +177,11 @@ TBase64Checker::TBase64Checker(TMemo& AMemo, QWidget* AParent)
     setObjectName(QStringLiteral("Base64Checker"));
     setAttribute(Qt::WA_DeleteOnClose);
     CreateControls();
+    ExamineMemo();
+}
+
+void TBase64Checker::ExamineMemo()
+{
     const bool selected = FMemo.SelectionEnd() > FMemo.SelectionStart();
     Examine(selected ? FMemo.SelectionStart() : 0, selected ? FMemo.SelectionEnd() : FMemo.Document().Size(), -1);
 }
@@ -171,6 +207,7 @@ void TBase64Checker::CreateControls()
     List->verticalHeader()->hide();
     List->horizontalHeader()->setStretchLastSection(true);
     List->setMaximumHeight(150);
+    List->setTabKeyNavigation(false); // one Tab stop: the arrows move inside
     layout->addWidget(List);
     connect(List, &QTableWidget::currentCellChanged, this, [this](int ARow) { Select(ARow); });
 
@@ -193,6 +230,7 @@ void TBase64Checker::CreateControls()
     Findings = new QTextEdit(this);
     Findings->setObjectName(QStringLiteral("Findings"));
     Findings->setReadOnly(true);
+    Findings->setTabChangesFocus(true);
     Findings->setAccessibleName(QStringLiteral("诊断"));
     Sizes = new QLabel(this);
     Sizes->setObjectName(QStringLiteral("Sizes"));
@@ -202,20 +240,25 @@ void TBase64Checker::CreateControls()
     textColumn->addWidget(Sizes);
     middle->addLayout(textColumn, 1);
     layout->addLayout(middle);
+    Status = new QLabel(this);
+    Status->setObjectName(QStringLiteral("Status"));
+    layout->addWidget(Status);
 
     auto* buttons = new QHBoxLayout;
-    RepairButton = NewButton(QStringLiteral("修复文本"), this, *buttons);
-    CopyAddressButton = NewButton(QStringLiteral("复制 data: 地址"), this, *buttons);
-    CopyCssButton = NewButton(QStringLiteral("复制 CSS"), this, *buttons);
-    CopyImgButton = NewButton(QStringLiteral("复制 <img>"), this, *buttons);
-    SaveButton = NewButton(QStringLiteral("另存为…"), this, *buttons);
+    RepairButton = NewButton(QStringLiteral("修复文本(&R)"), this, *buttons);
+    KeepOnlyButton = NewButton(QStringLiteral("只保留此数据(&K)"), this, *buttons);
+    CopyAddressButton = NewButton(QStringLiteral("复制 data: 地址(&D)"), this, *buttons);
+    CopyCssButton = NewButton(QStringLiteral("复制 CSS(&C)"), this, *buttons);
+    CopyImgButton = NewButton(QStringLiteral("复制 <img>(&I)"), this, *buttons);
+    SaveButton = NewButton(QStringLiteral("另存为…(&S)"), this, *buttons);
     buttons->addStretch();
-    CloseButton = NewButton(QStringLiteral("关闭"), this, *buttons);
+    CloseButton = NewButton(QStringLiteral("关闭(&X)"), this, *buttons);
     layout->addLayout(buttons);
     const auto bind = [this](QPushButton* AButton, auto AHandler) {
         connect(AButton, &QPushButton::clicked, this, [this, AHandler] { RunGuarded([this, AHandler] { (this->*AHandler)(); }, OnErrorReport); });
     };
     bind(RepairButton, &TBase64Checker::Repair);
+    bind(KeepOnlyButton, &TBase64Checker::KeepOnly);
     bind(CopyAddressButton, &TBase64Checker::CopyDataAddress);
     bind(CopyCssButton, &TBase64Checker::CopyCss);
     bind(CopyImgButton, &TBase64Checker::CopyImg);
@@ -344,8 +387,10 @@ void TBase64Checker::ClearSelected()
 void TBase64Checker::EnableActions()
 {
     const bool any = HasBytes();
-    for (QPushButton* button : {RepairButton, CopyAddressButton, CopyCssButton, CopyImgButton, SaveButton})
+    for (QPushButton* button : {RepairButton, KeepOnlyButton, CopyAddressButton, SaveButton})
         button->setEnabled(any);
+    CopyCssButton->setEnabled(any && !FRead->Css.isEmpty());
+    CopyImgButton->setEnabled(any && !FRead->Img.isEmpty());
 }
 
 void TBase64Checker::Describe()
@@ -357,7 +402,7 @@ void TBase64Checker::Describe()
         return;
     }
     QString findings;
-    for (const String& sentence : Diagnosis(Examined(), *payload, *FPlaces))
+    for (const String& sentence : Diagnosis(Examined(), *payload, *FPlaces, FRead ? FRead->Truncation : std::nullopt))
         findings += QStringLiteral("• ") + ToQString(sentence) + u'\n';
     if (FPayloads.size() == MaxPayloads)
         findings += QStringLiteral("• 文本里的 Base64 太多，只列出了前 %1 段。\n").arg(MaxPayloads);
@@ -395,6 +440,7 @@ void TBase64Checker::StartReading()
         answer([read](TBase64Checker& AChecker) {
             AChecker.FRead = read;
             AChecker.EnableActions();
+            AChecker.Describe();
         });
         if (*wanted != generation)
             return;
@@ -419,8 +465,15 @@ void TBase64Checker::StartReading()
 
 void TBase64Checker::ShowPicture(const TPreview& APreview)
 {
-    Picture->setPixmap(QPixmap::fromImage(APreview.Image));
-    PictureCaption->setText(ToQString(APreview.Caption));
+    const int enlargement = Enlargement(APreview.Image.size(), PictureBox);
+    QString caption = ToQString(APreview.Caption);
+    if (enlargement > 1) {
+        Picture->setPixmap(QPixmap::fromImage(APreview.Image.scaled(APreview.Image.size() * enlargement, Qt::IgnoreAspectRatio, Qt::FastTransformation)));
+        caption += QStringLiteral("，放大 %1 倍").arg(enlargement);
+    } else {
+        Picture->setPixmap(QPixmap::fromImage(APreview.Image));
+    }
+    PictureCaption->setText(caption);
     Describe();
 }
 
@@ -451,15 +504,28 @@ bool TBase64Checker::StillExamined()
 
 void TBase64Checker::Repair()
 {
-    const TPayload* payload = Selected();
     if (!HasBytes() || !StillExamined())
         return;
-    const std::shared_ptr<const TPayloadRead> read = FRead;
-    const int64_t end = FOffset + FLength - (payload->End - payload->Start) + static_cast<int64_t>(read->CleanBase64.size());
+    const TRepairEdit edit = RepairEdit(*Selected(), FRead->CleanBase64);
+    Replace(FOffset + edit.Start, FOffset + edit.End, edit.Text);
+}
+
+void TBase64Checker::KeepOnly()
+{
+    if (!HasBytes() || !StillExamined())
+        return;
+    const std::shared_ptr<const TPayloadRead> read = FRead; // Replace drops the checker's
+    Replace(0, FMemo.Document().Size(), read->CleanBase64);
+}
+
+void TBase64Checker::Replace(int64_t AStart, int64_t AEnd, std::u16string_view AText)
+{
+    const int64_t start = std::min(FOffset, AStart);
+    const int64_t end = std::max(FOffset + FLength, AEnd) - (AEnd - AStart) + static_cast<int64_t>(AText.size());
     const int row = FSelected;
-    FMemo.SetSelection(FOffset + payload->Start, FOffset + payload->End);
-    FMemo.InsertText(read->CleanBase64);
-    Examine(FOffset, end, row);
+    FMemo.SetSelection(AStart, AEnd);
+    FMemo.InsertText(AText);
+    Examine(start, end, row);
 }
 
 bool TBase64Checker::HasBytes() const
@@ -467,29 +533,37 @@ bool TBase64Checker::HasBytes() const
     return Selected() && FRead;
 }
 
+void TBase64Checker::Copied(const QByteArray& AUtf8, const QString& AWhat) const
+{
+    ToClipboard(AUtf8);
+    // Its characters counted without a copy of it: every byte but UTF-8's continuation bytes.
+    const auto characters = std::count_if(AUtf8.begin(), AUtf8.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; });
+    Status->setText(QStringLiteral("已复制 %1，共 %2 个字符。").arg(AWhat).arg(characters));
+}
+
 void TBase64Checker::CopyDataAddress() const
 {
     if (HasBytes())
-        ToClipboard(FRead->Address);
+        Copied(FRead->Address, QStringLiteral("data: 地址"));
 }
 
 void TBase64Checker::CopyCss() const
 {
-    if (HasBytes())
-        ToClipboard(FRead->Css);
+    if (HasBytes() && !FRead->Css.isEmpty())
+        Copied(FRead->Css, QStringLiteral("CSS"));
 }
 
 void TBase64Checker::CopyImg() const
 {
-    if (HasBytes())
-        ToClipboard(FRead->Img);
+    if (HasBytes() && !FRead->Img.isEmpty())
+        Copied(FRead->Img, QStringLiteral("<img>"));
 }
 
 void TBase64Checker::SaveAs()
 {
     if (!HasBytes())
         return;
-    const QString proposed = QStringLiteral("picture") + QString::fromUtf8(Selected()->Kind().Extension);
+    const QString proposed = ProposedName(Selected()->Kind());
     const QString name = OnChooseFileName ? OnChooseFileName(proposed) : QFileDialog::getSaveFileName(this, QStringLiteral("另存为"), proposed);
     if (name.isEmpty())
         return;
@@ -497,4 +571,22 @@ void TBase64Checker::SaveAs()
     TFileReplacement file(FromQString(name));
     file.WriteBuffer(read->Bytes.data(), static_cast<int64_t>(read->Bytes.size()));
     file.Commit();
+}
+
+QPoint PlaceBeside(const QRect& AOwner, const QSize& ASize, const QRect& AScreen)
+{
+    const int right = AOwner.right() + 1;
+    const int left = AOwner.left() - ASize.width();
+    const int roomRight = AScreen.right() + 1 - right;
+    const int roomLeft = AOwner.left() - AScreen.left();
+    const int x = roomRight >= ASize.width() || roomRight >= roomLeft ? right : left;
+    const auto onScreen = [](int AAt, int ALength, int AFirst, int ALast) { return std::clamp(AAt, AFirst, std::max(AFirst, ALast + 1 - ALength)); };
+    return {onScreen(x, ASize.width(), AScreen.left(), AScreen.right()), onScreen(AOwner.top(), ASize.height(), AScreen.top(), AScreen.bottom())};
+}
+
+int Enlargement(const QSize& ASize, const QSize& ABox)
+{
+    if (ASize.isEmpty() || ASize.width() >= SmallPicture || ASize.height() >= SmallPicture)
+        return 1;
+    return std::max(1, std::min({MaxEnlargement, ABox.width() / ASize.width(), ABox.height() / ASize.height()}));
 }

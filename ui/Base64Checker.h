@@ -1,7 +1,8 @@
 #pragma once
 // The window that says what the Base64 in a text area is: every payload of its selection (or
 // of its whole text), the selected one's picture, what stands in its way and its size, and the
-// ways forward: repair it in place, copy it as an address, a CSS rule or an <img>, or save it.
+// ways forward: repair it in place, keep it alone, copy it as an address, a CSS rule or an <img>,
+// or save it.
 // The scan, the decoding, the picture and the gzip cost are worked out on the checkers' worker,
 // away from the window's thread; the window shows at once and fills in as they come.
 #include <QByteArray>
@@ -26,8 +27,9 @@ class TMemo;
 // What the worker makes of a payload, so that the window's thread never decodes it.
 struct TPayloadRead {
     std::string Bytes;
+    std::optional<TTruncation> Truncation; // of the bytes, where they end before their structure
     String CleanBase64;             // the bytes encoded: the repaired text
-    QByteArray Address, Css, Img;   // what the copy actions hand over, in UTF-8
+    QByteArray Address, Css, Img;   // what the copy actions hand over, in UTF-8; empty where they offer nothing
 };
 
 class TBase64Checker : public QDialog {
@@ -37,12 +39,20 @@ public:
     TBase64Checker(TMemo& AMemo, QWidget* AParent);
     // Its work not yet begun is dropped.
     ~TBase64Checker() override;
+    // Looks anew at the memo's selection, or its whole text.
+    void ExamineMemo();
 
     // The actions wait for the selected payload's bytes (their buttons are disabled until then).
-    // Replaces the selected payload in the memo by its clean Base64, as one edit, and looks again.
+    // Replaces the selected payload's data characters in the memo by its clean Base64, written for
+    // the syntax around them (RepairEdit), as one edit, and looks again.
     void Repair();
+    // Replaces the memo's whole text by the selected payload's clean Base64, as one edit: what
+    // the conversion buttons read.
+    void KeepOnly();
     void CopyDataAddress() const;
+    // A picture's background-image with its size, a font's @font-face rule; nothing for other data.
     void CopyCss() const;
+    // Pictures only.
     void CopyImg() const;
     // Saves the payload's bytes under the name OnChooseFileName answers, written whole.
     void SaveAs();
@@ -62,7 +72,9 @@ public:
     QLabel* PictureCaption;
     QTextEdit* Findings;
     QLabel* Sizes;
+    QLabel* Status; // what the last action did
     QPushButton* RepairButton;
+    QPushButton* KeepOnlyButton;
     QPushButton* CopyAddressButton;
     QPushButton* CopyCssButton;
     QPushButton* CopyImgButton;
@@ -88,6 +100,10 @@ private:
     void ClearSelected();
     void EnableActions();
     void ShowPicture(const TPreview& APreview);
+    // Replaces [AStart, AEnd) of the memo by AText as one edit, and looks again at the examined
+    // text as it is then, the selected payload selected again.
+    void Replace(int64_t AStart, int64_t AEnd, std::u16string_view AText);
+    void Copied(const QByteArray& AUtf8, const QString& AWhat) const;
     // Whether a payload is selected and its bytes read, so that the actions can act.
     bool HasBytes() const;
     // The payload's bytes, its clean Base64, its picture and its gzip cost.
@@ -113,3 +129,11 @@ private:
     std::shared_ptr<const TPayloadRead> FRead; // the selected payload's, once read
     std::optional<int64_t> FGzipSize;
 };
+
+// Where a window of ASize opens beside the window AOwner (frames both): to its right where the
+// screen has room, else to its left, kept on the screen.
+QPoint PlaceBeside(const QRect& AOwner, const QSize& ASize, const QRect& AScreen);
+// The whole factor a picture of ASize is enlarged by, pixel for pixel, to be seen in ABox: above
+// one only for one smaller than SmallPicture on both sides.
+constexpr int SmallPicture = 32;
+int Enlargement(const QSize& ASize, const QSize& ABox);

@@ -7,7 +7,8 @@
 class QWidget;
 
 // The message as the report shows it: a "." is added when the last character's code is above
-// that of "." (a letter, a digit, a quote mark).
+// that of "." (a letter, a digit, a quote mark), unless the message ends in a stop of East Asian
+// text (“。”, “！”, “？”, “…”), closing quotes or brackets after it allowed.
 String ErrorReportText(const String& AMessage);
 
 // A critical message box captioned with the application title, with an OK button.

@@ -164,8 +164,8 @@ void TMemo::Paste()
     const int64_t start = SelectionStart();
     int64_t inserted = 0;
     if (data && data->hasText()) {
-        // Let go of before the caret moves and the rows as far as it are wrapped: a pasted text
-        // may be hundreds of megabytes.
+        // Let go of before the caret moves and its line is wrapped: a pasted text may be hundreds
+        // of megabytes.
         const QString text = data->text();
         inserted = FDocument.ReplaceWithCrLf(start, SelectionEnd(), StringView(text), TEditKind::Edit);
     }
@@ -286,7 +286,7 @@ void TMemo::EnsureCaretVisible()
 {
     if (FUpdateCount > 0)
         return;
-    const int64_t row = CaretRow(); // wraps as far as the caret, which the scroll range then counts
+    const int64_t row = CaretRow(); // wraps the caret's line, which the scroll range then counts
     UpdateScrollBars();
     const int first = verticalScrollBar()->value();
     if (row < first)
@@ -412,10 +412,14 @@ void TMemo::timerEvent(QTimerEvent* AEvent)
         AutoScroll();
     } else if (AEvent->timerId() == FWrapTimer.timerId()) {
         // A piece of the rows between events, so that the window answers while a long text wraps.
+        // Counting rows before the view changes their indexes: the row at its top stays there.
+        const int64_t top = FUpdateCount == 0 ? FRows.Row(verticalScrollBar()->value()).Start : 0;
         if (!FRows.WrapMore(WrapPiece))
             FWrapTimer.stop();
-        if (FUpdateCount == 0)
+        if (FUpdateCount == 0) {
             UpdateScrollBars();
+            verticalScrollBar()->setValue(static_cast<int>(FRows.RowOf(top)));
+        }
     } else {
         QAbstractScrollArea::timerEvent(AEvent);
     }

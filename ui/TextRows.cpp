@@ -8,19 +8,31 @@
 namespace {
 
 constexpr int64_t Unit = 64;
+// Far wider than a character, and small enough that PlainBlock of them stay below NotPlain.
+constexpr int32_t MaxAdvance = int32_t(1) << 20;
+// Plain characters are summed this many at a time while the row has room for them all.
+constexpr int64_t PlainBlock = 16;
+// A counted segment spans about this many characters, which are wrapped again when its rows are asked for.
+constexpr int64_t BlockCharacters = int64_t(1) << 16;
+// Rows counted past the one asked for in a gap: a few screens, for scrolling and moving the caret.
+constexpr int64_t IslandRows = 128;
 
-// The values of AFresh in place of AValues[AFirst, AEnd).
-template <class TValue>
-void Splice(std::vector<int64_t>& AValues, std::ptrdiff_t AFirst, std::ptrdiff_t AEnd, const std::vector<TRow>& AFresh, TValue AValue)
+// The last CR in [AFrom, AEnd), or nullptr: blocks without one are passed over whole, in vector
+// code, AVX2 where the program loads on a processor that has it.
+__attribute__((target_clones("avx2", "default"))) const char16_t* LastCarriageReturn(const char16_t* AFrom, const char16_t* AEnd)
 {
-    const auto replaced = AEnd - AFirst;
-    const auto freshCount = static_cast<std::ptrdiff_t>(AFresh.size());
-    const auto from = AValues.begin() + AFirst;
-    if (freshCount > replaced)
-        AValues.insert(from + replaced, static_cast<size_t>(freshCount - replaced), 0);
-    else
-        AValues.erase(from + freshCount, from + replaced);
-    std::transform(AFresh.begin(), AFresh.end(), AValues.begin() + AFirst, AValue);
+    constexpr std::ptrdiff_t Block = 64;
+    for (; AEnd - AFrom >= Block; AEnd -= Block) {
+        unsigned found = 0;
+        for (std::ptrdiff_t k = 1; k <= Block; ++k)
+            found |= unsigned(AEnd[-k] == u'\r');
+        if (found)
+            break;
+    }
+    for (const char16_t* at = AEnd; at > AFrom;)
+        if (*--at == u'\r')
+            return at;
+    return nullptr;
 }
 
 } // namespace
@@ -28,6 +40,7 @@ void Splice(std::vector<int64_t>& AValues, std::ptrdiff_t AFirst, std::ptrdiff_t
 TAdvances::TAdvances(const QFont& AFont)
     : FMetrics(AFont)
     , FBasic(0x10000, -1)
+    , FPlain(0x10000, NotPlain)
     , FTabStop(8 * Measure(QStringLiteral(" ")))
     , FLineHeight(static_cast<int>(std::ceil(FMetrics.height())))
     , FAscent(static_cast<int>(std::ceil(FMetrics.ascent())))
@@ -41,7 +54,11 @@ int32_t TAdvances::Measure(const QString& ACharacter) const
 
 int32_t TAdvances::MeasureBasic(char16_t ACharacter)
 {
-    return FBasic[ACharacter] = Measure(QString(QChar(ACharacter)));
+    // Bounded, so that a block of plain characters sums to less than NotPlain.
+    const int32_t advance = std::clamp(Measure(QString(QChar(ACharacter))), 0, MaxAdvance);
+    if (ACharacter > u' ' && !IsSurrogate(ACharacter))
+        FPlain[ACharacter] = advance;
+    return FBasic[ACharacter] = advance;
 }
 
 int64_t TAdvances::Special(const String& AText, int64_t AIndex, int64_t AX, int& ALength)
@@ -67,7 +84,7 @@ TTextRows::TTextRows(const TTextDocument& ADocument, const QFont& AFont)
     : FDocument(ADocument)
     , FAdvances(AFont)
 {
-    WrapAll();
+    WrapAnew();
     FDocument.Subscribe(*this);
 }
 
@@ -76,7 +93,35 @@ TTextRows::~TTextRows()
     FDocument.Unsubscribe(*this);
 }
 
-TRow TTextRows::NextRow(int64_t AStart, int64_t& ANext, int64_t& ASeen) const
+bool TTextRows::IsLineStart(int64_t APosition) const
+{
+    // After a CR LF, or after a lone CR.
+    const String& text = FDocument.Text();
+    const auto at = static_cast<size_t>(APosition);
+    if (APosition <= 0)
+        return true;
+    if (text[at - 1] == u'\n')
+        return at >= 2 && text[at - 2] == u'\r';
+    return text[at - 1] == u'\r' && (at == text.size() || text[at] != u'\n');
+}
+
+template <int64_t ABlock>
+int64_t TTextRows::SumPlain(const char16_t* AText, int64_t AFrom, int64_t ASize, int64_t ALimit, int64_t& AX) const
+{
+    for (; ASize - AFrom >= ABlock; AFrom += ABlock) {
+        // Four sums side by side rather than one long chain of additions.
+        int64_t sums[4] = {};
+        for (int64_t k = 0; k < ABlock; ++k)
+            sums[k % 4] += FAdvances.Plain(AText[AFrom + k]);
+        const int64_t sum = (sums[0] + sums[1]) + (sums[2] + sums[3]);
+        if (sum >= TAdvances::NotPlain || AX + sum > ALimit)
+            break;
+        AX += sum;
+    }
+    return AFrom;
+}
+
+TRow TTextRows::NextRow(int64_t AStart, int64_t& ANext) const
 {
     const String& whole = FDocument.Text();
     const int64_t size = static_cast<int64_t>(whole.size());
@@ -87,28 +132,23 @@ TRow TTextRows::NextRow(int64_t AStart, int64_t& ANext, int64_t& ASeen) const
     int64_t widthToBlank = 0; // the row's width up to and with that blank
     int64_t i = AStart;
     while (i < size) {
-        // A run of characters already measured that are no blanks, line breaks or surrogates
-        // takes the shortest way: a Base64 line is one such run.
-        for (int64_t advance; i < size && text[i] > u' ' && text[i] < 0xD800 && (advance = FAdvances.Measured(text[i])) >= 0 && x + advance <= limit; ++i)
+        // Plain characters take the shortest way, a block at a time while the row has room for
+        // the block: a Base64 line is all such.
+        i = SumPlain<PlainBlock>(text, i, size, limit, x);
+        i = SumPlain<PlainBlock / 4>(text, i, size, limit, x);
+        for (int64_t advance; i < size && (advance = FAdvances.Plain(text[i])) < TAdvances::NotPlain && x + advance <= limit; ++i)
             x += advance;
         if (i == size)
             break;
         const char16_t c = text[i];
         int length = 1;
         int64_t advance;
-        // Letters, digits and signs of the basic plane take the short way; a Base64 line is all such.
-        if (c > u' ' && c < 0xD800) {
-            advance = FAdvances.Basic(c);
-        } else {
-            if (c == u'\r') {
-                ANext = i + 1 < size && text[i + 1] == u'\n' ? i + 2 : i + 1;
-                ASeen = std::min(i + 2, size);
-                return {AStart, i, x};
-            }
-            advance = FAdvances.At(whole, i, x, length);
+        if (c == u'\r') {
+            ANext = i + 1 < size && text[i + 1] == u'\n' ? i + 2 : i + 1;
+            return {AStart, i, x};
         }
+        advance = FAdvances.At(whole, i, x, length);
         if (x + advance > limit && i > AStart) {
-            ASeen = i + length;
             if (!IsBlank(c) && lastBlank >= 0) {
                 ANext = lastBlank + 1;
                 return {AStart, lastBlank + 1, widthToBlank};
@@ -123,38 +163,87 @@ TRow TTextRows::NextRow(int64_t AStart, int64_t& ANext, int64_t& ASeen) const
         }
         i += length;
     }
-    ANext = -1;
-    ASeen = size;
+    ANext = End();
     return {AStart, size, x};
 }
 
-void TTextRows::WrapOne() const
+void TTextRows::Add(TSegments& ABlocks, const TRow& ARow) const
 {
-    int64_t seen = 0;
-    const TRow row = NextRow(FNext, FNext, seen);
-    FStarts.push_back(row.Start);
-    if (FWrapWidth < 0)
-        FWidths.push_back(row.Width);
-    FSeen = std::max(FSeen, seen);
+    if (ABlocks.empty() || !ABlocks.back().Counted || ARow.Start - ABlocks.back().Start >= BlockCharacters)
+        ABlocks.push_back({ARow.Start, 0, true, 0});
+    ++ABlocks.back().Rows;
+    ABlocks.back().Widest = std::max(ABlocks.back().Widest, ARow.Width);
 }
 
-bool TTextRows::WrapMore(int64_t ACharacters)
+int64_t TTextRows::Wrap(int64_t AFrom, int64_t AUntil, TSegments& ABlocks) const
 {
-    if (FNext < 0)
-        return false;
-    const int64_t until = ACharacters >= INT64_MAX - FNext ? INT64_MAX : FNext + std::max<int64_t>(ACharacters, 1);
-    while (FNext >= 0 && FNext < until)
-        WrapOne();
-    return FNext >= 0;
+    int64_t next = AFrom;
+    do
+        Add(ABlocks, NextRow(next, next));
+    while (next < AUntil && next != End());
+    return next;
 }
 
-void TTextRows::WrapAll()
+TTextRows::TSegment TTextRows::Gap(int64_t AStart, int64_t AEnd, const TSegments& ALike) const
 {
-    FStarts.clear();
-    FWidths.clear();
-    FNext = 0;
-    FSeen = 0;
-    WrapMore(FirstPiece);
+    // At the length of the rows just counted before it, which the rest of a text is likely to
+    // resemble, else of all counted: at least one row.
+    int64_t characters = FCountedCharacters, rows = FCountedRows;
+    const auto counted = std::find_if(ALike.begin(), ALike.end(), [](const TSegment& ASegment) { return ASegment.Counted; });
+    if (counted != ALike.end()) {
+        characters = AStart - counted->Start;
+        rows = 0;
+        for (auto segment = counted; segment != ALike.end(); ++segment)
+            rows += segment->Rows;
+    }
+    const double perRow = rows > 0 ? std::max(1.0, double(characters) / double(rows)) : double(Unit);
+    return {AStart, std::clamp<int64_t>(static_cast<int64_t>(double(AEnd - AStart) / perRow), 1, std::max<int64_t>(1, AEnd - AStart)), false, 0};
+}
+
+void TTextRows::Splice(size_t AFirst, size_t AEnd, const TSegments& AWith) const
+{
+    TSegments spliced;
+    spliced.reserve(FSegments.size() - (AEnd - AFirst) + AWith.size());
+    spliced.insert(spliced.end(), FSegments.begin(), FSegments.begin() + static_cast<std::ptrdiff_t>(AFirst));
+    spliced.insert(spliced.end(), AWith.begin(), AWith.end());
+    spliced.insert(spliced.end(), FSegments.begin() + static_cast<std::ptrdiff_t>(AEnd), FSegments.end());
+    // Neighbouring gaps become one, and so do neighbouring counted segments that span no more than
+    // a block together: their number stays bounded by the text's length.
+    FSegments.clear();
+    for (size_t s = 0; s < spliced.size(); ++s) {
+        const TSegment& segment = spliced[s];
+        if (!FSegments.empty()) {
+            TSegment& last = FSegments.back();
+            const int64_t end = s + 1 < spliced.size() ? spliced[s + 1].Start : End();
+            const bool gaps = !last.Counted && !segment.Counted;
+            if (gaps || (last.Counted && segment.Counted && end - last.Start <= BlockCharacters)) {
+                last.Rows += segment.Rows;
+                last.Widest = std::max(last.Widest, segment.Widest);
+                continue;
+            }
+        }
+        FSegments.push_back(segment);
+    }
+    FFirstRows.resize(FSegments.size());
+    FRowCount = FCountedCharacters = FCountedRows = 0;
+    for (size_t s = 0; s < FSegments.size(); ++s) {
+        FFirstRows[s] = FRowCount;
+        FRowCount += FSegments[s].Rows;
+        if (FSegments[s].Counted) {
+            FCountedCharacters += EndOf(s) - FSegments[s].Start;
+            FCountedRows += FSegments[s].Rows;
+        }
+    }
+}
+
+void TTextRows::WrapAnew()
+{
+    FCachedStart = -1;
+    TSegments first;
+    const int64_t next = Wrap(0, FirstPiece, first);
+    Splice(0, FSegments.size(), first);
+    if (next != End())
+        Splice(FSegments.size(), FSegments.size(), {Gap(next, End(), first)});
 }
 
 void TTextRows::SetWrapWidth(int64_t AWidth)
@@ -162,130 +251,188 @@ void TTextRows::SetWrapWidth(int64_t AWidth)
     if (AWidth == FWrapWidth)
         return;
     FWrapWidth = AWidth;
-    WrapAll();
+    WrapAnew();
 }
 
-int64_t TTextRows::RowCount() const
+int64_t TTextRows::WrappedTo() const
 {
-    const auto rows = static_cast<int64_t>(FStarts.size());
-    if (FNext < 0)
-        return rows;
-    // The rest at the length the wrapped rows have on average: at least one more row.
-    const int64_t rest = static_cast<int64_t>(FDocument.Text().size()) - FNext;
-    return rows + std::max<int64_t>(1, rest / std::max<int64_t>(1, FNext / rows));
+    const auto gap = std::find_if(FSegments.begin(), FSegments.end(), [](const TSegment& ASegment) { return !ASegment.Counted; });
+    return gap == FSegments.end() ? -1 : gap->Start;
+}
+
+bool TTextRows::WrapMore(int64_t ACharacters)
+{
+    const auto gap = std::find_if(FSegments.begin(), FSegments.end(), [](const TSegment& ASegment) { return !ASegment.Counted; });
+    if (gap == FSegments.end())
+        return false;
+    const auto index = static_cast<size_t>(gap - FSegments.begin());
+    const int64_t start = gap->Start, end = EndOf(index);
+    TSegments counted;
+    const int64_t next = Wrap(start, start + std::clamp<int64_t>(ACharacters, 1, end - start), counted);
+    if (next < end)
+        counted.push_back(Gap(next, end, counted));
+    Splice(index, index + 1, counted);
+    return !Wrapped();
+}
+
+size_t TTextRows::SegmentAt(int64_t APosition) const
+{
+    const auto after = std::upper_bound(FSegments.begin(), FSegments.end(), APosition, [](int64_t APoint, const TSegment& ASegment) { return APoint < ASegment.Start; });
+    return static_cast<size_t>(std::max<std::ptrdiff_t>(1, after - FSegments.begin()) - 1);
+}
+
+size_t TTextRows::SegmentOfRow(int64_t AIndex) const
+{
+    const auto after = std::upper_bound(FFirstRows.begin(), FFirstRows.end(), AIndex);
+    return static_cast<size_t>(std::max<std::ptrdiff_t>(1, after - FFirstRows.begin()) - 1);
+}
+
+void TTextRows::Open(size_t ASegment, int64_t APosition, int64_t AIndex) const
+{
+    const TSegment gap = FSegments[ASegment];
+    const int64_t end = EndOf(ASegment);
+    const char16_t* text = FDocument.Text().data();
+    // A line's rows start at its start; a gap starts at a row's start. The CR of a CR LF around
+    // APosition belongs to its line, whose start is found before it.
+    const char16_t* lineBreak = LastCarriageReturn(text + gap.Start, text + std::max(gap.Start, APosition - 1));
+    const int64_t lineStart = lineBreak ? lineBreak - text + (lineBreak[1] == u'\n' ? 2 : 1) : gap.Start;
+    TSegments opened;
+    if (lineStart > gap.Start) {
+        // Its share of the gap's estimate, no more than it takes for the row AIndex to fall after it.
+        const double share = double(lineStart - gap.Start) / double(end - gap.Start);
+        const int64_t before = std::max<int64_t>(1, AIndex - FFirstRows[ASegment]);
+        opened.push_back({gap.Start, std::clamp<int64_t>(static_cast<int64_t>(share * double(gap.Rows)), 1, before), false, 0});
+    }
+    const int64_t wanted = AIndex - FFirstRows[ASegment] - (opened.empty() ? 0 : opened.front().Rows);
+    int64_t next = lineStart, rows = 0, rowsToPosition = -1;
+    do {
+        Add(opened, NextRow(next, next));
+        ++rows;
+        if (rowsToPosition < 0 && next > APosition)
+            rowsToPosition = rows;
+    } while (next < end && (rowsToPosition < 0 || rows <= std::max(rowsToPosition, wanted) + IslandRows) && (rowsToPosition < 0 || next - APosition < FirstPiece));
+    if (next < end)
+        opened.push_back(Gap(next, end, opened));
+    Splice(ASegment, ASegment + 1, opened);
+}
+
+const std::vector<TRow>& TTextRows::RowsOf(size_t ASegment) const
+{
+    const int64_t start = FSegments[ASegment].Start, end = EndOf(ASegment);
+    if (FCachedStart != start || FCachedEnd != end) {
+        FCachedRows.clear();
+        int64_t next = start;
+        do
+            FCachedRows.push_back(NextRow(next, next));
+        while (next < end);
+        FCachedStart = start;
+        FCachedEnd = end;
+    }
+    return FCachedRows;
 }
 
 TRow TTextRows::Row(int64_t AIndex) const
 {
-    const auto index = static_cast<size_t>(ClampRow(AIndex));
-    const String& text = FDocument.Text();
-    const int64_t start = FStarts[index];
-    // A row ends where the next starts, less the line break between them.
-    int64_t end = index + 1 < FStarts.size() ? FStarts[index + 1] : FNext;
-    if (end < 0)
-        end = static_cast<int64_t>(text.size());
-    else if (end - 2 >= start && text[static_cast<size_t>(end - 2)] == u'\r' && text[static_cast<size_t>(end - 1)] == u'\n')
-        end -= 2;
-    else if (end - 1 >= start && text[static_cast<size_t>(end - 1)] == u'\r')
-        end -= 1;
-    int64_t width = 0;
-    if (FWrapWidth < 0) {
-        width = FWidths[index];
-    } else {
-        for (int64_t i = start; i < end;) { // no wider than the wrap width
-            int length = 1;
-            width += FAdvances.At(text, i, width, length);
-            i += length;
-        }
+    AIndex = ClampRow(AIndex);
+    size_t segment = SegmentOfRow(AIndex);
+    while (!FSegments[segment].Counted) {
+        // Where the row would be were the gap's rows of equal length.
+        const int64_t start = FSegments[segment].Start, end = EndOf(segment);
+        const double share = double(AIndex - FFirstRows[segment]) / double(FSegments[segment].Rows);
+        const int64_t position = std::clamp<int64_t>(start + static_cast<int64_t>(share * double(end - start)), start, end - 1);
+        Open(segment, position, AIndex);
+        AIndex = ClampRow(AIndex);
+        segment = SegmentOfRow(AIndex);
     }
-    return {start, end, width};
+    const std::vector<TRow>& rows = RowsOf(segment);
+    return rows[static_cast<size_t>(std::min<int64_t>(AIndex - FFirstRows[segment], static_cast<int64_t>(rows.size()) - 1))];
 }
 
 int64_t TTextRows::ClampRow(int64_t ARow) const
 {
-    while (ARow >= static_cast<int64_t>(FStarts.size()) && FNext >= 0)
-        WrapOne();
-    return std::clamp<int64_t>(ARow, 0, static_cast<int64_t>(FStarts.size()) - 1);
-}
-
-int64_t TTextRows::WrappedRowOf(int64_t APosition) const
-{
-    const auto after = std::upper_bound(FStarts.begin(), FStarts.end(), APosition);
-    return std::max<int64_t>(0, (after - FStarts.begin()) - 1);
+    return std::clamp<int64_t>(ARow, 0, FRowCount - 1);
 }
 
 int64_t TTextRows::RowOf(int64_t APosition) const
 {
-    while (FNext >= 0 && FNext <= APosition)
-        WrapOne();
-    return WrappedRowOf(APosition);
+    APosition = std::clamp<int64_t>(APosition, 0, End() - 1);
+    size_t segment = SegmentAt(APosition);
+    if (!FSegments[segment].Counted) {
+        // The row is estimated where it would be were the gap's rows of equal length.
+        const double share = double(APosition - FSegments[segment].Start) / double(EndOf(segment) - FSegments[segment].Start);
+        Open(segment, APosition, FFirstRows[segment] + static_cast<int64_t>(share * double(FSegments[segment].Rows)));
+        segment = SegmentAt(APosition);
+    }
+    const std::vector<TRow>& rows = RowsOf(segment);
+    const auto after = std::upper_bound(rows.begin(), rows.end(), APosition, [](int64_t APoint, const TRow& ARow) { return APoint < ARow.Start; });
+    return FFirstRows[segment] + std::max<int64_t>(0, (after - rows.begin()) - 1);
 }
 
 void TTextRows::TextChanged(const TTextChange& AChange)
 {
-    // The rows are still those of the text before the change. A change after all the characters
-    // they depend on leaves them as they are.
-    const bool wasWrapped = FNext < 0;
-    if (!wasWrapped && AChange.Start >= FSeen)
-        return;
-    const int64_t oldNext = FNext, oldSeen = FSeen;
-    // Wrapping restarts one row early: a change at a row's start can pull text up into the row above.
-    int64_t first = WrappedRowOf(AChange.Start);
-    if (first > 0 && Row(first - 1).End == FStarts[static_cast<size_t>(first)])
-        --first;
+    // The segments are still those of the text before the change.
+    FCachedStart = -1;
     const int64_t delta = AChange.Inserted - (AChange.End - AChange.Start);
     const int64_t changedEnd = AChange.Start + AChange.Inserted;
+    const size_t count = FSegments.size();
+    const auto oldStart = [&](size_t ASegment) { return ASegment < count ? FSegments[ASegment].Start : End() - delta; };
+    const size_t changed = SegmentAt(AChange.Start);
+    const TSegment segment = FSegments[changed];
 
-    // Old rows that start after the change wrap the same again once a new row starts where one
-    // of them does; from there on the old rows are kept, shifted. Past the rows wrapped before, or
-    // a piece beyond the change, the rest is left to be wrapped later.
-    auto kept = std::lower_bound(FStarts.begin() + first + 1, FStarts.end(), AChange.End);
-    std::vector<TRow> fresh;
-    int64_t next = FStarts[static_cast<size_t>(first)];
-    int64_t seen = 0;
-    FSeen = 0;
-    bool cut = false; // the rows end before the text does
-    do {
-        fresh.push_back(NextRow(next, next, seen));
-        FSeen = std::max(FSeen, seen);
-        if (next < 0) {
-            kept = FStarts.end();
+    // A change within a gap that starts a line, clear of the line break before the next segment,
+    // only makes it longer or shorter.
+    const int64_t room = changed + 1 == count ? 1 : 2;
+    if (!segment.Counted && segment.Start < AChange.Start && IsLineStart(segment.Start) && AChange.End <= oldStart(changed + 1) - room) {
+        for (size_t s = changed + 1; s < count; ++s)
+            FSegments[s].Start += delta;
+        Splice(changed, changed + 1, {Gap(segment.Start, EndOf(changed), {})});
+        return;
+    }
+
+    // A change can pull text up into the row above, or at a row's start into the one above that;
+    // not across a line break.
+    size_t first = changed;
+    for (int back = 0; back < 2 && first > 0 && !(IsLineStart(FSegments[first].Start) && FSegments[first].Start < AChange.Start); ++back)
+        --first;
+    const int64_t from = FSegments[first].Start;
+    bool countedToChange = true;
+    for (size_t s = first; s <= changed; ++s)
+        countedToChange = countedToChange && FSegments[s].Counted;
+    const int64_t cutAt = (countedToChange ? AChange.Start : from) + FirstPiece;
+
+    // Old segments that start after the change wrap the same again once a new row starts where one
+    // of them does; from there on they are kept, shifted. Past a piece beyond the change the rest of
+    // the line is left to a gap.
+    size_t kept = first + 1;
+    while (kept < count && FSegments[kept].Start < AChange.End)
+        ++kept;
+    TSegments fresh;
+    int64_t next = from;
+    for (;;) {
+        Add(fresh, NextRow(next, next));
+        if (next == End()) {
+            kept = count;
             break;
         }
         if (next >= changedEnd) {
-            while (kept != FStarts.end() && *kept + delta < next)
+            while (kept < count && FSegments[kept].Start + delta < next)
                 ++kept;
-            if (kept != FStarts.end() && *kept + delta == next)
+            if (kept < count && FSegments[kept].Start + delta == next)
                 break;
-            if (!wasWrapped && kept == FStarts.end() && next >= oldNext + delta) {
-                cut = true;
-                break;
-            }
         }
-        if (next > AChange.Start + FirstPiece) {
-            kept = FStarts.end();
-            cut = true;
+        if (next > cutAt) {
+            while (kept < count && (FSegments[kept].Start + delta < next || !IsLineStart(FSegments[kept].Start + delta)))
+                ++kept;
+            fresh.push_back(Gap(next, kept < count ? FSegments[kept].Start + delta : End(), fresh));
             break;
         }
-    } while (true);
-    if (next < 0) {
-        FNext = -1;
-    } else if (cut) {
-        FNext = next;
-    } else if (!wasWrapped) { // met a kept row: those beyond it are as they were, shifted
-        FNext = oldNext + delta;
-        FSeen = std::max(FSeen, oldSeen + delta);
     }
-
-    for (auto start = kept; start != FStarts.end(); ++start)
-        *start += delta;
-    const auto keptIndex = kept - FStarts.begin();
-    Splice(FStarts, first, keptIndex, fresh, [](const TRow& ARow) { return ARow.Start; });
-    if (FWrapWidth < 0)
-        Splice(FWidths, first, keptIndex, fresh, [](const TRow& ARow) { return ARow.Width; });
+    for (size_t s = kept; s < count; ++s)
+        FSegments[s].Start += delta;
+    Splice(first, kept, fresh);
 }
 
-int64_t TTextRows::XOf(int64_t ARow, int64_t APosition)
+int64_t TTextRows::XOf(int64_t ARow, int64_t APosition) const
 {
     const TRow row = Row(ARow);
     int64_t x = 0;
@@ -297,7 +444,7 @@ int64_t TTextRows::XOf(int64_t ARow, int64_t APosition)
     return x;
 }
 
-int64_t TTextRows::PositionAt(int64_t ARow, int64_t AX)
+int64_t TTextRows::PositionAt(int64_t ARow, int64_t AX) const
 {
     const TRow row = Row(ARow);
     int64_t x = 0;
@@ -317,5 +464,8 @@ int64_t TTextRows::MaxWidth() const
 {
     if (FWrapWidth >= 0)
         return FWrapWidth;
-    return FWidths.empty() ? 0 : *std::max_element(FWidths.begin(), FWidths.end());
+    int64_t widest = 0;
+    for (const TSegment& segment : FSegments)
+        widest = std::max(widest, segment.Widest);
+    return widest;
 }

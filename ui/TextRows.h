@@ -33,8 +33,11 @@ public:
         const int32_t advance = FBasic[ACharacter];
         return advance >= 0 ? advance : MeasureBasic(ACharacter);
     }
-    // The advance of a character of the basic plane, -1 while it is not yet measured.
-    int64_t Measured(char16_t ACharacter) const { return FBasic[ACharacter]; }
+    // Far beyond a row's width: what Plain answers for any other character.
+    static constexpr int32_t NotPlain = int32_t(1) << 30;
+    // The advance of a character already measured that is no blank, line break or surrogate,
+    // which is what a Base64 line is made of; NotPlain for any other.
+    int32_t Plain(char16_t ACharacter) const { return FPlain[ACharacter]; }
     int LineHeight() const { return FLineHeight; }
     int Ascent() const { return FAscent; }
 
@@ -46,6 +49,7 @@ private:
 
     QFontMetricsF FMetrics;
     std::vector<int32_t> FBasic; // the basic plane, -1 where not yet measured
+    std::vector<int32_t> FPlain; // the basic plane, as Plain answers
     QHash<char32_t, int32_t> FOther;
     int64_t FTabStop;
     int FLineHeight;
@@ -58,9 +62,13 @@ struct TRow {
     int64_t Width;
 };
 
-// Rows are wrapped from the start of the text as far as they are asked for, and further a piece at a
-// time by WrapMore; until all are, RowCount is an estimate from the rows wrapped so far, and every
-// row asked for is wrapped exactly first.
+// The rows are kept as segments of the text, each starting where a row does: a counted one knows how
+// many rows start in it (its rows themselves are wrapped again when asked for, a block at a time), a
+// gap only estimates them. Wrapping starts with a piece at the start of the text and goes on a piece
+// at a time by WrapMore; a row asked for in a gap is wrapped at once from the start of its line,
+// which a line's wrap alone depends on, and the rows before it counted later. Until every gap is
+// counted, RowCount and the indexes of rows beyond the first gap are estimates, which change as the
+// gaps are counted; positions are exact all along.
 class TTextRows : public TTextSubscriber {
 public:
     // The characters wrapped at once when the text or the width changes: a few screens of rows.
@@ -78,48 +86,75 @@ public:
     void SetWrapWidth(int64_t AWidth);
     int64_t WrapWidth() const { return FWrapWidth; }
 
-    // Whether every row is wrapped; where the rows wrapped so far end (the start of the first row
-    // not yet wrapped), -1 once all are.
-    bool Wrapped() const { return FNext < 0; }
-    int64_t WrappedTo() const { return FNext; }
-    // Wraps about ACharacters more of the text; false once all of it is wrapped.
+    // Whether every row is counted; where the first gap starts, -1 once there is none.
+    bool Wrapped() const { return WrappedTo() < 0; }
+    int64_t WrappedTo() const;
+    // Counts about ACharacters more of the first gap; false once there is no gap.
     bool WrapMore(int64_t ACharacters);
 
-    int64_t RowCount() const;
+    int64_t RowCount() const { return FRowCount; }
     // The row AIndex (below RowCount, or ClampRow's answer).
     TRow Row(int64_t AIndex) const;
-    // ARow within the rows there are: wrapped as far as it takes to know.
+    // ARow within the rows there are.
     int64_t ClampRow(int64_t ARow) const;
     // The row that shows APosition: the last row starting at or before it.
     int64_t RowOf(int64_t APosition) const;
     // The x of APosition within its row ARow.
-    int64_t XOf(int64_t ARow, int64_t APosition);
+    int64_t XOf(int64_t ARow, int64_t APosition) const;
     // The position within ARow nearest to AX.
-    int64_t PositionAt(int64_t ARow, int64_t AX);
-    // Of the rows wrapped so far while wrapping is off; the wrap width while it is on.
+    int64_t PositionAt(int64_t ARow, int64_t AX) const;
+    // Of the rows counted so far while wrapping is off; the wrap width while it is on.
     int64_t MaxWidth() const;
     TAdvances& Advances() { return FAdvances; }
 
 private:
-    // The row starting at AStart; ANext receives where the next row starts, or -1 after the last,
-    // and ASeen the end of the characters looked at to find it.
-    TRow NextRow(int64_t AStart, int64_t& ANext, int64_t& ASeen) const;
-    // Wraps the next row.
-    void WrapOne() const;
-    // Wraps the first piece of the text anew.
-    void WrapAll();
-    // The wrapped row that shows APosition, wrapping nothing more.
-    int64_t WrappedRowOf(int64_t APosition) const;
+    struct TSegment {
+        int64_t Start;
+        int64_t Rows;
+        bool Counted;
+        int64_t Widest; // of its rows, when counted
+    };
+    using TSegments = std::vector<TSegment>;
+
+    // Where rows end: one past the text, so that a last empty row starting at its end is a row.
+    int64_t End() const { return static_cast<int64_t>(FDocument.Text().size()) + 1; }
+    int64_t EndOf(size_t ASegment) const { return ASegment + 1 < FSegments.size() ? FSegments[ASegment + 1].Start : End(); }
+    bool IsLineStart(int64_t APosition) const;
+    // Adds to AX the advances of plain characters from AFrom on, ABlock at a time while the next
+    // ABlock are all plain and fit below ALimit; answers where it stopped.
+    template <int64_t ABlock>
+    int64_t SumPlain(const char16_t* AText, int64_t AFrom, int64_t ASize, int64_t ALimit, int64_t& AX) const;
+    // The row starting at AStart; ANext receives where the next row starts, or End() after the last.
+    TRow NextRow(int64_t AStart, int64_t& ANext) const;
+    // Wraps rows from the row start AFrom, adding them to ABlocks, until one starts at or beyond
+    // AUntil or the text ends; answers where the next row starts (End() after the last).
+    int64_t Wrap(int64_t AFrom, int64_t AUntil, TSegments& ABlocks) const;
+    // Adds ARow to the last of ABlocks, or to a new one when that one is long enough.
+    void Add(TSegments& ABlocks, const TRow& ARow) const;
+    // A gap of the characters [AStart, AEnd), its rows estimated from ALike, the rows counted
+    // just before it, or from all counted.
+    TSegment Gap(int64_t AStart, int64_t AEnd, const TSegments& ALike) const;
+    // The segment that holds APosition, and the one that holds the row AIndex.
+    size_t SegmentAt(int64_t APosition) const;
+    size_t SegmentOfRow(int64_t AIndex) const;
+    // Counts the rows of the gap ASegment from the start of APosition's line (or of the gap) to a few
+    // rows past APosition's and past the row AIndex, leaving gaps before and after.
+    void Open(size_t ASegment, int64_t APosition, int64_t AIndex) const;
+    // The rows of the counted segment ASegment.
+    const std::vector<TRow>& RowsOf(size_t ASegment) const;
+    // Replaces the segments [AFirst, AEnd) by AWith; merges neighbouring gaps and small counted
+    // segments, and counts the rows again.
+    void Splice(size_t AFirst, size_t AEnd, const TSegments& AWith) const;
+    void WrapAnew();
 
     const TTextDocument& FDocument;
     int64_t FWrapWidth = -1;
-    // Where the rows wrapped so far start, from the start: all of them once FNext is -1, and
-    // never none. A row's end and width are found again when asked for: eight bytes a row, so
-    // that a text of millions of short lines fits.
-    mutable std::vector<int64_t> FStarts;
-    // Their widths, kept only while wrapping is off, when the widest decides the scroll range.
-    mutable std::vector<int64_t> FWidths;
-    mutable int64_t FNext = -1; // where the first row not yet wrapped starts
-    mutable int64_t FSeen = 0;  // the end of the characters the wrapped rows depend on
+    mutable TSegments FSegments;       // never none; the first starts at 0
+    mutable std::vector<int64_t> FFirstRows; // the index of each segment's first row
+    mutable int64_t FRowCount = 0;
+    mutable int64_t FCountedCharacters = 0, FCountedRows = 0; // for the estimates
+    // The rows of the counted segment last asked for, which painting asks for again and again.
+    mutable int64_t FCachedStart = -1, FCachedEnd = -1;
+    mutable std::vector<TRow> FCachedRows;
     mutable TAdvances FAdvances;
 };

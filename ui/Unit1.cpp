@@ -155,10 +155,11 @@ void TForm1::CreateControls()
     AddLines(Memo1, Memo1Introduction);
     Memo1->OnContextMenu = [this](QMenu& AMenu) { AddMemo1Commands(AMenu); };
     Memo1->OnPastePicture = [this] { RunGuarded([this] { PastePictureAsBase64(); }, OnErrorReport); };
-    FExamineAction = new QAction(QStringLiteral("检查 Base64…"), Memo1);
+    // One action for the menu and the key, which works wherever the focus is in the window.
+    FExamineAction = new QAction(QStringLiteral("检查 Base64…"), this);
     FExamineAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_I));
-    FExamineAction->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-    Memo1->addAction(FExamineAction);
+    FExamineAction->setShortcutContext(Qt::WindowShortcut);
+    addAction(FExamineAction);
     connect(FExamineAction, &QAction::triggered, this, [this] { RunGuarded([this] { CheckBase64(); }, OnErrorReport); });
     GroupBox3 = NewGroupBox(TabSheet1, "GroupBox3", {0, 251, 533, 166});
     Image1 = Place(new TImage(GroupBox3), "Image1", 2, 15, 529, 149);
@@ -283,9 +284,19 @@ void TForm1::AddMemo1Commands(QMenu& AMenu)
 
 void TForm1::CheckBase64()
 {
-    auto* checker = new TBase64Checker(*Memo1, this);
-    checker->OnErrorReport = OnErrorReport;
-    checker->show();
+    if (FChecker && FChecker->isVisible()) {
+        FChecker->ExamineMemo();
+    } else {
+        FChecker = new TBase64Checker(*Memo1, this);
+        FChecker->OnErrorReport = OnErrorReport;
+        // Beside the window, so that Memo1 stays in sight; the frame is taken to be the window's.
+        const QSize frame = frameGeometry().size() - size();
+        const QScreen* screen = this->screen();
+        FChecker->move(PlaceBeside(frameGeometry(), FChecker->size() + frame, screen ? screen->availableGeometry() : frameGeometry()));
+        FChecker->show();
+    }
+    FChecker->raise();
+    FChecker->activateWindow();
 }
 
 void TForm1::PastePictureAsBase64()

@@ -1,5 +1,6 @@
 #pragma once
 // The main window: every control at its place, its texts, and the binding of buttons to commands.
+#include <QPointer>
 #include <QWidget>
 #include <functional>
 #include <memory>
@@ -21,6 +22,7 @@ class TOpenPictureDialog;
 class TPictureDialogAdapter;
 class TMemoLinesAdapter;
 class TPageControl;
+class TBase64Checker;
 
 // Program-wide texts, set when the window is created.
 extern String SoftId;
@@ -42,7 +44,8 @@ public:
     void Button6Click();
     // One file dropped from the file manager is encoded as if the dialog had chosen it.
     void FileDropped(const String& AFileName);
-    // Opens the Base64 checker on Memo1's selection, or on its whole text.
+    // Opens the Base64 checker on Memo1's selection, or on its whole text; the one open is
+    // brought forward and looks again.
     void CheckBase64();
     // The clipboard's picture as one line of Base64 at Memo1's caret: the clipboard's own file
     // bytes, once the program's readers have read them away from the window's thread; a picture
@@ -107,6 +110,7 @@ private:
 
     TShell& FShell;
     QAction* FExamineAction = nullptr;
+    QPointer<TBase64Checker> FChecker;
 };
 
 extern TForm1* Form1;

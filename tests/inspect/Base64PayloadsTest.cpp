@@ -111,7 +111,7 @@ TEST(Base64PayloadsTest, EachProblemIsNamedAndRepairedToTheBytes)
         EXPECT_EQ(RepairedText(repaired, again[0]), repaired);
         // A sentence for each problem, and one for the kind when the right-hand button refuses it
         // or when the text is clean.
-        const std::vector<String> sentences = Diagnosis(pasted, payload, TTextPlaces(pasted));
+        const std::vector<String> sentences = Diagnosis(pasted, payload, TTextPlaces(pasted), std::nullopt);
         const bool read = PictureReads(payload.FirstBytes);
         EXPECT_EQ(sentences.size(), c.Problems.size() + (c.Problems.empty() || !read ? 1 : 0));
         EXPECT_EQ(sentences.back().find(u"干净") != String::npos, c.Problems.empty());
@@ -250,7 +250,7 @@ TEST(Base64PayloadsTest, DiagnosisSaysWhereAndWhatTheTypeShouldBe)
         const String pasted = Text(APasted);
         const std::vector<TPayload> payloads = FindPayloads(pasted);
         String all;
-        for (const String& sentence : Diagnosis(pasted, payloads.at(0), TTextPlaces(pasted)))
+        for (const String& sentence : Diagnosis(pasted, payloads.at(0), TTextPlaces(pasted), std::nullopt))
             all += sentence;
         return StringToUtf8(all);
     };
@@ -259,8 +259,8 @@ TEST(Base64PayloadsTest, DiagnosisSaysWhereAndWhatTheTypeShouldBe)
     EXPECT_EQ(said("data:image/JPEG;base64," + jpeg).find("不符"), std::string::npos);
     // A type that turns the text around would read "image/exe.png": its turning is shown by its code.
     EXPECT_NE(said("data:image/\xE2\x80\xAEgnp.exe;base64," + jpeg).find("声明的类型 “image/<U+202E>gnp.exe” 与数据不符"), std::string::npos);
-    EXPECT_NE(said(ReferenceEncode(PngBytes)).find("这是 PNG 图片，右边的按钮（Button6）不读这种图片，会报 “Unsupported stream format.”"), std::string::npos);
-    EXPECT_NE(said(jpeg).find("右边的按钮（Button6）显示这张 JPEG 图片"), std::string::npos);
+    EXPECT_NE(said(ReferenceEncode(PngBytes)).find("这是 PNG 图片，右边的按钮不读这种图片，会报 “Unsupported stream format.”"), std::string::npos);
+    EXPECT_NE(said(jpeg).find("右边的按钮显示这张 JPEG 图片"), std::string::npos);
     EXPECT_NE(said(jpeg.substr(0, 150) + "\r\n" + jpeg.substr(150)).find("1 处换行（第一处在第 1 行第 151 列）"), std::string::npos);
     EXPECT_NE(said(jpeg.substr(0, 80) + "\r\n" + jpeg.substr(80, 20) + "\xE2\x80\x8B" + jpeg.substr(100)).find("第一个是第 2 行第 21 列的 U+200B"),
         std::string::npos);
@@ -274,7 +274,7 @@ TEST(Base64PayloadsTest, SizeFactsCountTheCleanAddress)
     EXPECT_EQ(payload.Bytes, 5000);
     EXPECT_EQ(DataAddressLength(payload), int64_t(std::string("data:application/octet-stream;base64,").size() + 6668));
     const std::vector<String> facts = SizeFacts(payload, 120);
-    EXPECT_EQ(StringToUtf8(facts[0]), "解码后 5000 字节；Base64 6668 个字符，多 33%；data: 地址 6705 个字符，在用 gzip 压缩的页面里约占 120 字节。");
+    EXPECT_EQ(StringToUtf8(facts[0]), "解码后 5000 字节；Base64 6668 个字符，多 33.4%；data: 地址 6705 个字符，在用 gzip 压缩的页面里约占 120 字节。");
     EXPECT_NE(StringToUtf8(facts[1]).find("不会被内联"), std::string::npos);
     EXPECT_NE(StringToUtf8(facts[2]).find("会被内联"), std::string::npos);
     // Gzip takes a repeated text to a small part of it, and a random one not below its information.

@@ -100,9 +100,11 @@ inline TFile RedefinedIds(int ALevels)
 {
     std::string svg = SvgStart + "<defs><rect id=\"l0\" width=\"1\" height=\"1\"/>";
     for (int i = 1; i <= ALevels; ++i) {
-        const std::string id = "l" + std::to_string(i), below = "#l" + std::to_string(i - 1);
-        svg += "<g id=\"" + id + "\"><use xlink:href=\"" + below + "\"/><use xlink:href=\"" + below + "\"/></g>";
-        svg += "<g id=\"" + id + "\"/>";
+        const std::string id = std::to_string(i), below = std::to_string(i - 1);
+        svg.append("<g id=\"l").append(id).append("\">");
+        for (int use = 0; use < 2; ++use)
+            svg.append("<use xlink:href=\"#l").append(below).append("\"/>");
+        svg.append("</g><g id=\"l").append(id).append("\"/>");
     }
     return Text(svg + "</defs><use xlink:href=\"#l" + std::to_string(ALevels) + "\"/></svg>");
 }

@@ -184,8 +184,9 @@ TEST(QtReaderTest, ReadingIsPricedInTimeBeforeTheReaderIsAsked)
         TAsked asked;
         const QImage image = Read(c.File, c.Format, asked);
         EXPECT_EQ(asked.Asked, c.Allowed);
-        if (!c.Allowed)
+        if (!c.Allowed) {
             EXPECT_TRUE(image.isNull());
+        }
     }
 }
 

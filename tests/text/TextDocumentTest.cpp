@@ -221,6 +221,11 @@ TEST(TextDocumentTest, ReplacingWithCrLfEqualsTheReferenceAndIsUndoneWhole)
         String with(random() % 400, u' ');
         for (char16_t& c : with)
             c = alphabet[random() % (std::size(alphabet) - 1)];
+        if (trial % 3 == 0) { // breaks only as CR LF already, or none, which are copied as they are
+            with = String(random() % 400, u'Q');
+            for (size_t i = 0; i + 1 < with.size() && trial % 2 == 0; i += 2 + random() % 9)
+                with.replace(i, 2, u"\r\n");
+        }
         TTextDocument document;
         const String before = u"first\r\nsecond";
         document.Replace(0, 0, before, TEditKind::Lines);

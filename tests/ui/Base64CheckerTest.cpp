@@ -18,6 +18,7 @@
 #include <stdexcept>
 
 #include "ContextMenu.h"
+#include "DataFiles.h"
 #include "ReferenceCoders.h"
 #include "common/Files.h"
 #include "common/TempFolder.h"
@@ -56,6 +57,18 @@ String Lines76(const std::string& AText)
     for (size_t i = 0; i < AText.size(); i += 76)
         wrapped += (i ? "\r\n" : "") + AText.substr(i, 76);
     return Utf8ToString(wrapped);
+}
+
+std::string Replaced(std::string AText, const std::string& AFrom, const std::string& ATo)
+{
+    for (size_t at = AText.find(AFrom); at != std::string::npos; at = AText.find(AFrom, at + ATo.size()))
+        AText.replace(at, AFrom.size(), ATo);
+    return AText;
+}
+
+std::string PercentEncoded(const std::string& ABase64)
+{
+    return Replaced(Replaced(Replaced(ABase64, "+", "%2B"), "/", "%2F"), "=", "%3D");
 }
 
 String PngAddress(int AWidth, int AHeight)
@@ -180,7 +193,7 @@ protected:
 
 } // namespace
 
-TEST_F(Base64CheckerTest, WrappedJpegAddressIsRepairedInTwoClicksAndThenShownByButton6)
+TEST_F(Base64CheckerTest, WrappedJpegAddressIsRepairedThenKeptAloneAndThenShownByButton6)
 {
     const QImage image = Gradient(227, 149);
     const std::string jpeg = Encoded(image, "JPG");
@@ -205,7 +218,16 @@ TEST_F(Base64CheckerTest, WrappedJpegAddressIsRepairedInTwoClicksAndThenShownByB
     EXPECT_TRUE(checker->Sizes->text().contains(QStringLiteral("解码后 %1 字节").arg(jpeg.size())));
 
     QTest::mouseClick(checker->RepairButton, Qt::LeftButton);
-    EXPECT_EQ(FForm->Memo1->Text(), Utf8ToString(ReferenceEncode(jpeg)) + u"\r\n");
+    const String repaired = u"data:image/jpg;base64," + Utf8ToString(ReferenceEncode(jpeg)) + u"\r\n";
+    EXPECT_EQ(FForm->Memo1->Text(), repaired);
+    WaitForPicture(*checker);
+    // The repair is one edit: one undo brings the address back, and another the repair.
+    FForm->Memo1->Undo();
+    EXPECT_EQ(FForm->Memo1->Text(), TTextDocument::WithCrLf(address) + u"\r\n");
+    FForm->Memo1->Undo();
+    EXPECT_EQ(FForm->Memo1->Text(), repaired);
+    QTest::mouseClick(checker->KeepOnlyButton, Qt::LeftButton);
+    EXPECT_EQ(FForm->Memo1->Text(), Utf8ToString(ReferenceEncode(jpeg)));
     WaitForPicture(*checker);
     EXPECT_TRUE(checker->Findings->toPlainText().contains(QStringLiteral("干净")));
 
@@ -217,9 +239,9 @@ TEST_F(Base64CheckerTest, WrappedJpegAddressIsRepairedInTwoClicksAndThenShownByB
     EXPECT_EQ(ReadBytes(tempPng), jpeg);
     fs::remove(tempPng);
 
-    // The repair is one edit: one undo brings the address back.
+    // Keeping it alone is one edit too.
     FForm->Memo1->Undo();
-    EXPECT_EQ(FForm->Memo1->Text(), TTextDocument::WithCrLf(address) + u"\r\n");
+    EXPECT_EQ(FForm->Memo1->Text(), repaired);
     checker->close();
 }
 
@@ -234,8 +256,8 @@ TEST_F(Base64CheckerTest, ActionsCopyAndSaveThePayloadOfTheSelection)
     ASSERT_NE(checker, nullptr);
     ASSERT_EQ(checker->List->rowCount(), 1);
     EXPECT_EQ(checker->List->item(0, 0)->text(), QStringLiteral("2 行 %1 列").arg(start - text.find(".icon") + 1));
-    EXPECT_EQ(checker->PictureCaption->text(), QStringLiteral("PNG 3 × 2"));
-    EXPECT_TRUE(checker->Findings->toPlainText().contains(QStringLiteral("这是 PNG 图片，右边的按钮（Button6）不读这种图片")));
+    EXPECT_EQ(checker->PictureCaption->text(), QStringLiteral("PNG 3 × 2，放大 8 倍"));
+    EXPECT_TRUE(checker->Findings->toPlainText().contains(QStringLiteral("这是 PNG 图片，右边的按钮不读这种图片")));
 
     const QString address = QStringLiteral("data:image/png;base64,") + QString::fromStdString(ReferenceEncode(png));
     checker->CopyDataAddress();
@@ -255,6 +277,67 @@ TEST_F(Base64CheckerTest, ActionsCopyAndSaveThePayloadOfTheSelection)
     EXPECT_EQ(proposed, QStringLiteral("picture.png"));
     EXPECT_EQ(ReadBytes(folder.Path() / "saved.png"), png);
     EXPECT_EQ(fs::directory_iterator(folder.Path())->path().filename(), "saved.png"); // nothing else left there
+    checker->close();
+}
+
+TEST_F(Base64CheckerTest, DataBeyondPicturesIsCopiedAndSavedAsWhatItIs)
+{
+    const struct {
+        const char* Name;
+        std::string Bytes;
+        std::string Type;
+        QString Css; // empty: not offered; %1 for the address
+        QString Proposed;
+    } cases[] = {
+        {"WOFF2", WoffFile("wOF2", 48), "font/woff2", QStringLiteral("@font-face { font-family: \"字体名\"; src: url(\"%1\") format(\"woff2\"); }"),
+            QStringLiteral("font.woff2")},
+        {"TrueType", SfntFile("\0\1\0\0"s), "font/ttf", QStringLiteral("@font-face { font-family: \"字体名\"; src: url(\"%1\") format(\"truetype\"); }"),
+            QStringLiteral("font.ttf")},
+        {"PDF", PdfFile(), "application/pdf", QString(), QStringLiteral("document.pdf")},
+        {"other data", std::string(90, '\x01'), "application/octet-stream", QString(), QStringLiteral("data.bin")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const std::string base64 = ReferenceEncode(c.Bytes);
+        SetMemo1(Utf8ToString("@font-face { font-family: X; src: url(data:application/font-woff;base64," + base64 + ") format(\"woff\"); }"));
+        TBase64Checker* checker = Examine();
+        ASSERT_NE(checker, nullptr);
+        ASSERT_EQ(checker->List->rowCount(), 1);
+        EXPECT_EQ(checker->List->item(0, 4)->text(), QString::fromUtf8(DataKindOf(c.Bytes).Name));
+        const QString address = QString::fromStdString("data:" + c.Type + ";base64," + base64);
+        checker->CopyDataAddress();
+        EXPECT_EQ(QGuiApplication::clipboard()->text(), address);
+        EXPECT_EQ(checker->CopyCssButton->isEnabled(), !c.Css.isEmpty());
+        if (!c.Css.isEmpty()) {
+            checker->CopyCss();
+            EXPECT_EQ(QGuiApplication::clipboard()->text(), c.Css.arg(address));
+        }
+        EXPECT_FALSE(checker->CopyImgButton->isEnabled());
+        QString proposed;
+        checker->OnChooseFileName = [&](const QString& AProposed) {
+            proposed = AProposed;
+            return QString();
+        };
+        checker->SaveAs();
+        EXPECT_EQ(proposed, c.Proposed);
+        checker->close();
+    }
+}
+
+TEST_F(Base64CheckerTest, APictureCutShortIsSaidToBeIncompleteAndCopiedWithoutItsHeadersSize)
+{
+    const std::string png = Encoded(Gradient(40, 30), "PNG");
+    const std::string cut = png.substr(0, png.size() / 2);
+    SetMemo1(Utf8ToString("data:image/png;base64," + ReferenceEncode(cut)));
+    TBase64Checker* checker = Examine();
+    ASSERT_NE(checker, nullptr);
+    const QString findings = checker->Findings->toPlainText();
+    EXPECT_TRUE(findings.startsWith(QStringLiteral("• 数据不完整：只有 %1 字节").arg(cut.size()))) << findings.toStdString();
+    const QString address = QStringLiteral("data:image/png;base64,") + QString::fromStdString(ReferenceEncode(cut));
+    checker->CopyImg();
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("<img src=\"%1\" alt=\"\">").arg(address));
+    checker->CopyCss();
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("background-image: url(\"%1\");").arg(address));
     checker->close();
 }
 
@@ -374,5 +457,150 @@ TEST_F(Base64CheckerTest, PlacesAfterAMillionLineFeedsAreTheirLinesAndColumns)
         const QString findings = checker->Findings->toPlainText();
         EXPECT_TRUE(findings.contains(QStringLiteral("第一处在第 %1 行第 %2 列").arg(LineFeeds + 1).arg(3 + 22 + 76 + 1))) << findings.toStdString();
         checker->close();
+    }
+}
+
+TEST_F(Base64CheckerTest, ARepairKeepsThePageAroundTheAddressAndCtrlZRestoresIt)
+{
+    // A picture whose Base64 holds "+", "/" and padding.
+    const auto wanted = [](const std::string& ABase64) { return ABase64.find('+') != ABase64.npos && ABase64.find('/') != ABase64.npos && ABase64.back() == '='; };
+    std::string clean;
+    for (int width = 40; width < 100 && !wanted(clean); ++width)
+        clean = ReferenceEncode(Encoded(Gradient(width, 30), "PNG"));
+    ASSERT_TRUE(wanted(clean));
+    const std::string address = "data:image/png;base64,";
+    const struct {
+        const char* Name;
+        std::string Before, Data, After, Repaired;
+    } cases[] = {
+        {"an <img> with references", "<p>Logo</p>\r\n<img src=\"" + address, Replaced(Replaced(clean, "+", "&#43;"), "/", "&#x2F;"), "\" alt=\"\">", clean},
+        {"a JavaScript line", "image.src = '" + address, Replaced(clean, "/", "\\/"), "';", clean},
+        {"a CSS url()", ".icon {\r\n  background: url(\"" + address, StringToUtf8(Lines76(clean)), "\");\r\n}", clean},
+        {"a JSON value", "{\"icon\": \"" + address, Replaced(clean, "/", "\\/"), "\", \"size\": 1}", clean},
+        {"a query string", "https://example.com/show?picture=" + address, Replaced(PercentEncoded(clean), "%3D", ""), "&size=1", PercentEncoded(clean)},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.Name);
+        const String page = Utf8ToString(test.Before + test.Data + test.After);
+        SetMemo1(page);
+        TBase64Checker* checker = Examine();
+        ASSERT_NE(checker, nullptr);
+        ASSERT_EQ(checker->Payloads().size(), 1u);
+        QTest::mouseClick(checker->RepairButton, Qt::LeftButton);
+        EXPECT_EQ(StringToUtf8(FForm->Memo1->Text()), test.Before + test.Repaired + test.After + "\r\n");
+        QTest::keyClick(FForm->Memo1, Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_EQ(FForm->Memo1->Text(), page + u"\r\n");
+        checker->close();
+    }
+}
+
+TEST_F(Base64CheckerTest, KeepOnlyLeavesTheCleanPayloadAloneAndCtrlZRestoresThePage)
+{
+    const std::string png = Encoded(Gradient(40, 30), "PNG");
+    const String page = u".a { background: url(" + PngAddress(3, 2) + u"); }\r\n.b { background: url('data:image/png;base64," + Lines76(ReferenceEncode(png)) + u"'); }";
+    SetMemo1(page);
+    const String& text = FForm->Memo1->Document().Text();
+    FForm->Memo1->SetSelection(static_cast<int64_t>(text.find(u".b")), static_cast<int64_t>(text.size()));
+    TBase64Checker* checker = Examine();
+    ASSERT_NE(checker, nullptr);
+    ASSERT_EQ(checker->Payloads().size(), 1u);
+    QTest::mouseClick(checker->KeepOnlyButton, Qt::LeftButton);
+    EXPECT_EQ(StringToUtf8(FForm->Memo1->Text()), ReferenceEncode(png));
+    WaitForPicture(*checker);
+    ASSERT_EQ(checker->Payloads().size(), 1u);
+    EXPECT_TRUE(checker->Findings->toPlainText().contains(QStringLiteral("干净")));
+    QTest::keyClick(FForm->Memo1, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(FForm->Memo1->Text(), page + u"\r\n");
+    checker->close();
+}
+
+TEST_F(Base64CheckerTest, TheListIsOneTabStopAndTabReachesEveryButton)
+{
+    SetThreePayloads();
+    TBase64Checker* checker = Examine();
+    ASSERT_NE(checker, nullptr);
+    QApplication::setActiveWindow(checker);
+    checker->List->setFocus();
+    const int row = checker->List->currentRow();
+    QTest::keyClick(checker->List, row == 0 ? Qt::Key_Down : Qt::Key_Up);
+    EXPECT_NE(checker->List->currentRow(), row); // the arrows move inside
+    EXPECT_EQ(QApplication::focusWidget(), checker->List);
+    WaitForPicture(*checker);
+    int presses = 0;
+    for (; presses < 3 && QApplication::focusWidget() != checker->RepairButton; ++presses)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), checker->RepairButton) << presses;
+    for (QPushButton* next : {checker->KeepOnlyButton, checker->CopyAddressButton, checker->CopyCssButton, checker->CopyImgButton, checker->SaveButton, checker->CloseButton}) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget(), next) << next->text().toStdString();
+    }
+    // Each button has its mnemonic.
+    QStringList mnemonics;
+    for (QPushButton* button : checker->findChildren<QPushButton*>()) {
+        const qsizetype at = button->text().indexOf(QStringLiteral("(&"));
+        EXPECT_GE(at, 0) << button->text().toStdString();
+        mnemonics << button->text().mid(at + 2, 1);
+    }
+    mnemonics.removeDuplicates();
+    EXPECT_EQ(mnemonics.size(), checker->findChildren<QPushButton*>().size());
+    checker->close();
+}
+
+TEST_F(Base64CheckerTest, EachCopySaysWhatItCopied)
+{
+    SetMemo1(PngAddress(40, 30));
+    TBase64Checker* checker = Examine();
+    ASSERT_NE(checker, nullptr);
+    EXPECT_TRUE(checker->Status->text().isEmpty());
+    const struct {
+        QPushButton* Button;
+        QString What;
+    } cases[] = {{checker->CopyAddressButton, QStringLiteral("data: 地址")}, {checker->CopyCssButton, QStringLiteral("CSS")}, {checker->CopyImgButton, QStringLiteral("<img>")}};
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.What.toStdString());
+        QTest::mouseClick(test.Button, Qt::LeftButton);
+        EXPECT_EQ(checker->Status->text(), QStringLiteral("已复制 %1，共 %2 个字符。").arg(test.What).arg(QGuiApplication::clipboard()->text().size()));
+    }
+    EXPECT_EQ(FromQString(QGuiApplication::clipboard()->text().section(u'"', 1, 1)), PngAddress(40, 30));
+    checker->close();
+}
+
+TEST_F(Base64CheckerTest, ASmallPictureIsShownEnlargedPixelForPixelWithTheScaleNamed)
+{
+    QImage image(16, 16, QImage::Format_RGB32);
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x)
+            image.setPixel(x, y, (x + y) % 2 ? qRgb(255, 0, 0) : qRgb(x * 16, y * 16, 200));
+    SetMemo1(u"data:image/png;base64," + Utf8ToString(ReferenceEncode(Encoded(image, "PNG"))));
+    TBase64Checker* checker = Examine();
+    ASSERT_NE(checker, nullptr);
+    const QImage shown = checker->Picture->pixmap().toImage().convertToFormat(QImage::Format_RGB32);
+    const int scale = shown.width() / 16;
+    ASSERT_GE(scale, 4);
+    ASSERT_EQ(shown.size(), QSize(16 * scale, 16 * scale));
+    EXPECT_TRUE(checker->PictureCaption->text().endsWith(QStringLiteral("放大 %1 倍").arg(scale))) << checker->PictureCaption->text().toStdString();
+    for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x)
+            ASSERT_EQ(shown.pixel(x, y), image.pixel(x / scale, y / scale)) << x << ", " << y;
+    checker->close();
+}
+
+TEST(PlaceBesideTest, OpensToTheRightWhereThereIsRoomElseToTheLeftAndStaysOnTheScreen)
+{
+    const QRect screen(0, 0, 1920, 1080);
+    const QSize size(760, 560);
+    const struct {
+        const char* Name;
+        QRect Owner;
+        QPoint Expected;
+    } cases[] = {
+        {"room on the right", {100, 50, 541, 480}, {641, 50}},
+        {"room on the left only", {1300, 50, 541, 480}, {540, 50}},
+        {"room on neither side: the larger, kept on the screen", {700, 50, 541, 480}, {0, 50}},
+        {"low on the screen", {100, 900, 541, 480}, {641, 520}},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.Name);
+        EXPECT_EQ(PlaceBeside(test.Owner, size, screen), test.Expected);
     }
 }

@@ -28,6 +28,29 @@ TEST(ErrorReportTest, PeriodIsAddedAfterCharactersAboveThePeriod)
     }
 }
 
+TEST(ErrorReportTest, NoPeriodFollowsAStopOfEastAsianText)
+{
+    struct TCase {
+        String Message;
+        String Shown;
+    } cases[] = {
+        {u"文本已经改动，已重新检查，请再试一次。", u"文本已经改动，已重新检查，请再试一次。"},
+        {u"真的要覆盖吗？", u"真的要覆盖吗？"},
+        {u"写不进去！", u"写不进去！"},
+        {u"正在读取…", u"正在读取…"},
+        {u"文件说：“已损坏。”", u"文件说：“已损坏。”"},
+        {u"（数据不完整。）", u"（数据不完整。）"},
+        // Without a stop, a period is added as to any message.
+        {u"内存不足", u"内存不足."},
+        {u"读不出 “a.png”", u"读不出 “a.png”."},
+        {u"”", u"”."},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(StringToUtf8(c.Message));
+        EXPECT_EQ(ErrorReportText(c.Message), c.Shown);
+    }
+}
+
 TEST(ErrorReportTest, EverythingThatEscapesAHandlerIsReportedAsAMessage)
 {
     struct TCase {

@@ -23,6 +23,7 @@
 #include "common/Files.h"
 #include "common/TempFolder.h"
 #include "platform/RecordingShell.h"
+#include "ui/Base64Checker.h"
 #include "ui/OpenPictureDialog.h"
 #include "ui/PageControl.h"
 #include "ui/TextArea.h"
@@ -504,4 +505,38 @@ TEST_F(MainWindowTest, TheContextMenuEnablesPastingFromTheOfferedFormatsWithoutR
         EXPECT_TRUE(data->Reads.empty()) << data->Reads.begin()->first.toStdString();
     }
     EXPECT_TRUE(FReports.empty());
+}
+
+TEST_F(MainWindowTest, CtrlIOpensOneInspectorFromAnyControlAndBringsItForwardLookingAgain)
+{
+    FForm->show();
+    QApplication::setActiveWindow(FForm.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(FForm.get()));
+    FForm->Memo1->Lines().Clear();
+    FForm->Memo1->Lines().Add(u"data:image/png;base64,iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mNk+M9QDwADhgGAWjR9awAAAABJRU5ErkJggg==");
+    const auto visibleCheckers = [this] {
+        QList<TBase64Checker*> visible;
+        for (TBase64Checker* checker : FForm->findChildren<TBase64Checker*>())
+            if (checker->isVisible())
+                visible << checker;
+        return visible;
+    };
+    FForm->Button3->setFocus();
+    QTest::keyClick(FForm->Button3, Qt::Key_I, Qt::ControlModifier);
+    const QList<TBase64Checker*> opened = visibleCheckers();
+    ASSERT_EQ(opened.size(), 1);
+    TBase64Checker* checker = opened[0];
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !checker->Reading(); }, 10000));
+    EXPECT_EQ(checker->Payloads().size(), 1u);
+
+    FForm->Memo1->Lines().Add(u"data:image/gif;base64,R0lGODlhAQABAIAAAAAAAP///yH5BAEAAAAALAAAAAABAAEAAAIBRAA7");
+    QApplication::setActiveWindow(FForm.get());
+    FForm->Button4->setFocus();
+    QTest::keyClick(FForm->Button4, Qt::Key_I, Qt::ControlModifier);
+    EXPECT_EQ(visibleCheckers(), opened);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == checker; }, 1000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !checker->Reading(); }, 10000));
+    EXPECT_EQ(checker->Payloads().size(), 2u); // read anew
+    EXPECT_TRUE(FReports.empty());
+    checker->close();
 }

@@ -13,6 +13,7 @@
 #include <random>
 
 #include "ContextMenu.h"
+#include "ui/QtString.h"
 #include "ui/TextArea.h"
 
 namespace {
@@ -236,6 +237,9 @@ TEST(TextRowsTest, AWrapFinishedInPiecesEqualsAWrapInOneGo)
         ASSERT_FALSE(rows.Wrapped());
         for (int step = 0; step < 12; ++step) {
             rows.WrapMore(random() % 5000);
+            // Rows asked for beyond those counted, as the view asks for the caret's and those in view.
+            rows.RowOf(random() % (rows.Text().size() + 1));
+            rows.Row(random() % rows.RowCount());
             // An edit anywhere: among the rows wrapped, near their end, or beyond.
             const auto size = static_cast<int64_t>(rows.Text().size());
             const int64_t wrapped = rows.Wrapped() ? size : rows.WrappedTo();
@@ -302,6 +306,69 @@ TEST_F(TextAreaTest, CaretSelectionAndScrollingBeforeTheWrapIsFinished)
     EXPECT_EQ(QApplication::clipboard()->text().size(), qsizetype(text.size() + 1)); // the line's CR LF as LF
 }
 
+// A long paste shows the caret at once, its line wrapped alone, while the rows before it are
+// counted between events: the caret's row, its place on screen and the rows in view are those of a
+// wrap in one go, at once, after typing before the count is done, and once it is done.
+TEST_F(TextAreaTest, APasteShowsTheCaretAtOnceAsAWrapInOneGoWould)
+{
+    std::mt19937 random(9);
+    struct TCase {
+        const char* Name;
+        QString Pasted;
+    } cases[] = {
+        {"a long Base64 line", ToQString(RandomText(random, 40 * TTextRows::FirstPiece, u"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/"))},
+        {"a million line feeds", QString(1 << 20, u'\n')},
+        {"short lines of words", ToQString(RandomText(random, 40 * TTextRows::FirstPiece, u"ab cd efgh\n"))},
+    };
+    const TTextRows& rows = FMemo->Rows();
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        FMemo->Lines().Clear();
+        FMemo->Lines().Add(u"words before");
+        FMemo->Lines().Add(u"and after");
+        FMemo->SetSelection(5, 5);
+        QGuiApplication::clipboard()->setText(c.Pasted);
+        Key(Qt::Key_V, Qt::ControlModifier);
+        Type("x"); // an edit before the rows are all counted
+
+        // The wrap in one go of the text as it is.
+        TTextDocument copy;
+        TTextRows fresh(copy, FMemo->font());
+        fresh.SetWrapWidth(rows.WrapWidth());
+        copy.Replace(0, 0, FMemo->Text(), TEditKind::Lines);
+        fresh.WrapMore(INT64_MAX);
+        const int64_t caret = FMemo->CaretPosition();
+        const int64_t freshRow = fresh.RowOf(caret);
+        const auto expectSameView = [&](const char* AWhen) {
+            SCOPED_TRACE(AWhen);
+            const int64_t row = rows.RowOf(caret);
+            const int64_t top = FMemo->verticalScrollBar()->value();
+            ASSERT_GE(row, top);
+            const int64_t onScreen = row - top;
+            EXPECT_LT(onScreen, FMemo->verticalScrollBar()->pageStep());
+            EXPECT_EQ(rows.XOf(row, caret), fresh.XOf(freshRow, caret));
+            for (int64_t r = top; r < top + FMemo->verticalScrollBar()->pageStep(); ++r) {
+                const TRow shown = rows.Row(r);
+                const TRow expected = fresh.Row(freshRow - onScreen + (r - top));
+                ASSERT_EQ(shown.Start, expected.Start) << "row " << r;
+                ASSERT_EQ(shown.End, expected.End) << "row " << r;
+            }
+        };
+        expectSameView("at once");
+        const QRect caretAtOnce = FMemo->CaretRect();
+        EXPECT_TRUE(FMemo->viewport()->rect().contains(caretAtOnce.topLeft()));
+        for (int i = 0; i < 5000 && !rows.Wrapped(); ++i)
+            QApplication::processEvents();
+        ASSERT_TRUE(rows.Wrapped());
+        expectSameView("once counted");
+        EXPECT_EQ(FMemo->CaretRect(), caretAtOnce);
+        EXPECT_EQ(rows.RowOf(caret), freshRow);
+        EXPECT_EQ(rows.RowCount(), fresh.RowCount());
+        EXPECT_EQ(FMemo->verticalScrollBar()->maximum() + FMemo->verticalScrollBar()->pageStep(), rows.RowCount());
+    }
+    FMemo->Lines().Clear();
+}
+
 TEST_F(TextAreaTest, TypingEnterAndPasteKeepCrLf)
 {
     Type("abc");
@@ -346,6 +413,10 @@ TEST_F(TextAreaTest, PastedLineBreaksOfAnyCountBecomeCrLf)
             expected += u"\r\n";
         EXPECT_TRUE(FMemo->Text() == expected + u"b\r\n"); // not printed: megabytes
         EXPECT_EQ(FMemo->CaretPosition(), 1 + 2 * breaks);
+        EXPECT_TRUE(FMemo->viewport()->rect().contains(FMemo->CaretRect().topLeft()));
+        // The rows before the caret are counted between events; its row's index is exact then.
+        for (int i = 0; i < 5000 && !FMemo->Rows().Wrapped(); ++i)
+            QApplication::processEvents();
         EXPECT_EQ(FMemo->Rows().RowOf(FMemo->CaretPosition()), breaks);
         Key(Qt::Key_Z, Qt::ControlModifier);
         EXPECT_EQ(FMemo->Text(), u"ab\r\n");

@@ -302,7 +302,7 @@ struct TExpectedPayload {
     std::string At;
     std::string After;
     std::string Bytes;
-    std::string DeclaredType;
+    std::string DeclaredType = "";
     bool IsUrlEncoded = false;
     bool IsJoinedStrings = false;
     bool CutForDisplay = false;

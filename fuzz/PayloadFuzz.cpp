@@ -128,7 +128,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* AData, size_t ASize)
         CheckRepair(text, payload);
         if (&payload - payloads.data() < RepairedInPlace)
             CheckRepairInPlace(text, payload);
-        Require(!Diagnosis(text, payload, places, TruncationOf(PayloadBytes(text, payload))).empty());
+        Require(!Diagnosis(text, payload, places, PayloadTruncation(payload, PayloadBytes(text, payload))).empty());
         (void)PixelSizeOf(payload.FirstBytes);
     }
     return 0;

@@ -241,6 +241,14 @@ TTextPlaces PayloadPlaces(std::u16string_view AWhole, int64_t AOffset, const std
     return TTextPlaces(AWhole, AOffset, std::move(positions));
 }
 
+std::optional<TTruncation> PayloadTruncation(const TPayload& APayload, std::string_view ABytes)
+{
+    std::optional<TTruncation> truncation = TruncationOf(ABytes);
+    if (!truncation && APayload.CutForDisplay)
+        truncation = TTruncation {static_cast<int64_t>(ABytes.size()), std::nullopt};
+    return truncation;
+}
+
 bool PictureReads(std::string_view AFirstBytes)
 {
     if (AFirstBytes.empty())
@@ -260,6 +268,8 @@ std::vector<String> Diagnosis(std::u16string_view AText, const TPayload& APayloa
     const TDataKind kind = APayload.Kind();
     std::vector<String> sentences;
     DescribeTruncation(kind, ATruncation, sentences);
+    if (APayload.IsUrlEncoded)
+        sentences.push_back(u"这是 URL 编码的 data: 地址，数据不是 Base64：两个按钮都读不了它。“修复文本”把它写成 Base64 的 data: 地址。");
     const auto note = [&](TProblem AProblem) { return APayload.Note(AProblem); };
     const auto count = [&](TProblem AProblem) { return Number(note(AProblem).Count); };
     const auto first = [&](TProblem AProblem) { return APlaces.Of(note(AProblem).At); };
@@ -312,7 +322,7 @@ std::vector<String> Diagnosis(std::u16string_view AText, const TPayload& APayloa
 
 int64_t DataAddressLength(const TPayload& APayload)
 {
-    const int64_t characters = (APayload.DataCharacters + 3) / 4 * 4;
+    const int64_t characters = (APayload.Bytes + 2) / 3 * 4; // the bytes' clean Base64
     return static_cast<int64_t>(std::strlen("data:") + std::strlen(APayload.Kind().MediaType) + std::strlen(";base64,")) + characters;
 }
 
@@ -366,11 +376,16 @@ int64_t GzipSize(const String& AAddress)
 std::vector<String> SizeFacts(const TPayload& APayload, std::optional<int64_t> AGzipSize)
 {
     const int64_t bytes = APayload.Bytes;
-    const int64_t characters = (APayload.DataCharacters + 3) / 4 * 4;
+    const int64_t characters = (bytes + 2) / 3 * 4;
     const String growth = bytes > 0 ? u"，多 " + Percent(characters - bytes, bytes) : String();
+    const String gzip = AGzipSize ? u"，在用 gzip 压缩的页面里约占 " + Number(*AGzipSize) + u" 字节。" : String(u"。");
+    const String written = APayload.IsUrlEncoded
+        ? u"解码后 " + Number(bytes) + u" 字节；这个 URL 编码的 data: 地址 " + Number(APayload.End - APayload.Start) + u" 个字符，写成 Base64 的 data: 地址 "
+            + Number(DataAddressLength(APayload)) + u" 个字符" + gzip
+        : u"解码后 " + Number(bytes) + u" 字节；Base64 " + Number(characters) + u" 个字符" + growth + u"；data: 地址 " + Number(DataAddressLength(APayload))
+            + u" 个字符" + gzip;
     std::vector<String> facts = {
-        u"解码后 " + Number(bytes) + u" 字节；Base64 " + Number(characters) + u" 个字符" + growth + u"；data: 地址 " + Number(DataAddressLength(APayload))
-            + u" 个字符" + (AGzipSize ? u"，在用 gzip 压缩的页面里约占 " + Number(*AGzipSize) + u" 字节。" : u"。"),
+        written,
         u"Vite 默认内联小于 " + Number(ViteInlineLimit) + u" 字节的文件（build.assetsInlineLimit）：这份数据" + (bytes < ViteInlineLimit ? u"会" : u"不会")
             + u"被内联。",
         u"webpack 的资源模块默认内联不超过 " + Number(WebpackInlineLimit) + u" 字节的文件（dataUrlCondition.maxSize）：这份数据"

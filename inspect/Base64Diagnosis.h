@@ -49,8 +49,12 @@ TTextPlaces PayloadPlaces(std::u16string_view AWhole, int64_t AOffset, const std
 // with these bytes.
 bool PictureReads(std::string_view AFirstBytes);
 
+// Whether the payload's data is cut short: its bytes end before their structure does, or a
+// display's "..." stands right after it.
+std::optional<TTruncation> PayloadTruncation(const TPayload& APayload, std::string_view ABytes);
+
 // The sentences said of the payload; ATruncation is that of its whole bytes, once they are read
-// (TruncationOf), and none before.
+// (PayloadTruncation), and none before.
 std::vector<String> Diagnosis(std::u16string_view AText, const TPayload& APayload, const TTextPlaces& APlaces,
     const std::optional<TTruncation>& ATruncation);
 

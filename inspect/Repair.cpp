@@ -32,8 +32,16 @@ String PercentEncodedBase64(std::u16string_view AClean)
 
 } // namespace
 
-TRepairEdit RepairEdit(const TPayload& APayload, std::u16string_view ACleanBase64)
+TRepairEdit RepairEdit(std::u16string_view AText, const TPayload& APayload, std::u16string_view ACleanBase64)
 {
     const bool inUrl = APayload.Has(TProblem::PercentEncoding) && APayload.Has(TProblem::OtherText);
-    return {APayload.DataStart, APayload.End, inUrl ? PercentEncodedBase64(ACleanBase64) : String(ACleanBase64)};
+    TRepairEdit edit {APayload.DataStart, APayload.End, inUrl ? PercentEncodedBase64(ACleanBase64) : String(ACleanBase64)};
+    if (!APayload.IsUrlEncoded)
+        return edit;
+    // The comma before the data, as the prefix writes it: "," or, percent-encoded, "%2C".
+    const auto at = static_cast<size_t>(APayload.DataStart);
+    const bool percentComma = at >= PercentLength && AText[at - 1] != u',';
+    edit.Start -= percentComma ? static_cast<int64_t>(PercentLength) : 1;
+    edit.Text = (percentComma ? u"%3Bbase64%2C" : u";base64,") + edit.Text;
+    return edit;
 }

@@ -19,5 +19,6 @@ struct TRepairEdit {
     String Text;
 };
 
-// ACleanBase64 is the payload's bytes as RepairedText writes them.
-TRepairEdit RepairEdit(const TPayload& APayload, std::u16string_view ACleanBase64);
+// ACleanBase64 is the payload's bytes as RepairedText writes them; AText the text it was found in.
+// A URL-encoded address becomes a Base64 one: ";base64" goes before its comma.
+TRepairEdit RepairEdit(std::u16string_view AText, const TPayload& APayload, std::u16string_view ACleanBase64);

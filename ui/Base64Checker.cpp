@@ -130,7 +130,7 @@ std::shared_ptr<const TPayloadRead> ReadPayload(std::u16string_view AText, const
     auto read = std::make_shared<TPayloadRead>();
     const TDataKind kind = APayload.Kind();
     read->Bytes = PayloadBytes(AText, APayload);
-    read->Truncation = TruncationOf(read->Bytes);
+    read->Truncation = PayloadTruncation(APayload, read->Bytes);
     read->CleanBase64 = Encoded(read->Bytes);
     read->Address = Joined({"data:", kind.MediaType, ";base64,", Latin1(read->CleanBase64)});
     if (kind.Family == TDataFamily::Font) {
@@ -506,7 +506,7 @@ void TBase64Checker::Repair()
 {
     if (!HasBytes() || !StillExamined())
         return;
-    const TRepairEdit edit = RepairEdit(*Selected(), FRead->CleanBase64);
+    const TRepairEdit edit = RepairEdit(Examined(), *Selected(), FRead->CleanBase64);
     Replace(FOffset + edit.Start, FOffset + edit.End, edit.Text);
 }
 

@@ -23,7 +23,7 @@ std::vector<std::string> Said(const std::string& APasted)
     if (payloads.empty())
         return {};
     std::vector<std::string> sentences;
-    for (const String& sentence : Diagnosis(pasted, payloads[0], TTextPlaces(pasted), TruncationOf(PayloadBytes(pasted, payloads[0]))))
+    for (const String& sentence : Diagnosis(pasted, payloads[0], TTextPlaces(pasted), PayloadTruncation(payloads[0], PayloadBytes(pasted, payloads[0]))))
         sentences.push_back(StringToUtf8(sentence));
     return sentences;
 }
@@ -144,6 +144,29 @@ TEST(DiagnosisTest, PicturesCutShortSayHowMuchThereIsAndHowMuchTheyNeed)
     // Whole data missing its padding is still mended by it.
     const std::string unpadded = Joined(Said(WithoutPadding(ReferenceEncode(gif))));
     EXPECT_TRUE(Contains(unpadded, "末尾少了 2 个填充字符 “=”。修复时补上。")) << unpadded;
+}
+
+// A value a log cut for display is incomplete whatever its bytes; a URL-encoded address is no
+// Base64, and its size is said beside its Base64 form's.
+TEST(DiagnosisTest, DisplayCutsAndUrlEncodedAddressesAreSaidAsWhatTheyAre)
+{
+    std::string bytes;
+    for (int i = 0; i < 60; ++i)
+        bytes += static_cast<char>(i * 53 + 1);
+    const std::string logged = Joined(Said("[debug] token=" + ReferenceEncode(bytes).substr(0, 48) + "... (80 characters)"));
+    EXPECT_TRUE(Contains(logged, "数据不完整：只有 36 字节，")) << logged;
+
+    const std::string svg = "<svg xmlns='http://www.w3.org/2000/svg' width='8' height='8'/>";
+    const std::string address = "data:image/svg+xml,%3Csvg%20xmlns='http://www.w3.org/2000/svg'%20width='8'%20height='8'/%3E";
+    const String pasted = Text("url(\"" + address + "\")");
+    const TPayload payload = FindPayloads(pasted).at(0);
+    ASSERT_TRUE(payload.IsUrlEncoded);
+    const std::string said = Joined(Said(StringToUtf8(pasted)));
+    EXPECT_TRUE(Contains(said, "这是 URL 编码的 data: 地址，数据不是 Base64")) << said;
+    const std::string facts = StringToUtf8(SizeFacts(payload, std::nullopt).at(0));
+    const size_t base64 = std::string("data:image/svg+xml;base64,").size() + ReferenceEncode(svg).size();
+    EXPECT_EQ(facts, "解码后 " + std::to_string(svg.size()) + " 字节；这个 URL 编码的 data: 地址 " + std::to_string(address.size()) + " 个字符，写成 Base64 的 data: 地址 "
+        + std::to_string(base64) + " 个字符。");
 }
 
 TEST(DiagnosisTest, ExamplesQuoteWhatTheTextHolds)

@@ -93,7 +93,7 @@ TEST(RepairTest, ADataAddressKeepsItsPrefixAndThePageAroundIt)
         const TPayload& payload = payloads[0];
         ASSERT_TRUE(payload.IsDataAddress);
         ASSERT_EQ(PayloadBytes(text, payload), Bytes);
-        const TRepairEdit edit = RepairEdit(payload, RepairedText(PayloadBytes(text, payload)));
+        const TRepairEdit edit = RepairEdit(text, payload, RepairedText(PayloadBytes(text, payload)));
         String repaired = text;
         repaired.replace(static_cast<size_t>(edit.Start), static_cast<size_t>(edit.End - edit.Start), edit.Text);
         EXPECT_EQ(StringToUtf8(repaired), test.Before + test.Repaired + test.After);
@@ -105,21 +105,21 @@ TEST(RepairTest, APercentEncodedAddressStaysAUrlThatMeansTheCleanBase64)
     const TCase& test = Cases[std::size(Cases) - 1];
     const String text = Utf8ToString(test.Before + test.Data + test.After);
     const TPayload payload = FindPayloads(text).at(0);
-    const std::string repaired = StringToUtf8(RepairEdit(payload, RepairedText(PayloadBytes(text, payload))).Text);
+    const std::string repaired = StringToUtf8(RepairEdit(text, payload, RepairedText(PayloadBytes(text, payload))).Text);
     EXPECT_TRUE(IsUrlText(repaired)) << repaired;
     EXPECT_EQ(PercentDecoded(repaired), Clean);
     // The address itself is a URL: repaired again, it stays as it is.
     const String again = Utf8ToString(test.Before + repaired + test.After);
     const TPayload payloadAgain = FindPayloads(again).at(0);
-    EXPECT_EQ(StringToUtf8(RepairEdit(payloadAgain, RepairedText(PayloadBytes(again, payloadAgain))).Text), repaired);
+    EXPECT_EQ(StringToUtf8(RepairEdit(again, payloadAgain, RepairedText(PayloadBytes(again, payloadAgain))).Text), repaired);
     // Percent-encoded Base64 without a prefix in a query string stays a URL too; pasted alone, it
     // becomes the clean Base64 the buttons read.
     const String query = Utf8ToString("https://example.com/show?picture=" + PercentClean + "&size=32");
     const TPayload bare = FindPayloads(query).at(0);
-    EXPECT_EQ(StringToUtf8(RepairEdit(bare, RepairedText(PayloadBytes(query, bare))).Text), PercentClean);
+    EXPECT_EQ(StringToUtf8(RepairEdit(query, bare, RepairedText(PayloadBytes(query, bare))).Text), PercentClean);
     const String alone = Utf8ToString(PercentClean);
     const TPayload whole = FindPayloads(alone).at(0);
-    EXPECT_EQ(StringToUtf8(RepairEdit(whole, RepairedText(PayloadBytes(alone, whole))).Text), Clean);
+    EXPECT_EQ(StringToUtf8(RepairEdit(alone, whole, RepairedText(PayloadBytes(alone, whole))).Text), Clean);
 }
 
 TEST(RepairTest, ABareRunIsReplacedWholeByItsCleanBase64)
@@ -130,8 +130,37 @@ TEST(RepairTest, ABareRunIsReplacedWholeByItsCleanBase64)
     const std::vector<TPayload> payloads = FindPayloads(text);
     ASSERT_EQ(payloads.size(), 1u);
     ASSERT_FALSE(payloads[0].IsDataAddress);
-    const TRepairEdit edit = RepairEdit(payloads[0], RepairedText(PayloadBytes(text, payloads[0])));
+    const TRepairEdit edit = RepairEdit(text, payloads[0], RepairedText(PayloadBytes(text, payloads[0])));
     EXPECT_EQ(edit.Start, static_cast<int64_t>(before.size()));
     EXPECT_EQ(edit.End, static_cast<int64_t>(text.size() - after.size()));
     EXPECT_EQ(StringToUtf8(edit.Text), Clean);
+}
+
+// A URL-encoded address becomes a Base64 one of the same bytes, its parameters and the page kept.
+TEST(RepairTest, AUrlEncodedAddressBecomesABase64One)
+{
+    const std::string svg = "<svg xmlns='http://www.w3.org/2000/svg' width='8' height='8'><rect width='8' height='8'/></svg>";
+    const std::string encoded = Replaced(Replaced(Replaced(svg, "<", "%3C"), ">", "%3E"), " ", "%20");
+    const struct {
+        const char* Name;
+        std::string Prefix, Repaired;
+    } cases[] = {
+        {"plain", "data:image/svg+xml,", "data:image/svg+xml;base64,"},
+        {"with a charset", "data:image/svg+xml;charset=utf-8,", "data:image/svg+xml;charset=utf-8;base64,"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const std::string before = ".icon { background: url(\"", after = "\"); }";
+        const String text = Utf8ToString(before + c.Prefix + encoded + after);
+        const TPayload payload = FindPayloads(text).at(0);
+        ASSERT_TRUE(payload.IsUrlEncoded);
+        ASSERT_EQ(PayloadBytes(text, payload), svg);
+        const TRepairEdit edit = RepairEdit(text, payload, RepairedText(PayloadBytes(text, payload)));
+        String repaired = text;
+        repaired.replace(static_cast<size_t>(edit.Start), static_cast<size_t>(edit.End - edit.Start), edit.Text);
+        EXPECT_EQ(StringToUtf8(repaired), before + c.Repaired + ReferenceEncode(svg) + after);
+        const TPayload again = FindPayloads(repaired).at(0);
+        EXPECT_FALSE(again.IsUrlEncoded);
+        EXPECT_EQ(PayloadBytes(repaired, again), svg);
+    }
 }

@@ -1,7 +1,7 @@
 // Any pasted text through the checker's analysis: its payloads lie in order within the text, do
 // not overlap and hold none of the text beside them, each decodes to the bytes counted for it,
 // its repair decodes strictly to those bytes, and a repaired text is clean and repairs to itself;
-// a repair written in its place is found there again, and repairs to itself.
+// the inspector's repair changes nothing outside the payload, and repairing again changes nothing.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -11,6 +11,7 @@
 #include "fuzz/FuzzText.h"
 #include "inspect/Base64Diagnosis.h"
 #include "inspect/Base64Payloads.h"
+#include "inspect/Repair.h"
 #include "inspect/PastedCharacters.h"
 #include "picture/PictureKind.h"
 
@@ -71,8 +72,6 @@ void CheckRepair(std::u16string_view AText, const TPayload& APayload)
     Require(RepairedText(repaired, again[0]) == repaired);
 }
 
-// The repair written over [Start, End) (a data address as a clean address) changes no other
-// character, and a second repair of what is found there changes nothing.
 bool BreaksLineAt(std::u16string_view AText, size_t AAt)
 {
     while (AAt < AText.size() && TokenAt(AText, AAt).Kind == TTokenKind::Blank)
@@ -80,33 +79,45 @@ bool BreaksLineAt(std::u16string_view AText, size_t AAt)
     return AAt < AText.size() && TokenAt(AText, AAt).Kind == TTokenKind::LineBreak;
 }
 
-String InPlace(std::u16string_view AText, const TPayload& APayload)
+// Whether a repair in place may read on into what stands beside it: a payload that ends where a
+// run of the other alphabet starts, or starts where one ends or after an escape's first
+// character, goes on with it once repaired; payloads joined at "=" are written anew as one, in
+// other characters, which may read as a name; a repair without the blanks and line breaks that
+// ended a prefix before it may read as part of an address.
+bool MayReadOn(std::u16string_view AText, const TPayload& APayload)
 {
-    return APayload.IsDataAddress ? CleanDataAddress(AText, APayload) : RepairedText(AText, APayload);
-}
-
-void CheckRepairInPlace(std::u16string_view AText, const TPayload& APayload)
-{
-    // A payload that ends where a run of the other alphabet starts, or starts where one ends or
-    // after an escape's first character, goes on with it once repaired; payloads joined at "=" are written anew as one, in other
-    // characters, which may read as a name; a repair without the blanks and line breaks that
-    // ended a prefix before it may read as part of an address.
-    const String repair = InPlace(AText, APayload);
     const size_t start = static_cast<size_t>(APayload.Start);
     const size_t end = static_cast<size_t>(APayload.End);
-    if (repair.empty() || APayload.Has(TProblem::PaddingInside) || APayload.Has(TProblem::LineBreaks) || APayload.Has(TProblem::Blanks) || (start > 0 && (TokenAt(AText, start - 1).Kind == TTokenKind::Data || AText[start - 1] == u'\\' || AText[start - 1] == u'%' || AText[start - 1] == u'&')) || (end < AText.size() && TokenAt(AText, end).Kind == TTokenKind::Data))
-        return;
+    const bool after = start > 0 && (TokenAt(AText, start - 1).Kind == TTokenKind::Data || std::u16string_view(u"\\%&").find(AText[start - 1]) != std::u16string_view::npos);
+    const bool before = end < AText.size() && TokenAt(AText, end).Kind == TTokenKind::Data;
+    return APayload.Has(TProblem::PaddingInside) || APayload.Has(TProblem::LineBreaks) || APayload.Has(TProblem::Blanks) || after || before;
+}
+
+String Applied(std::u16string_view AText, const TRepairEdit& AEdit)
+{
     String repaired(AText);
-    repaired.replace(static_cast<size_t>(APayload.Start), static_cast<size_t>(APayload.End - APayload.Start), repair);
+    repaired.replace(static_cast<size_t>(AEdit.Start), static_cast<size_t>(AEdit.End - AEdit.Start), AEdit.Text);
+    return repaired;
+}
+
+// The inspector's repair changes no character outside the payload, is found there again, and a
+// second repair of it changes nothing.
+void CheckRepairInPlace(std::u16string_view AText, const TPayload& APayload)
+{
+    const TRepairEdit edit = RepairEdit(AText, APayload, RepairedText(PayloadBytes(AText, APayload)));
+    Require(APayload.Start <= edit.Start && edit.Start <= edit.End && edit.End == APayload.End);
+    if (edit.Text.empty() || MayReadOn(AText, APayload))
+        return;
+    const String repaired = Applied(AText, edit);
     const std::vector<TPayload> again = FindPayloads(repaired);
     const auto found = std::find_if(again.begin(), again.end(), [&](const TPayload& AAgain) { return AAgain.Start == APayload.Start; });
     Require(found != again.end());
     // A repair is one line, which a shorter line of Base64 after it may go on as a wrapped
     // payload's last line would.
-    if (BreaksLineAt(repaired, static_cast<size_t>(APayload.Start) + repair.size()))
+    if (BreaksLineAt(repaired, static_cast<size_t>(edit.Start) + edit.Text.size()))
         return;
-    Require(found->End == APayload.Start + static_cast<int64_t>(repair.size()));
-    Require(InPlace(repaired, *found) == repair);
+    Require(found->End == edit.Start + static_cast<int64_t>(edit.Text.size()));
+    Require(Applied(repaired, RepairEdit(repaired, *found, RepairedText(PayloadBytes(repaired, *found)))) == repaired);
 }
 
 } // namespace

@@ -5,12 +5,26 @@
 #include "platform/Exception.h"
 #include "ui/ErrorReport.h"
 
+namespace {
+
+struct TShownCase {
+    String Message;
+    String Shown;
+};
+
+void ExpectShown(std::initializer_list<TShownCase> ACases)
+{
+    for (const TShownCase& c : ACases) {
+        SCOPED_TRACE(StringToUtf8(c.Message));
+        EXPECT_EQ(ErrorReportText(c.Message), c.Shown);
+    }
+}
+
+} // namespace
+
 TEST(ErrorReportTest, PeriodIsAddedAfterCharactersAboveThePeriod)
 {
-    struct TCase {
-        String Message;
-        String Shown;
-    } cases[] = {
+    ExpectShown({
         {u"Unsupported stream format", u"Unsupported stream format."},
         {u"JPEG error #42", u"JPEG error #42."},
         {u"Cannot open file \"/tmp/a.png\". No such file or directory", u"Cannot open file \"/tmp/a.png\". No such file or directory."},
@@ -21,19 +35,12 @@ TEST(ErrorReportTest, PeriodIsAddedAfterCharactersAboveThePeriod)
         {u"(bracketed)", u"(bracketed)"},
         {u"Asks?", u"Asks?."},
         {u"", u""},
-    };
-    for (const TCase& c : cases) {
-        SCOPED_TRACE(StringToUtf8(c.Message));
-        EXPECT_EQ(ErrorReportText(c.Message), c.Shown);
-    }
+    });
 }
 
 TEST(ErrorReportTest, NoPeriodFollowsAStopOfEastAsianText)
 {
-    struct TCase {
-        String Message;
-        String Shown;
-    } cases[] = {
+    ExpectShown({
         {u"文本已经改动，已重新检查，请再试一次。", u"文本已经改动，已重新检查，请再试一次。"},
         {u"真的要覆盖吗？", u"真的要覆盖吗？"},
         {u"写不进去！", u"写不进去！"},
@@ -44,11 +51,7 @@ TEST(ErrorReportTest, NoPeriodFollowsAStopOfEastAsianText)
         {u"内存不足", u"内存不足."},
         {u"读不出 “a.png”", u"读不出 “a.png”."},
         {u"”", u"”."},
-    };
-    for (const TCase& c : cases) {
-        SCOPED_TRACE(StringToUtf8(c.Message));
-        EXPECT_EQ(ErrorReportText(c.Message), c.Shown);
-    }
+    });
 }
 
 TEST(ErrorReportTest, EverythingThatEscapesAHandlerIsReportedAsAMessage)

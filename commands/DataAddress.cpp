@@ -14,25 +14,23 @@ namespace {
 
 bool IsAlphabetCharacter(char16_t ACharacter)
 {
-    return ACharacter > 0 && ACharacter < 128 && std::string_view(MimeAlphabet).find(static_cast<char>(ACharacter)) != std::string_view::npos;
+    static const std::array<bool, 128> Alphabet = [] {
+        std::array<bool, 128> table {};
+        for (const char c : std::string_view(MimeAlphabet))
+            table[static_cast<unsigned char>(c)] = true;
+        return table;
+    }();
+    return ACharacter < 128 && Alphabet[ACharacter];
 }
 
-// The text's characters without blanks, if they are Base64 text.
-std::optional<std::u16string> Base64Characters(const String& AText)
+// The text's characters without blanks and line breaks.
+std::u16string Base64Characters(std::u16string_view AText)
 {
     std::u16string characters;
     characters.reserve(AText.size());
     for (const char16_t c : AText)
         if (!IsBlank(c) && !IsLineBreak(c))
             characters.push_back(c);
-    size_t data = characters.size();
-    while (data > 0 && characters.size() - data < 2 && characters[data - 1] == u'=')
-        --data;
-    const bool padded = data < characters.size();
-    if (data == 0 || data % 4 == 1 || (padded && characters.size() % 4 != 0))
-        return std::nullopt;
-    if (!std::all_of(characters.begin(), characters.begin() + static_cast<std::ptrdiff_t>(data), IsAlphabetCharacter))
-        return std::nullopt;
     return characters;
 }
 
@@ -47,15 +45,32 @@ std::string FirstBytes(const std::u16string& ACharacters)
 
 } // namespace
 
+bool IsBase64Text(std::u16string_view AText)
+{
+    int64_t characters = 0, padding = 0;
+    for (const char16_t c : AText) {
+        if (IsAlphabetCharacter(c) && padding == 0) {
+            ++characters;
+        } else if (c == u'=') {
+            ++characters;
+            ++padding;
+        } else if (!IsBlank(c) && !IsLineBreak(c)) {
+            return false;
+        }
+    }
+    const int64_t data = characters - padding;
+    return data > 0 && padding <= 2 && data % 4 != 1 && (padding == 0 || characters % 4 == 0);
+}
+
 std::optional<String> DataAddress(const String& AText)
 {
-    const std::optional<std::u16string> characters = Base64Characters(AText);
-    if (!characters)
+    if (!IsBase64Text(AText))
         return std::nullopt;
-    const char* type = MediaTypeOf(FirstBytes(*characters));
+    const std::u16string characters = Base64Characters(AText);
+    const char* type = MediaTypeOf(FirstBytes(characters));
     String address = u"data:";
     address.append(type, type + std::char_traits<char>::length(type));
     address += u";base64,";
-    address += *characters;
+    address += characters;
     return address;
 }

@@ -269,12 +269,12 @@ std::optional<QString> DroppedFile(const QMimeData* AData)
 
 void TForm1::AddMemo1Commands(QMenu& AMenu)
 {
-    std::optional<String> address = DataAddress(Memo1->Document().Text());
     AMenu.addSeparator();
     QAction* copy = AMenu.addAction(QStringLiteral("复制为 data: 地址"));
-    copy->setEnabled(address.has_value());
-    QObject::connect(copy, &QAction::triggered, this, [address = std::move(address)] {
-        if (address)
+    // Only checked as the menu opens; the address is made when asked for.
+    copy->setEnabled(IsBase64Text(Memo1->Document().Text()));
+    QObject::connect(copy, &QAction::triggered, this, [this] {
+        if (const std::optional<String> address = DataAddress(Memo1->Document().Text()))
             QGuiApplication::clipboard()->setText(ToQString(*address));
     });
     AMenu.addAction(FExamineAction);

@@ -65,6 +65,7 @@ TEST(DataAddressTest, AddressIsOneLineOfTheTypeAndTheCharacters)
         broken += text.substr(i, 8) + "\r\n";
     broken += " \t";
     EXPECT_EQ(DataAddress(Text(broken)), u"data:image/png;base64," + Text(text));
+    EXPECT_TRUE(IsBase64Text(Text(broken)));
 
     EXPECT_EQ(DataAddress(u"QUJD"), u"data:application/octet-stream;base64,QUJD");
     EXPECT_EQ(DataAddress(u"QUI"), u"data:application/octet-stream;base64,QUI"); // unpadded is Base64 too
@@ -76,5 +77,6 @@ TEST(DataAddressTest, TextThatIsNotBase64GivesNoAddress)
              u"QUI===", u"QUJDR===", u"data:image/png;base64,QUJD", u"QUJD\u00e9"}) {
         SCOPED_TRACE(StringToUtf8(text));
         EXPECT_EQ(DataAddress(text), std::nullopt);
+        EXPECT_FALSE(IsBase64Text(text));
     }
 }

@@ -9,6 +9,7 @@
 #include <random>
 
 #include "HostilePreviews.h"
+#include "ReferenceCoders.h"
 #include "inspect/PicturePreview.h"
 #include "common/PictureBytes.h"
 #include "ui/Base64Checker.h"
@@ -29,23 +30,10 @@ std::string RandomBytes(size_t ACount)
     return bytes;
 }
 
-std::string Base64(const std::string& ABytes)
-{
-    static const char Alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-    std::string text;
-    text.reserve((ABytes.size() + 2) / 3 * 4);
-    for (size_t i = 0; i + 2 < ABytes.size(); i += 3) {
-        const unsigned v = static_cast<unsigned char>(ABytes[i]) << 16 | static_cast<unsigned char>(ABytes[i + 1]) << 8 | static_cast<unsigned char>(ABytes[i + 2]);
-        for (int shift = 18; shift >= 0; shift -= 6)
-            text.push_back(Alphabet[v >> shift & 63]);
-    }
-    return text;
-}
-
 // A JPEG's first bytes, then random ones, as ACharacters of Base64.
 std::string Payload(size_t ACharacters)
 {
-    return Base64("\xFF\xD8\xFF\xE0" + RandomBytes(ACharacters / 4 * 3 - 4));
+    return ReferenceEncode("\xFF\xD8\xFF\xE0" + RandomBytes(ACharacters / 4 * 3 - 4));
 }
 
 std::string Lines(const std::string& AText, size_t AColumns)

@@ -320,10 +320,19 @@ std::vector<String> Diagnosis(std::u16string_view AText, const TPayload& APayloa
     return sentences;
 }
 
+namespace {
+
+// The characters of the payload's bytes as clean Base64.
+int64_t CleanCharacters(const TPayload& APayload)
+{
+    return (APayload.Bytes + 2) / 3 * 4;
+}
+
+} // namespace
+
 int64_t DataAddressLength(const TPayload& APayload)
 {
-    const int64_t characters = (APayload.Bytes + 2) / 3 * 4; // the bytes' clean Base64
-    return static_cast<int64_t>(std::strlen("data:") + std::strlen(APayload.Kind().MediaType) + std::strlen(";base64,")) + characters;
+    return static_cast<int64_t>(std::strlen("data:") + std::strlen(APayload.Kind().MediaType) + std::strlen(";base64,")) + CleanCharacters(APayload);
 }
 
 namespace {
@@ -376,7 +385,7 @@ int64_t GzipSize(const String& AAddress)
 std::vector<String> SizeFacts(const TPayload& APayload, std::optional<int64_t> AGzipSize)
 {
     const int64_t bytes = APayload.Bytes;
-    const int64_t characters = (bytes + 2) / 3 * 4;
+    const int64_t characters = CleanCharacters(APayload);
     const String growth = bytes > 0 ? u"，多 " + Percent(characters - bytes, bytes) : String();
     const String gzip = AGzipSize ? u"，在用 gzip 压缩的页面里约占 " + Number(*AGzipSize) + u" 字节。" : String(u"。");
     const String written = APayload.IsUrlEncoded

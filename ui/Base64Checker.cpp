@@ -35,6 +35,7 @@ constexpr int MaxEnlargement = 8;
 
 const char* const ColumnTitles[] = {"位置", "字符", "字节", "声明的类型", "数据的类型", "像素"};
 constexpr int ColumnCount = static_cast<int>(std::size(ColumnTitles));
+constexpr int PixelColumn = ColumnCount - 1;
 
 QString Number(int64_t AValue)
 {
@@ -120,6 +121,16 @@ QByteArray SizeAttributes(const TPayload& APayload, const TPayloadRead& ARead, c
     if (!size || ARead.Truncation)
         return {};
     return ToQString(Format(Utf8ToString(AFormat), {NumberText(size->Width), NumberText(size->Height)})).toUtf8();
+}
+
+// The list's width and height of the payload's picture, where its header tells them and the
+// picture is not known to be cut short.
+QString PixelCell(const TPayload& APayload, bool ACutShort)
+{
+    const std::optional<TPixelSize> size = PixelSizeOf(APayload.FirstBytes);
+    if (!size || ACutShort)
+        return {};
+    return QStringLiteral("%1 × %2").arg(size->Width).arg(size->Height);
 }
 
 // The family name an @font-face rule is given, for the user to replace by the one the page uses.
@@ -342,11 +353,10 @@ void TBase64Checker::ShowScan(TScan AScan, int ASelected)
     List->setRowCount(static_cast<int>(FPayloads.size()));
     for (int row = 0; row < static_cast<int>(FPayloads.size()); ++row) {
         const TPayload& payload = FPayloads[static_cast<size_t>(row)];
-        const std::optional<TPixelSize> size = PixelSizeOf(payload.FirstBytes);
         const int64_t line = FPlaces->Line(payload.Start);
         const int64_t column = FPlaces->Column(payload.Start);
         const QString cells[ColumnCount] = {QStringLiteral("%1 行 %2 列").arg(line).arg(column), Number(payload.End - payload.Start), Number(payload.Bytes),
-            payload.IsDataAddress ? ToQString(Shown(payload.DeclaredType + payload.Parameters)) : QString(), QString::fromUtf8(payload.Kind().Name), size ? QStringLiteral("%1 × %2").arg(size->Width).arg(size->Height) : QString()};
+            payload.IsDataAddress ? ToQString(Shown(payload.DeclaredType + payload.Parameters)) : QString(), QString::fromUtf8(payload.Kind().Name), PixelCell(payload, payload.CutForDisplay)};
         for (int cell = 0; cell < ColumnCount; ++cell)
             List->setItem(row, cell, new QTableWidgetItem(cells[cell]));
     }
@@ -439,6 +449,8 @@ void TBase64Checker::StartReading()
         }
         answer([read](TBase64Checker& AChecker) {
             AChecker.FRead = read;
+            if (read->Truncation)
+                AChecker.List->item(AChecker.FSelected, PixelColumn)->setText(QString());
             AChecker.EnableActions();
             AChecker.Describe();
         });

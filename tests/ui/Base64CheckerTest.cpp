@@ -333,11 +333,20 @@ TEST_F(Base64CheckerTest, APictureCutShortIsSaidToBeIncompleteAndCopiedWithoutIt
     ASSERT_NE(checker, nullptr);
     const QString findings = checker->Findings->toPlainText();
     EXPECT_TRUE(findings.startsWith(QStringLiteral("• 数据不完整：只有 %1 字节").arg(cut.size()))) << findings.toStdString();
+    EXPECT_EQ(checker->List->item(0, 5)->text(), QString()) << "the header's 40 × 30 is not the cut picture's";
     const QString address = QStringLiteral("data:image/png;base64,") + QString::fromStdString(ReferenceEncode(cut));
     checker->CopyImg();
     EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("<img src=\"%1\" alt=\"\">").arg(address));
     checker->CopyCss();
     EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("background-image: url(\"%1\");").arg(address));
+    checker->close();
+
+    // Cut where it is shown, as a log line shows a long value: known before its bytes are read.
+    SetMemo1(Utf8ToString("\"logo\": \"data:image/png;base64," + ReferenceEncode(png).substr(0, 200) + "...\""));
+    checker = Examine();
+    ASSERT_NE(checker, nullptr);
+    ASSERT_EQ(checker->List->rowCount(), 1);
+    EXPECT_EQ(checker->List->item(0, 5)->text(), QString());
     checker->close();
 }
 

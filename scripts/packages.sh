@@ -23,9 +23,13 @@ BUILD_PACKAGES=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-qpa-plugins qt
   libgtest-dev libgmock-dev libbenchmark-dev fonts-wqy-microhei fonts-liberation2 fonts-urw-base35 xdg-utils)
 # What the tests need besides: the sanitizer build, the virtual display of the smoke test, the
 # session and accessibility buses that assistive tools read the window through, and the desktop's
-# validators of the installed menu entry and metadata.
+# validators of the installed menu entry and metadata, and of the manual page (groff, lexgrog).
 TEST_PACKAGES=(clang libclang-rt-14-dev xvfb xdotool dbus-daemon at-spi2-core python3-gi gir1.2-atspi-2.0
-  desktop-file-utils appstream)
+  desktop-file-utils appstream man-db)
+
+# What making the Debian package needs besides: dpkg-shlibdeps for its dependencies, file for CPack
+# to find the programs among the files, lintian to check the package.
+PACKAGE_PACKAGES=(dpkg-dev file lintian)
 
 # Configures a build folder once and then only rebuilds what changed.
 build() {

@@ -1,36 +1,8 @@
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-
+#include "common/Environment.h"
 #include "common/Files.h"
 #include "common/TempFolder.h"
-
-namespace {
-
-// Sets an environment variable for the scope, and puts back what it was.
-class TEnvironment {
-public:
-    TEnvironment(const char* AName, const std::string& AValue)
-        : FName(AName)
-    {
-        if (const char* old = std::getenv(AName))
-            FOld = old;
-        ::setenv(AName, AValue.c_str(), 1);
-    }
-    ~TEnvironment()
-    {
-        if (FOld)
-            ::setenv(FName, FOld->c_str(), 1);
-        else
-            ::unsetenv(FName);
-    }
-
-private:
-    const char* FName;
-    std::optional<std::string> FOld;
-};
-
-} // namespace
 
 TEST(FilesTest, TheCorpusIsLookedForWhereTheVariableSaysAndItsAbsenceIsNamed)
 {

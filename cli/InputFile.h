@@ -1,0 +1,21 @@
+#pragma once
+// A file's whole content, read in one go (a regular file at its size, anything else as it comes),
+// or standard input's for "-".
+#include <QString>
+#include <memory>
+#include <optional>
+#include <string_view>
+
+class TInputFile {
+public:
+    std::string_view Bytes() const { return {FData.get(), FSize}; }
+
+    // What AName holds; none when it cannot be read, AFailure then saying so ("FILE: cause").
+    // ARegularOnly: anything but a regular file is refused unread (a folder's walk meets devices
+    // and pipes, whose reads may never end).
+    static std::optional<TInputFile> Read(const QString& AName, QString& AFailure, bool ARegularOnly = false);
+
+private:
+    std::unique_ptr<char[]> FData;
+    size_t FSize = 0;
+};

@@ -1,37 +1,48 @@
 #include <QCoreApplication>
-#include <cerrno>
+#include <algorithm>
+#include <memory>
 #include <unistd.h>
 
 #include "cli/CommandParser.h"
 #include "cli/Commands.h"
 #include "cli/Console.h"
 #include "cli/InputFile.h"
+#include "cli/OutputStream.h"
 #include "coding/Base64Encoding.h"
 #include "commands/TextToFile.h"
 #include "platform/Exception.h"
 #include "platform/FileReplacement.h"
-#include "platform/MemoryStream.h"
-#include "platform/PointerStream.h"
 
 namespace {
 
-// The bytes of the text: strictly as the middle button decodes, or leniently as the right-hand one.
-void Decode(std::string_view AText, bool ALenient, TMemoryStream& ABytes)
+// Decoded bytes are handed on in pieces of about this size.
+constexpr size_t DecodedPiece = 1 << 20;
+
+// The bytes of the text as the right-hand button's decoding reads it, chunk by chunk with its
+// state carried over, handed on a piece at a time.
+void DecodeLeniently(std::string_view AText, TStream& ABytes)
 {
-    if (ALenient) {
-        TPointerStream text(AText.data(), static_cast<int64_t>(AText.size()));
-        DecodeBase64Stream(text, ABytes);
-    } else {
-        DecodeStrictly(AText, ABytes);
+    constexpr size_t Chunk = TBase64Encoding::ViewPieceSize;
+    const auto piece = std::make_unique_for_overwrite<unsigned char[]>(DecodedPiece + Chunk);
+    size_t filled = 0;
+    TBase64Encoding::TState state;
+    const auto* text = reinterpret_cast<const unsigned char*>(AText.data());
+    for (size_t at = 0; at < AText.size(); at += Chunk) {
+        filled += static_cast<size_t>(TBase64Encoding::DecodeChunk(text + at, static_cast<int>(std::min(Chunk, AText.size() - at)), piece.get() + filled, state));
+        if (filled >= DecodedPiece || at + Chunk >= AText.size()) {
+            ABytes.WriteBuffer(piece.get(), static_cast<int64_t>(filled));
+            filled = 0;
+        }
     }
 }
 
-// The bytes written whole under the name, replacing what had it only once all is written.
-void WriteFile(const QString& AName, std::string_view ABytes)
+// The bytes of the text: strictly as the middle button decodes, or leniently as the right-hand one.
+void Decode(std::string_view AText, bool ALenient, TStream& ABytes)
 {
-    TFileReplacement file(AName.toStdU16String());
-    file.WriteBuffer(ABytes.data(), static_cast<int64_t>(ABytes.size()));
-    file.Commit();
+    if (ALenient)
+        DecodeLeniently(AText, ABytes);
+    else
+        DecodeStrictly(AText, ABytes);
 }
 
 } // namespace
@@ -65,14 +76,13 @@ int DecodeCommand(const QStringList& AArguments)
         return ExitFailure;
     }
     try {
-        TMemoryStream bytes;
-        Decode(input->Bytes(), parser.isSet(lenient), bytes);
-        const std::string_view decoded(reinterpret_cast<const char*>(bytes.Memory()), static_cast<size_t>(bytes.Size()));
         if (toFile) {
-            WriteFile(parser.value(output), decoded);
-        } else if (!WriteAll(STDOUT_FILENO, decoded)) {
-            ComplainAbout(QCoreApplication::translate("cli", "standard output"), errno);
-            return ExitFailure;
+            TFileReplacement file(parser.value(output).toStdU16String());
+            Decode(input->Bytes(), parser.isSet(lenient), file);
+            file.Commit();
+        } else {
+            TStandardOutput standardOutput;
+            Decode(input->Bytes(), parser.isSet(lenient), standardOutput);
         }
     } catch (const Exception& AError) {
         Complain(QString::fromStdU16String(AError.Message()));

@@ -1,11 +1,11 @@
 #include <QCoreApplication>
-#include <cerrno>
-#include <unistd.h>
+#include <algorithm>
 
 #include "cli/CommandParser.h"
 #include "cli/Commands.h"
 #include "cli/Console.h"
 #include "cli/InputFile.h"
+#include "cli/OutputStream.h"
 #include "coding/MimeEncoder.h"
 #include "inspect/Base64Payloads.h"
 #include "inspect/Snippets.h"
@@ -16,12 +16,21 @@
 
 namespace {
 
+// Bytes encoded a piece at a time, whole groups of three, so that the text is the same as the
+// whole's and both stay in cache.
+constexpr int64_t EncodedPiece = 3 << 16;
+
 // The Base64 text of the bytes, as the first button writes it into Memo1, in its bytes.
-void Encode(std::string_view ABytes, TMemoryStream& AText)
+void Encode(std::string_view ABytes, TStream& AText)
 {
-    TPointerStream bytes(ABytes.data(), static_cast<int64_t>(ABytes.size()));
     TIdEncoderMIME encoder(nullptr);
-    encoder.Encode(bytes, AText, -1);
+    TMemoryStream piece;
+    for (size_t at = 0; at < ABytes.size(); at += EncodedPiece) {
+        TPointerStream bytes(ABytes.data() + at, std::min<int64_t>(EncodedPiece, static_cast<int64_t>(ABytes.size() - at)));
+        piece.SetSize(0);
+        encoder.Encode(bytes, piece, -1);
+        AText.WriteBuffer(piece.Memory(), piece.Size());
+    }
 }
 
 // The inspector's snippet of the form asked for; empty where it offers none for such data.
@@ -54,30 +63,32 @@ int EncodeCommand(const QStringList& AArguments)
         return parser.UsageError(QCoreApplication::translate("cli", "encode takes one FILE (or - for standard input)"));
     const QString name = parser.Operands().first();
     QString failure;
-    const std::optional<TInputFile> input = TInputFile::Read(name, failure);
-    if (!input) {
-        Complain(failure);
-        return ExitFailure;
-    }
     try {
-        TMemoryStream text;
-        Encode(input->Bytes(), text);
-        std::string_view line(reinterpret_cast<const char*>(text.Memory()), static_cast<size_t>(text.Size()));
-        QByteArray snippet;
-        if (as != QStringLiteral("base64")) {
-            snippet = Snippet(input->Bytes(), QByteArrayView(line.data(), static_cast<qsizetype>(line.size())), as);
+        TStandardOutput output;
+        if (as == QStringLiteral("base64")) {
+            // Read a piece at a time, which keeps a large file's bytes and text in cache.
+            if (!TInputFile::ReadPieces(name, EncodedPiece, failure, [&](std::string_view APiece) { Encode(APiece, output); })) {
+                Complain(failure);
+                return ExitFailure;
+            }
+        } else {
+            const std::optional<TInputFile> input = TInputFile::Read(name, failure);
+            if (!input) {
+                Complain(failure);
+                return ExitFailure;
+            }
+            TMemoryStream text;
+            Encode(input->Bytes(), text);
+            const QByteArray snippet = Snippet(input->Bytes(), QByteArrayView(text.Memory(), static_cast<qsizetype>(text.Size())), as);
             if (snippet.isEmpty()) {
                 Complain(name + QCoreApplication::translate("cli", ": no %1 for this kind of data (css is made for pictures and fonts, img for pictures)").arg(as));
                 return ExitFailure;
             }
-            line = std::string_view(snippet.constData(), static_cast<size_t>(snippet.size()));
+            output.WriteBuffer(snippet.constData(), snippet.size());
         }
-        if (!WriteAll(STDOUT_FILENO, line) || !WriteAll(STDOUT_FILENO, "\n")) {
-            ComplainAbout(QCoreApplication::translate("cli", "standard output"), errno);
-            return ExitFailure;
-        }
+        output.WriteBuffer("\n", 1);
     } catch (const Exception& AError) {
-        Complain(name + QStringLiteral(": ") + QString::fromStdU16String(AError.Message()));
+        Complain(QString::fromStdU16String(AError.Message()));
         return ExitFailure;
     }
     return ExitSuccess;

@@ -2,6 +2,7 @@
 // A file's whole content, read in one go (a regular file at its size, anything else as it comes),
 // or standard input's for "-".
 #include <QString>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string_view>
@@ -14,6 +15,10 @@ public:
     // ARegularOnly: anything but a regular file is refused unread (a folder's walk meets devices
     // and pipes, whose reads may never end).
     static std::optional<TInputFile> Read(const QString& AName, QString& AFailure, bool ARegularOnly = false);
+
+    // What AName holds in pieces of APieceSize bytes, each full but the last, handed to APiece as
+    // they are read; false when it cannot be read, AFailure then saying so.
+    static bool ReadPieces(const QString& AName, size_t APieceSize, QString& AFailure, const std::function<void(std::string_view)>& APiece);
 
 private:
     std::unique_ptr<char[]> FData;

@@ -1,5 +1,7 @@
 #include "commands/TextToFile.h"
 
+#include <algorithm>
+
 #include "coding/MimeDecoder.h"
 #include "platform/MemoryStream.h"
 #include "platform/PointerStream.h"
@@ -33,15 +35,24 @@ void DecodeStrictly(std::u16string_view AText, TStream& ABytes)
 
 void DecodeStrictly(std::string_view AText, TStream& ABytes)
 {
+    // Decoded a piece at a time, each whole blocks of four, so that the bytes stay in cache. The
+    // decoder looks at padding at a piece's end: a piece ends on no "=" but where the text does.
+    constexpr size_t PieceCharacters = 4 << 20;
     const std::string_view text = Trimmed(AText);
-    TPointerStream source(text.data(), static_cast<int64_t>(text.size()));
     TIdDecoderMIME decoder(nullptr);
     decoder.DecodeBegin(ABytes);
     struct TEnd {
         TIdDecoderMIME& Decoder;
         ~TEnd() { Decoder.DecodeEnd(); }
     } end {decoder};
-    decoder.Decode(source, -1);
+    for (size_t at = 0; at < text.size();) {
+        size_t piece = std::min(PieceCharacters, text.size() - at);
+        while (at + piece < text.size() && text[at + piece - 1] == '=')
+            piece = std::min(piece + 4, text.size() - at);
+        TPointerStream source(text.data() + at, static_cast<int64_t>(piece));
+        decoder.Decode(source, -1);
+        at += piece;
+    }
 }
 
 void TextToFile(TMainView& AView)

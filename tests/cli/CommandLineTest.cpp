@@ -93,7 +93,7 @@ TEST(CommandLineTest, BytesGoThroughEncodeAndDecodeUnchanged)
     const struct {
         const char* Name;
         std::string Bytes;
-    } cases[] = {{"empty", ""}, {"one byte", "\xFF"}, {"two bytes", std::string("\0\x80", 2)}, {"random", RandomBytes(300001, 7)}};
+    } cases[] = {{"empty", ""}, {"one byte", "\xFF"}, {"two bytes", std::string("\0\x80", 2)}, {"random", RandomBytes(300001, 7)}, {"beyond the pieces coded at once", RandomBytes(7000001, 8)}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
         const std::string line = ReferenceEncode(c.Bytes) + "\n";
@@ -148,7 +148,8 @@ TEST(CommandLineTest, EncodeGivesTheInspectorsSnippetsWithTheTypeAndSizeOfTheByt
 TEST(CommandLineTest, DecodeIsStrictUnlessLenientAndWritesOutWhole)
 {
     const TTempFolder folder;
-    const std::string bytes = RandomBytes(1000, 11);
+    // Longer than the pieces decoded at once.
+    const std::string bytes = RandomBytes(3000000, 11);
     const std::string wrapped = Wrapped(ReferenceEncode(bytes));
     const fs::path text = folder.Write("wrapped.txt", wrapped);
     // Strictly, the line breaks are taken as characters of the groups, as the middle button takes them.

@@ -70,19 +70,19 @@ int DecodeCommand(const QStringList& AArguments)
         return parser.UsageError(QCoreApplication::translate("cli", "the decoded bytes would go to the terminal; give -o OUT or redirect standard output"));
     const QString name = parser.Operands().value(0, QStringLiteral("-"));
     QString failure;
-    const std::optional<TInputFile> input = TInputFile::Read(name, failure);
-    if (!input) {
+    TInputFile input;
+    if (!input.Read(name, failure)) {
         Complain(failure);
         return ExitFailure;
     }
     try {
         if (toFile) {
             TFileReplacement file(parser.value(output).toStdU16String());
-            Decode(input->Bytes(), parser.isSet(lenient), file);
+            Decode(input.Bytes(), parser.isSet(lenient), file);
             file.Commit();
         } else {
             TStandardOutput standardOutput;
-            Decode(input->Bytes(), parser.isSet(lenient), standardOutput);
+            Decode(input.Bytes(), parser.isSet(lenient), standardOutput);
         }
     } catch (const Exception& AError) {
         Complain(QString::fromStdU16String(AError.Message()));

@@ -72,14 +72,14 @@ int EncodeCommand(const QStringList& AArguments)
                 return ExitFailure;
             }
         } else {
-            const std::optional<TInputFile> input = TInputFile::Read(name, failure);
-            if (!input) {
+            TInputFile input;
+            if (!input.Read(name, failure)) {
                 Complain(failure);
                 return ExitFailure;
             }
             TMemoryStream text;
-            Encode(input->Bytes(), text);
-            const QByteArray snippet = Snippet(input->Bytes(), QByteArrayView(text.Memory(), static_cast<qsizetype>(text.Size())), as);
+            Encode(input.Bytes(), text);
+            const QByteArray snippet = Snippet(input.Bytes(), QByteArrayView(text.Memory(), static_cast<qsizetype>(text.Size())), as);
             if (snippet.isEmpty()) {
                 Complain(name + QCoreApplication::translate("cli", ": no %1 for this kind of data (css is made for pictures and fonts, img for pictures)").arg(as));
                 return ExitFailure;

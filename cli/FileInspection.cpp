@@ -1,6 +1,7 @@
 #include "cli/FileInspection.h"
 
 #include <QCoreApplication>
+#include <QStringDecoder>
 
 #include "inspect/Base64Diagnosis.h"
 #include "inspect/Base64Payloads.h"
@@ -37,10 +38,15 @@ TPayloadFinding Finding(std::u16string_view AText, const TPayload& APayload, con
 
 } // namespace
 
-TFileInspection InspectText(std::string_view AUtf8, std::optional<int64_t> AMaxBytes)
+TFileInspection InspectText(std::string_view AUtf8, std::optional<int64_t> AMaxBytes, std::u16string& ARoom)
 {
-    const QString decoded = QString::fromUtf8(AUtf8.data(), static_cast<qsizetype>(AUtf8.size()));
-    const std::u16string_view text(reinterpret_cast<const char16_t*>(decoded.utf16()), static_cast<size_t>(decoded.size()));
+    // No byte makes more than one unit of UTF-16: four-byte sequences make two.
+    if (ARoom.size() < AUtf8.size())
+        ARoom.resize(AUtf8.size());
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    auto* room = reinterpret_cast<QChar*>(ARoom.data());
+    const QChar* end = utf8.appendToBuffer(room, QByteArrayView(AUtf8.data(), static_cast<qsizetype>(AUtf8.size())));
+    const std::u16string_view text(ARoom.data(), static_cast<size_t>(end - room));
     const std::vector<TPayload> payloads = FindPayloads(text);
     const TTextPlaces places = PayloadPlaces(text, 0, payloads);
     TFileInspection inspection;

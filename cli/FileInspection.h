@@ -5,6 +5,7 @@
 #include <QStringList>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -26,6 +27,6 @@ struct TFileInspection {
     bool Capped = false; // the text holds more payloads than are looked at
 };
 
-// The file's bytes read as UTF-8 (invalid bytes replaced); payloads decoded to more than
-// AMaxBytes are oversized.
-TFileInspection InspectText(std::string_view AUtf8, std::optional<int64_t> AMaxBytes);
+// The file's bytes read as UTF-8 (invalid bytes replaced) into ARoom, which is kept for the next
+// file; payloads decoded to more than AMaxBytes are oversized.
+TFileInspection InspectText(std::string_view AUtf8, std::optional<int64_t> AMaxBytes, std::u16string& ARoom);

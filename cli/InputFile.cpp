@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -69,25 +70,28 @@ private:
 
 } // namespace
 
-std::optional<TInputFile> TInputFile::Read(const QString& AName, QString& AFailure, bool ARegularOnly)
+bool TInputFile::Read(const QString& AName, QString& AFailure, bool ARegularOnly)
 {
+    FSize = 0;
     THandle file(AName, ARegularOnly, AFailure);
     if (!file.Opened())
-        return std::nullopt;
-    TInputFile input;
-    size_t room = file.Room() > 0 ? file.Room() : FirstRoom;
-    input.FData = std::make_unique_for_overwrite<char[]>(room);
+        return false;
+    const size_t wanted = file.Room() > 0 ? file.Room() : FirstRoom;
+    if (FRoom < wanted) {
+        FData = std::make_unique_for_overwrite<char[]>(wanted);
+        FRoom = wanted;
+    }
     for (;;) {
-        const std::optional<size_t> got = file.Fill(input.FData.get() + input.FSize, room - input.FSize);
+        const std::optional<size_t> got = file.Fill(FData.get() + FSize, FRoom - FSize);
         if (!got)
-            return std::nullopt;
-        input.FSize += *got;
-        if (input.FSize < room)
-            return input;
-        auto larger = std::make_unique_for_overwrite<char[]>(room * 2);
-        std::memcpy(larger.get(), input.FData.get(), input.FSize);
-        input.FData = std::move(larger);
-        room *= 2;
+            return false;
+        FSize += *got;
+        if (FSize < FRoom)
+            return true;
+        auto larger = std::make_unique_for_overwrite<char[]>(FRoom * 2);
+        std::memcpy(larger.get(), FData.get(), FSize);
+        FData = std::move(larger);
+        FRoom *= 2;
     }
 }
 

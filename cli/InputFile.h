@@ -4,17 +4,17 @@
 #include <QString>
 #include <functional>
 #include <memory>
-#include <optional>
 #include <string_view>
 
 class TInputFile {
 public:
     std::string_view Bytes() const { return {FData.get(), FSize}; }
 
-    // What AName holds; none when it cannot be read, AFailure then saying so ("FILE: cause").
-    // ARegularOnly: anything but a regular file is refused unread (a folder's walk meets devices
-    // and pipes, whose reads may never end).
-    static std::optional<TInputFile> Read(const QString& AName, QString& AFailure, bool ARegularOnly = false);
+    // Reads what AName holds, into the room of the file read before where it fits; false when it
+    // cannot be read, AFailure then saying so ("FILE: cause"). ARegularOnly: anything but a
+    // regular file is refused unread (a folder's walk meets devices and pipes, whose reads may
+    // never end).
+    bool Read(const QString& AName, QString& AFailure, bool ARegularOnly = false);
 
     // What AName holds in pieces of APieceSize bytes, each full but the last, handed to APiece as
     // they are read; false when it cannot be read, AFailure then saying so.
@@ -23,4 +23,5 @@ public:
 private:
     std::unique_ptr<char[]> FData;
     size_t FSize = 0;
+    size_t FRoom = 0;
 };

@@ -34,12 +34,18 @@ struct TFileResult {
     QString Failure;
 };
 
-TFileResult Inspected(const TFile& AFile, std::optional<int64_t> AMaxBytes)
+// A worker's room for the file it reads and its text, kept from file to file.
+struct TRoom {
+    TInputFile Input;
+    std::u16string Text;
+};
+
+TFileResult Inspected(const TFile& AFile, std::optional<int64_t> AMaxBytes, TRoom& ARoom)
 {
     TFileResult result;
     try {
-        if (const std::optional<TInputFile> input = TInputFile::Read(AFile.Name, result.Failure, AFile.Walked))
-            result.Inspection = InspectText(input->Bytes(), AMaxBytes);
+        if (ARoom.Input.Read(AFile.Name, result.Failure, AFile.Walked))
+            result.Inspection = InspectText(ARoom.Input.Bytes(), AMaxBytes, ARoom.Text);
     } catch (const Exception& AError) {
         result.Failure = AFile.Name + QStringLiteral(": ") + QString::fromStdU16String(AError.Message());
     } catch (const std::bad_alloc&) {
@@ -56,8 +62,9 @@ void InspectAll(const std::vector<TFile>& AFiles, std::optional<int64_t> AMaxByt
     std::condition_variable done;
     std::atomic<size_t> next = 0;
     const auto work = [&] {
+        TRoom room;
         for (size_t at; (at = next++) < AFiles.size();) {
-            TFileResult result = Inspected(AFiles[at], AMaxBytes);
+            TFileResult result = Inspected(AFiles[at], AMaxBytes, room);
             result.Done = true;
             {
                 const std::lock_guard held(lock);

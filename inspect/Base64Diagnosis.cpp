@@ -262,13 +262,16 @@ bool PictureReads(std::string_view AFirstBytes)
     });
 }
 
-std::vector<String> Diagnosis(std::u16string_view AText, const TPayload& APayload, const TTextPlaces& APlaces,
-    const std::optional<TTruncation>& ATruncation)
+namespace {
+
+// What is said of the payload; for the buttons, also whether they read it.
+std::vector<String> Findings(std::u16string_view AText, const TPayload& APayload, const TTextPlaces& APlaces,
+    const std::optional<TTruncation>& ATruncation, bool AForButtons)
 {
     const TDataKind kind = APayload.Kind();
     std::vector<String> sentences;
     DescribeTruncation(kind, ATruncation, sentences);
-    if (APayload.IsUrlEncoded)
+    if (APayload.IsUrlEncoded && AForButtons)
         sentences.push_back(u"这是 URL 编码的 data: 地址，数据不是 Base64：两个按钮都读不了它。“修复文本”把它写成 Base64 的 data: 地址。");
     const auto note = [&](TProblem AProblem) { return APayload.Note(AProblem); };
     const auto count = [&](TProblem AProblem) { return Number(note(AProblem).Count); };
@@ -316,8 +319,45 @@ std::vector<String> Diagnosis(std::u16string_view AText, const TPayload& APayloa
             + u"）在最后一个完整字节之后的位不为零：标准的编码器不会这样写，严格的解码器会拒绝它。修复时清零。");
     const bool clean = sentences.empty();
     DescribeType(APayload, kind, sentences);
-    DescribeKind(APayload, kind, clean, sentences);
+    if (AForButtons)
+        DescribeKind(APayload, kind, clean, sentences);
     return sentences;
+}
+
+// How a file's syntax writes data, which is no fault of the data: an address's prefix, the text
+// around, wrapped lines, blanks, escapes, and base64url without padding as tokens write it.
+bool WrittenBySyntax(const TPayload& APayload, TProblem AProblem)
+{
+    switch (AProblem) {
+    case TProblem::UrlSafe: return !APayload.IsDataAddress; // browsers read no "-" or "_" in an address
+    case TProblem::DataPrefix:
+    case TProblem::OtherText:
+    case TProblem::LineBreaks:
+    case TProblem::Blanks:
+    case TProblem::PercentEncoding:
+    case TProblem::Escapes:
+    case TProblem::HtmlReferences:
+    case TProblem::MissingPadding: return true;
+    default: return false;
+    }
+}
+
+} // namespace
+
+std::vector<String> Diagnosis(std::u16string_view AText, const TPayload& APayload, const TTextPlaces& APlaces,
+    const std::optional<TTruncation>& ATruncation)
+{
+    return Findings(AText, APayload, APlaces, ATruncation, true);
+}
+
+std::vector<String> FileDiagnosis(std::u16string_view AText, const TPayload& APayload, const TTextPlaces& APlaces,
+    const std::optional<TTruncation>& ATruncation)
+{
+    TPayload faults = APayload;
+    for (size_t problem = 0; problem < ProblemCount; ++problem)
+        if (WrittenBySyntax(APayload, static_cast<TProblem>(problem)))
+            faults.Notes[problem] = {};
+    return Findings(AText, faults, APlaces, ATruncation, false);
 }
 
 namespace {

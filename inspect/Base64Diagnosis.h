@@ -57,6 +57,12 @@ std::optional<TTruncation> PayloadTruncation(const TPayload& APayload, std::stri
 // (PayloadTruncation), and none before.
 std::vector<String> Diagnosis(std::u16string_view AText, const TPayload& APayload, const TTextPlaces& APlaces,
     const std::optional<TTruncation>& ATruncation);
+// The same for a payload a project's file holds, where its syntax around the data is no fault:
+// only what is wrong with the data itself (cut short, a stray or surplus character, "=" inside,
+// bits after its last byte, a declared type its bytes contradict, "-" or "_" in an address); no
+// sentence where nothing is.
+std::vector<String> FileDiagnosis(std::u16string_view AText, const TPayload& APayload, const TTextPlaces& APlaces,
+    const std::optional<TTruncation>& ATruncation);
 
 // The length of the payload's clean data address, "data:<type>;base64,<characters>".
 int64_t DataAddressLength(const TPayload& APayload);

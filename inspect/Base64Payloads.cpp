@@ -944,6 +944,21 @@ std::optional<TPayload> AddressAt(std::u16string_view AText, TAddressFinder& AAd
     return address;
 }
 
+// Past the words from AAt that the loop below would read one by one to the same end: runs of
+// the standard alphabet shorter than a payload, each ended by a character that ends Base64. It
+// stops at anything else: a "d" that may start an address, a longer run, an escape, "-", "_",
+// "=" or a character beyond ASCII. Scripts and JSON are mostly such words.
+size_t AfterShortWords(std::u16string_view AText, size_t AAt)
+{
+    while (AAt < AText.size() && Lower(AText[AAt]) != DataScheme[0]) {
+        const size_t end = StandardRunEnd(AText, AAt);
+        if (end == AAt || end - AAt >= static_cast<size_t>(MinRunCharacters) || (end < AText.size() && !EndsBase64(AText[end])))
+            break;
+        AAt = NextDataStart(AText, end);
+    }
+    return AAt;
+}
+
 // The run [AAt, AEnd) with the strings it goes on in, where it is a payload.
 std::optional<TPayload> RunPayload(std::u16string_view AText, size_t AAt, size_t AEnd, const std::vector<TPayload>& AFound)
 {
@@ -969,6 +984,8 @@ std::vector<TPayload> FindPayloads(std::u16string_view AText)
     } else {
         TAddressFinder addresses(AText);
         for (size_t at = NextDataStart(AText, 0); at < AText.size() && payloads.size() < MaxPayloads; at = NextDataStart(AText, at)) {
+            if ((at = AfterShortWords(AText, at)) == AText.size())
+                break;
             if (Lower(AText[at]) == DataScheme[0]) {
                 const size_t from = at;
                 if (std::optional<TPayload> address = AddressAt(AText, addresses, at)) {

@@ -60,5 +60,15 @@ size_t StandardRunEnd(std::u16string_view AText, size_t AAt);
 // escape's first; the characters before it are read no further.
 size_t NextDataStart(std::u16string_view AText, size_t AAt);
 
+// Whether Base64 ends at the character whatever came before: an ASCII character that stands for
+// no data, starts no escape and is no padding (a blank, a line break, a delimiter, a stray one).
+inline bool EndsBase64(char16_t ACharacter)
+{
+    if (ACharacter >= 128 || ACharacter == u'%' || ACharacter == u'\\' || ACharacter == u'&')
+        return false;
+    const TTokenKind kind = pasted::PlainTokens[ACharacter].Kind;
+    return kind != TTokenKind::Data && kind != TTokenKind::Padding;
+}
+
 // The byte a "%HH" at AAt stands for, whatever it is; none where no such escape stands there.
 std::optional<unsigned char> PercentByteAt(std::u16string_view AText, size_t AAt);

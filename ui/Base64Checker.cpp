@@ -15,12 +15,11 @@
 #include <QTextEdit>
 #include <QVBoxLayout>
 
-#include "coding/MimeEncoder.h"
 #include "inspect/Repair.h"
+#include "inspect/Snippets.h"
 #include "picture/PictureKind.h"
 #include "platform/Exception.h"
 #include "platform/FileReplacement.h"
-#include "platform/MemoryStream.h"
 #include "ui/CheckerWorker.h"
 #include "ui/QtString.h"
 #include "ui/TextArea.h"
@@ -40,11 +39,6 @@ constexpr int PixelColumn = ColumnCount - 1;
 QString Number(int64_t AValue)
 {
     return QString::number(AValue);
-}
-
-String NumberText(int64_t AValue)
-{
-    return FromQString(Number(AValue));
 }
 
 int LargestPayload(const std::vector<TPayload>& APayloads)
@@ -79,33 +73,6 @@ std::optional<String> FailureOf(const std::function<void()>& AWork)
     }
 }
 
-String Encoded(const std::string& ABytes)
-{
-    TMemoryStream stream;
-    stream.Write(ABytes.data(), static_cast<int64_t>(ABytes.size()));
-    stream.SetPosition(0);
-    TIdEncoderMIME encoder(nullptr);
-    return encoder.Encode(stream, -1);
-}
-
-// The clean Base64 as a data address of the type its bytes are.
-String DataAddressOf(const TPayload& APayload, const String& ACleanBase64)
-{
-    return u"data:" + Utf8ToString(APayload.Kind().MediaType) + u";base64," + ACleanBase64;
-}
-
-QByteArray Joined(std::initializer_list<QByteArrayView> AParts)
-{
-    QByteArray joined;
-    qsizetype size = 0;
-    for (const QByteArrayView part : AParts)
-        size += part.size();
-    joined.reserve(size);
-    for (const QByteArrayView part : AParts)
-        joined.append(part);
-    return joined;
-}
-
 QByteArray Latin1(const String& AText)
 {
     QByteArray bytes(static_cast<qsizetype>(AText.size()), Qt::Uninitialized);
@@ -113,14 +80,10 @@ QByteArray Latin1(const String& AText)
     return bytes;
 }
 
-// The width and height in AFormat ("%s" for each), where the payload's header tells them and the
-// picture is whole: one cut short keeps the whole one's size in its header.
-QByteArray SizeAttributes(const TPayload& APayload, const TPayloadRead& ARead, const char* AFormat)
+// The clean Base64 as a data address of the type its bytes are.
+String DataAddressOf(const TPayload& APayload, const String& ACleanBase64)
 {
-    const std::optional<TPixelSize> size = PixelSizeOf(APayload.FirstBytes);
-    if (!size || ARead.Truncation)
-        return {};
-    return ToQString(Format(Utf8ToString(AFormat), {NumberText(size->Width), NumberText(size->Height)})).toUtf8();
+    return u"data:" + Utf8ToString(APayload.Kind().MediaType) + u";base64," + ACleanBase64;
 }
 
 // The list's width and height of the payload's picture, where its header tells them and the
@@ -133,23 +96,16 @@ QString PixelCell(const TPayload& APayload, bool ACutShort)
     return QStringLiteral("%1 × %2").arg(size->Width).arg(size->Height);
 }
 
-// The family name an @font-face rule is given, for the user to replace by the one the page uses.
-constexpr char FontFamilyPlaceholder[] = "字体名";
-
 std::shared_ptr<const TPayloadRead> ReadPayload(std::u16string_view AText, const TPayload& APayload)
 {
     auto read = std::make_shared<TPayloadRead>();
-    const TDataKind kind = APayload.Kind();
     read->Bytes = PayloadBytes(AText, APayload);
     read->Truncation = PayloadTruncation(APayload, read->Bytes);
-    read->CleanBase64 = Encoded(read->Bytes);
-    read->Address = Joined({"data:", kind.MediaType, ";base64,", Latin1(read->CleanBase64)});
-    if (kind.Family == TDataFamily::Font) {
-        read->Css = Joined({"@font-face { font-family: \"", FontFamilyPlaceholder, "\"; src: url(\"", read->Address, "\") format(\"", kind.FontFormat, "\"); }"});
-    } else if (kind.Family == TDataFamily::Picture) {
-        read->Css = Joined({"background-image: url(\"", read->Address, "\");", SizeAttributes(APayload, *read, " width: %spx; height: %spx;")});
-        read->Img = Joined({"<img src=\"", read->Address, "\"", SizeAttributes(APayload, *read, " width=\"%s\" height=\"%s\""), " alt=\"\">"});
-    }
+    read->CleanBase64 = RepairedText(read->Bytes);
+    TSnippets snippets = SnippetsOf(APayload.FirstBytes, Latin1(read->CleanBase64), read->Truncation.has_value());
+    read->Address = std::move(snippets.Address);
+    read->Css = std::move(snippets.Css);
+    read->Img = std::move(snippets.Img);
     return read;
 }
 

@@ -337,8 +337,13 @@ void TForm1::dropEvent(QDropEvent* AEvent)
 {
     if (const auto file = DroppedFile(AEvent->mimeData())) {
         AEvent->acceptProposedAction();
-        RunGuarded([&] { FileDropped(FromQString(*file)); }, OnErrorReport);
+        OpenFile(FromQString(*file));
     }
+}
+
+void TForm1::OpenFile(const String& AFileName)
+{
+    RunGuarded([&] { FileDropped(AFileName); }, OnErrorReport);
 }
 
 void TForm1::FileDropped(const String& AFileName)

@@ -44,6 +44,8 @@ public:
     void Button6Click();
     // One file dropped from the file manager is encoded as if the dialog had chosen it.
     void FileDropped(const String& AFileName);
+    // The same for a file dropped or named on the command line, a failure reported.
+    void OpenFile(const String& AFileName);
     // Opens the Base64 checker on Memo1's selection, or on its whole text; the one open is
     // brought forward and looks again.
     void CheckBase64();

@@ -1,32 +1,9 @@
-#include <QApplication>
+#include "cli/CommandLine.h"
+#include "ui/Window.h"
 
-#include "platform/DesktopShell.h"
-#include "platform/Exception.h"
-#include "ui/ErrorReport.h"
-#include "ui/PlatformTranslations.h"
-#include "ui/Styles.h"
-#include "ui/Unit1.h"
-
+// A command, an option or more than one file name: the command line, without a display;
+// otherwise the window.
 int main(int argc, char* argv[])
 {
-    QApplication application(argc, argv);
-    InstallPlatformTranslations(QLocale());
-    // The main window is the program's one top-level window, so it alone stands on the taskbar.
-    QApplication::setQuitOnLastWindowClosed(true);
-    try {
-        SetStyle(u"Luna");
-    } catch (const Exception& error) {
-        ShowErrorReport(nullptr, error.Message());
-    }
-    QApplication::setApplicationName(QStringLiteral("Tessaly"));
-
-    TDesktopShell shell;
-    TForm1 form(shell);
-    Form1 = &form;
-    form.show();
-    const int result = QApplication::exec();
-    Form1 = nullptr;
-    SoftId.clear();
-    SoftTitle.clear();
-    return result;
+    return WantsCommandLine(argc, argv) ? RunCommandLine(argc, argv) : RunWindow(argc, argv);
 }

@@ -6,6 +6,7 @@
 #include <random>
 #include <sstream>
 #include <sys/stat.h>
+#include <cstring>
 
 #include "FakeView.h"
 #include "common/Files.h"
@@ -13,6 +14,7 @@
 #include "commands/PictureFileToText.h"
 #include "commands/TextToFile.h"
 #include "platform/Exception.h"
+#include "platform/MemoryStream.h"
 
 namespace {
 
@@ -114,4 +116,24 @@ TEST_F(TextToFileTest, ALinkOrPipeNamedTempPngIsReplacedNeverFollowed)
         kept >> content;
         EXPECT_EQ(content, "precious");
     }
+}
+
+TEST(DecodeStrictlyTest, TheTextsBytesDecodeAsMemo1sTextDoesAcrossPiecesAndPaddingInside)
+{
+    // Longer than the pieces the bytes are decoded in, with "=" where a piece would end, inside
+    // the text and at its end, and blanks around it that are trimmed.
+    constexpr size_t Piece = 4 << 20;
+    std::mt19937 random(5);
+    std::string text(2 * Piece + 10, 'A');
+    for (char& c : text)
+        c = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/"[random() % 64];
+    for (const size_t at : {Piece - 1, Piece - 2, Piece + 3, 2 * Piece - 1, text.size() - 1})
+        text[at] = '=';
+    text = " \r\n" + text + "\r\n";
+    TMemoryStream fromBytes, fromText;
+    DecodeStrictly(std::string_view(text), fromBytes);
+    DecodeStrictly(std::u16string_view(String(text.begin(), text.end())), fromText);
+    ASSERT_GT(fromText.Size(), 0);
+    ASSERT_EQ(fromBytes.Size(), fromText.Size());
+    EXPECT_EQ(std::memcmp(fromBytes.Memory(), fromText.Memory(), static_cast<size_t>(fromText.Size())), 0);
 }

@@ -285,6 +285,22 @@ TEST_F(MainWindowTest, ADroppedFileIsEncodedAsIfTheDialogHadChosenIt)
     EXPECT_EQ(FForm->Memo1->Text(), u"");
 }
 
+TEST_F(MainWindowTest, AFileNamedOnTheCommandLineShowsItsBase64AsTheFirstButtonWritesIt)
+{
+    std::string bytes(3000, '\0');
+    for (size_t i = 0; i < bytes.size(); ++i)
+        bytes[i] = static_cast<char>(i * 7 + i / 256);
+    const fs::path file = FFiles.Write("named.bin", bytes);
+    FForm->OpenFile(Utf8ToString(file.string()));
+    EXPECT_TRUE(FReports.empty());
+    EXPECT_EQ(FForm->Memo1->Text(), Utf8ToString(ReferenceEncode(bytes)) + u"\r\n");
+
+    const fs::path gone = FFiles / "tessaly-no-such-file.png";
+    FForm->OpenFile(Utf8ToString(gone.string()));
+    ASSERT_EQ(FReports.size(), 1u);
+    EXPECT_EQ(FReports[0], u"Cannot open file \"" + Utf8ToString(gone.string()) + u"\". No such file or directory");
+}
+
 TEST_F(MainWindowTest, Button4WritesTheDecodedTextNextToTheProgram)
 {
     const fs::path tempPng = fs::path(StringToUtf8(FForm->ProgramFolder())) / "temp.png";

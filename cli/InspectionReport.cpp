@@ -1,0 +1,85 @@
+#include "cli/InspectionReport.h"
+
+#include <QCoreApplication>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <cstdio>
+
+namespace {
+
+void Print(const QByteArray& AUtf8)
+{
+    std::fwrite(AUtf8.constData(), 1, static_cast<size_t>(AUtf8.size()), stdout);
+}
+
+void Print(const QString& AText)
+{
+    Print(AText.toUtf8());
+}
+
+QJsonObject JsonOf(const QString& AFileName, const TPayloadFinding& APayload)
+{
+    return {
+        {QStringLiteral("file"), AFileName},
+        {QStringLiteral("line"), qint64(APayload.Line)},
+        {QStringLiteral("column"), qint64(APayload.Column)},
+        {QStringLiteral("kind"), APayload.Kind},
+        {QStringLiteral("mediaType"), APayload.MediaType},
+        {QStringLiteral("declaredType"), APayload.DeclaredType ? QJsonValue(*APayload.DeclaredType) : QJsonValue()},
+        {QStringLiteral("bytes"), qint64(APayload.Bytes)},
+        {QStringLiteral("characters"), qint64(APayload.Characters)},
+        {QStringLiteral("problems"), QJsonArray::fromStringList(APayload.Problems)},
+        {QStringLiteral("truncated"), APayload.Truncated},
+        {QStringLiteral("oversized"), APayload.Oversized},
+    };
+}
+
+} // namespace
+
+QString TInspectionReport::Line(const QString& AFileName, const TPayloadFinding& APayload) const
+{
+    const QString declared = APayload.DeclaredType ? QCoreApplication::translate("cli", "declared %1").arg(*APayload.DeclaredType)
+                                                   : QCoreApplication::translate("cli", "no declared type");
+    const QString problems = APayload.Problems.isEmpty() ? QCoreApplication::translate("cli", "ok") : APayload.Problems.join(QStringLiteral("; "));
+    return QStringLiteral("%1:%2:%3: %4, %5, %6: %7\n")
+        .arg(AFileName)
+        .arg(APayload.Line)
+        .arg(APayload.Column)
+        .arg(APayload.Kind, QCoreApplication::translate("cli", "%1 bytes").arg(APayload.Bytes), declared, problems);
+}
+
+void TInspectionReport::Add(const QString& AFileName, const TFileInspection& AInspection)
+{
+    ++FFileCount;
+    FFiles.append(AFileName);
+    for (const TPayloadFinding& payload : AInspection.Payloads) {
+        ++FPayloadCount;
+        FWithProblems += !payload.Problems.isEmpty();
+        FBytes += payload.Bytes;
+        if (FJson)
+            FPayloads.append(JsonOf(AFileName, payload));
+        else
+            Print(Line(AFileName, payload));
+    }
+}
+
+void TInspectionReport::Finish()
+{
+    if (FJson) {
+        const QJsonObject summary {
+            {QStringLiteral("files"), qint64(FFileCount)},
+            {QStringLiteral("payloads"), qint64(FPayloadCount)},
+            {QStringLiteral("withProblems"), qint64(FWithProblems)},
+            {QStringLiteral("bytes"), qint64(FBytes)},
+        };
+        const QJsonObject document {{QStringLiteral("files"), FFiles}, {QStringLiteral("payloads"), FPayloads}, {QStringLiteral("summary"), summary}};
+        Print(QJsonDocument(document).toJson(QJsonDocument::Indented));
+    } else {
+        Print(QCoreApplication::translate("cli", "%1 files read, %2 payloads, %3 with problems, %4 bytes decoded\n")
+                  .arg(FFileCount)
+                  .arg(FPayloadCount)
+                  .arg(FWithProblems)
+                  .arg(FBytes));
+    }
+    std::fflush(stdout);
+}

@@ -538,7 +538,7 @@
     </message>
     <message>
         <source>Base64目前主要用于HTML5、移动开发等不考虑IE6的场景中。</source>
-        <translation>Base64 is used today mainly in HTML5 and mobile development, where IE6 does not matter.</translation>
+        <translation>Base64 is used mostly in HTML5 and mobile development, where IE6 does not matter.</translation>
     </message>
     <message>
         <source>Base64格式</source>

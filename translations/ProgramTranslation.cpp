@@ -4,8 +4,6 @@
 #include <QString>
 #include <QTranslator>
 
-#include "platform/ProgramFolder.h"
-
 TProgramLanguage ProgramLanguage(const QLocale& ALocale)
 {
     // Cantonese is written in Chinese characters too; C and POSIX give the language C.
@@ -26,9 +24,9 @@ bool InstallProgramTranslation(const QLocale& ALocale)
 
 bool InstallEnglishTranslation()
 {
-    const String folder = ProgramFolder();
+    // The executable's own folder, also where the program folder is another (installed under /usr).
     auto* translator = new QTranslator(QCoreApplication::instance());
-    if (translator->load(QStringLiteral("tessaly_en"), QString::fromUtf16(folder.data(), static_cast<qsizetype>(folder.size())))
+    if (translator->load(QStringLiteral("tessaly_en"), QCoreApplication::applicationDirPath())
         && QCoreApplication::installTranslator(translator))
         return true;
     delete translator;

@@ -27,6 +27,7 @@
 #include "commands/TextToPicture.h"
 #include "commands/WebPages.h"
 #include "platform/ProgramFolder.h"
+#include "translations/Translated.h"
 #include "ui/Base64Checker.h"
 #include "ui/ClipboardPicture.h"
 #include "ui/ImageView.h"
@@ -34,7 +35,6 @@
 #include "ui/OpenPictureDialog.h"
 #include "ui/PageControl.h"
 #include "ui/QtString.h"
-#include "translations/Translated.h"
 #include "ui/TextArea.h"
 
 String SoftId;

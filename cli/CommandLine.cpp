@@ -2,11 +2,13 @@
 
 #include <QFileInfo>
 #include <QGuiApplication>
+
 #include <cstdio>
 #include <cstring>
 
 #include "cli/Commands.h"
 #include "cli/Console.h"
+#include "translations/ProgramTranslation.h"
 
 namespace {
 
@@ -70,6 +72,7 @@ int RunCommandLine(int argc, char* argv[])
     QGuiApplication application(argc, argv);
     QGuiApplication::setApplicationName(QStringLiteral("tessaly"));
     QGuiApplication::setApplicationVersion(QStringLiteral(TESSALY_VERSION));
+    InstallEnglishTranslation();
     const QStringList arguments = QCoreApplication::arguments();
     const QString first = arguments.value(1);
     if (const TCommand* command = CommandNamed(argv[1]))

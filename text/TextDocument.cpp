@@ -173,13 +173,15 @@ void TTextDocument::Replace(int64_t AStart, int64_t AEnd, std::u16string_view AW
 int64_t TTextDocument::ReplaceWithCrLf(int64_t AStart, int64_t AEnd, std::u16string_view AWith, TEditKind AKind)
 {
     const auto start = static_cast<size_t>(AStart), end = static_cast<size_t>(AEnd);
+    if (AKind != TEditKind::Typing)
+        FUndo.reset(); // replaced by this edit's: its memory goes before the new text takes some
     if (FText.size() - (end - start) + AWith.size() > FText.capacity()) {
         // Outgrowing its room, the text is written anew anyway: AWith is copied in the pass that
         // looks for its line breaks, and counted before only when it has one (Base64 has none).
         String text;
         const auto copy = [&](char16_t* ATarget) { return CopyWithoutLineBreak(AWith, ATarget); };
         if (Spliced(FText, start, end, AWith.size(), copy, text)) {
-            Change({AStart, AEnd, static_cast<int64_t>(AWith.size())}, AKind, [&] { FText = std::move(text); });
+            Change({AStart, AEnd, static_cast<int64_t>(AWith.size()), true}, AKind, [&] { FText = std::move(text); });
             return static_cast<int64_t>(AWith.size());
         }
     }

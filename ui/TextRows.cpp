@@ -200,6 +200,12 @@ TTextRows::TSegment TTextRows::Gap(int64_t AStart, int64_t AEnd, const TSegments
     return {AStart, std::clamp<int64_t>(static_cast<int64_t>(double(AEnd - AStart) / perRow), 1, std::max<int64_t>(1, AEnd - AStart)), false, 0};
 }
 
+TTextRows::TSegment TTextRows::Rest(TSegment AGap, const TSegment& AOf)
+{
+    AGap.BreakFree = std::max<int64_t>(0, AOf.Start + AOf.BreakFree - AGap.Start);
+    return AGap;
+}
+
 void TTextRows::Splice(size_t AFirst, size_t AEnd, const TSegments& AWith) const
 {
     TSegments spliced;
@@ -217,6 +223,8 @@ void TTextRows::Splice(size_t AFirst, size_t AEnd, const TSegments& AWith) const
             const int64_t end = s + 1 < spliced.size() ? spliced[s + 1].Start : End();
             const bool gaps = !last.Counted && !segment.Counted;
             if (gaps || (last.Counted && segment.Counted && end - last.Start <= BlockCharacters)) {
+                if (gaps && last.Start + last.BreakFree == segment.Start)
+                    last.BreakFree += segment.BreakFree;
                 last.Rows += segment.Rows;
                 last.Widest = std::max(last.Widest, segment.Widest);
                 continue;
@@ -270,7 +278,7 @@ bool TTextRows::WrapMore(int64_t ACharacters)
     TSegments counted;
     const int64_t next = Wrap(start, start + std::clamp<int64_t>(ACharacters, 1, end - start), counted);
     if (next < end)
-        counted.push_back(Gap(next, end, counted));
+        counted.push_back(Rest(Gap(next, end, counted), *gap));
     Splice(index, index + 1, counted);
     return !Wrapped();
 }
@@ -294,14 +302,15 @@ void TTextRows::Open(size_t ASegment, int64_t APosition, int64_t AIndex) const
     const char16_t* text = FDocument.Text().data();
     // A line's rows start at its start; a gap starts at a row's start. The CR of a CR LF around
     // APosition belongs to its line, whose start is found before it.
-    const char16_t* lineBreak = LastCarriageReturn(text + gap.Start, text + std::max(gap.Start, APosition - 1));
+    const char16_t* before = text + std::max(gap.Start, APosition - 1);
+    const char16_t* lineBreak = LastCarriageReturn(std::min(text + gap.Start + gap.BreakFree, before), before);
     const int64_t lineStart = lineBreak ? lineBreak - text + (lineBreak[1] == u'\n' ? 2 : 1) : gap.Start;
     TSegments opened;
     if (lineStart > gap.Start) {
         // Its share of the gap's estimate, no more than it takes for the row AIndex to fall after it.
         const double share = double(lineStart - gap.Start) / double(end - gap.Start);
-        const int64_t before = std::max<int64_t>(1, AIndex - FFirstRows[ASegment]);
-        opened.push_back({gap.Start, std::clamp<int64_t>(static_cast<int64_t>(share * double(gap.Rows)), 1, before), false, 0});
+        const int64_t rowsBefore = std::max<int64_t>(1, AIndex - FFirstRows[ASegment]);
+        opened.push_back({gap.Start, std::clamp<int64_t>(static_cast<int64_t>(share * double(gap.Rows)), 1, rowsBefore), false, 0, std::min(gap.BreakFree, lineStart - gap.Start)});
     }
     const int64_t wanted = AIndex - FFirstRows[ASegment] - (opened.empty() ? 0 : opened.front().Rows);
     int64_t next = lineStart, rows = 0, rowsToPosition = -1;
@@ -312,7 +321,7 @@ void TTextRows::Open(size_t ASegment, int64_t APosition, int64_t AIndex) const
             rowsToPosition = rows;
     } while (next < end && (rowsToPosition < 0 || rows <= std::max(rowsToPosition, wanted) + IslandRows) && (rowsToPosition < 0 || next - APosition < FirstPiece));
     if (next < end)
-        opened.push_back(Gap(next, end, opened));
+        opened.push_back(Rest(Gap(next, end, opened), gap));
     Splice(ASegment, ASegment + 1, opened);
 }
 
@@ -385,7 +394,9 @@ void TTextRows::TextChanged(const TTextChange& AChange)
     if (!segment.Counted && segment.Start < AChange.Start && IsLineStart(segment.Start) && AChange.End <= oldStart(changed + 1) - room) {
         for (size_t s = changed + 1; s < count; ++s)
             FSegments[s].Start += delta;
-        Splice(changed, changed + 1, {Gap(segment.Start, EndOf(changed), {})});
+        TSegment longer = Gap(segment.Start, EndOf(changed), {});
+        longer.BreakFree = std::min(segment.BreakFree, AChange.Start - segment.Start);
+        Splice(changed, changed + 1, {longer});
         return;
     }
 
@@ -424,6 +435,8 @@ void TTextRows::TextChanged(const TTextChange& AChange)
             while (kept < count && (FSegments[kept].Start + delta < next || !IsLineStart(FSegments[kept].Start + delta)))
                 ++kept;
             fresh.push_back(Gap(next, kept < count ? FSegments[kept].Start + delta : End(), fresh));
+            if (AChange.BreakFree && next >= AChange.Start)
+                fresh.back().BreakFree = std::max<int64_t>(0, changedEnd - next);
             break;
         }
     }

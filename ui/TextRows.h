@@ -113,6 +113,7 @@ private:
         int64_t Rows;
         bool Counted;
         int64_t Widest; // of its rows, when counted
+        int64_t BreakFree = 0; // a gap's characters from its start known to hold no CR
     };
     using TSegments = std::vector<TSegment>;
 
@@ -134,6 +135,8 @@ private:
     // A gap of the characters [AStart, AEnd), its rows estimated from ALike, the rows counted
     // just before it, or from all counted.
     TSegment Gap(int64_t AStart, int64_t AEnd, const TSegments& ALike) const;
+    // AGap, the end of the gap AOf, knowing as much of its line breaks as AOf did.
+    static TSegment Rest(TSegment AGap, const TSegment& AOf);
     // The segment that holds APosition, and the one that holds the row AIndex.
     size_t SegmentAt(int64_t APosition) const;
     size_t SegmentOfRow(int64_t AIndex) const;

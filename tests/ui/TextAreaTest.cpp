@@ -235,6 +235,7 @@ TEST(TextRowsTest, AWrapFinishedInPiecesEqualsAWrapInOneGo)
         rows.SetWrapWidth(trial % 6 == 0 ? -1 : width);
         document.Replace(0, 0, MixedText(random, 3 * TTextRows::FirstPiece, trial % 2 == 0), TEditKind::Lines);
         ASSERT_FALSE(rows.Wrapped());
+        int64_t pastedAt = 0;
         for (int step = 0; step < 12; ++step) {
             rows.WrapMore(random() % 5000);
             // Rows asked for beyond those counted, as the view asks for the caret's and those in view.
@@ -252,7 +253,15 @@ TEST(TextRowsTest, AWrapFinishedInPiecesEqualsAWrapInOneGo)
             String with = MixedText(random, random() % 40, random() % 2 == 0);
             if (step == 5)
                 with += MixedText(random, 2 * TTextRows::FirstPiece, true); // a paste of more than a piece
-            document.Replace(start, end, with, TEditKind::Edit);
+            if (step == 8) // into the line pasted before, whose gap is known free of line breaks
+                start = end = document.Snap(pastedAt + random() % (3 * TTextRows::FirstPiece));
+            if (step == 7) { // a Base64 paste, which the rows are told holds no line break
+                pastedAt = start;
+                document.ReplaceWithCrLf(start, end, RandomText(random, 3 * TTextRows::FirstPiece, u"ABCxyz019/"), TEditKind::Edit);
+                rows.RowOf(start + 3 * TTextRows::FirstPiece);
+            } else {
+                document.Replace(start, end, with, TEditKind::Edit);
+            }
         }
         while (rows.WrapMore(1 + random() % 70000)) {
         }
@@ -319,6 +328,12 @@ TEST_F(TextAreaTest, APasteShowsTheCaretAtOnceAsAWrapInOneGoWould)
         {"a long Base64 line", ToQString(RandomText(random, 40 * TTextRows::FirstPiece, u"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/"))},
         {"a million line feeds", QString(1 << 20, u'\n')},
         {"short lines of words", ToQString(RandomText(random, 40 * TTextRows::FirstPiece, u"ab cd efgh\n"))},
+        {"a long line with a lone CR and a lone LF at the edges of segments", [&] {
+             QString text = ToQString(RandomText(random, 40 * TTextRows::FirstPiece, u"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/"));
+             text[TTextRows::FirstPiece - 1] = u'\r';
+             text[2 * TTextRows::FirstPiece] = u'\n';
+             return text;
+         }()},
     };
     const TTextRows& rows = FMemo->Rows();
     for (const TCase& c : cases) {

@@ -303,7 +303,16 @@ void TTextRows::Open(size_t ASegment, int64_t APosition, int64_t AIndex) const
     // A line's rows start at its start; a gap starts at a row's start. The CR of a CR LF around
     // APosition belongs to its line, whose start is found before it.
     const char16_t* before = text + std::max(gap.Start, APosition - 1);
-    const char16_t* lineBreak = LastCarriageReturn(std::min(text + gap.Start + gap.BreakFree, before), before);
+    const char16_t* from = std::min(text + gap.Start + gap.BreakFree, before);
+    const char16_t* lineBreak = LastCarriageReturn(from, before);
+    // From a few screens of short lines before, so that the rows in view above APosition's are
+    // counted with it.
+    for (int64_t lines = 1; lineBreak && lines < IslandRows && APosition - (lineBreak - text) < FirstPiece; ++lines) {
+        const char16_t* earlier = LastCarriageReturn(from, lineBreak);
+        if (!earlier)
+            break;
+        lineBreak = earlier;
+    }
     const int64_t lineStart = lineBreak ? lineBreak - text + (lineBreak[1] == u'\n' ? 2 : 1) : gap.Start;
     TSegments opened;
     if (lineStart > gap.Start) {

@@ -327,13 +327,13 @@ TEST_F(TextAreaTest, APasteShowsTheCaretAtOnceAsAWrapInOneGoWould)
     } cases[] = {
         {"a long Base64 line", ToQString(RandomText(random, 40 * TTextRows::FirstPiece, u"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/"))},
         {"a million line feeds", QString(1 << 20, u'\n')},
-        {"short lines of words", ToQString(RandomText(random, 40 * TTextRows::FirstPiece, u"ab cd efgh\n"))},
         {"a long line with a lone CR and a lone LF at the edges of segments", [&] {
              QString text = ToQString(RandomText(random, 40 * TTextRows::FirstPiece, u"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/"));
              text[TTextRows::FirstPiece - 1] = u'\r';
              text[2 * TTextRows::FirstPiece] = u'\n';
              return text;
          }()},
+        {"short lines of words", ToQString(RandomText(random, 40 * TTextRows::FirstPiece, u"ab cd efgh\n"))},
     };
     const TTextRows& rows = FMemo->Rows();
     for (const TCase& c : cases) {

@@ -305,10 +305,11 @@ void TTextRows::Open(size_t ASegment, int64_t APosition, int64_t AIndex) const
     const char16_t* before = text + std::max(gap.Start, APosition - 1);
     const char16_t* from = std::min(text + gap.Start + gap.BreakFree, before);
     const char16_t* lineBreak = LastCarriageReturn(from, before);
-    // From a few screens of short lines before, so that the rows in view above APosition's are
-    // counted with it.
-    for (int64_t lines = 1; lineBreak && lines < IslandRows && APosition - (lineBreak - text) < FirstPiece; ++lines) {
-        const char16_t* earlier = LastCarriageReturn(from, lineBreak);
+    // From a few screens of short lines before, within a piece, so that the rows in view above
+    // APosition's are counted with it.
+    const char16_t* near = text + std::max<int64_t>(from - text, APosition - FirstPiece);
+    for (int64_t lines = 1; lineBreak && lines < IslandRows; ++lines) {
+        const char16_t* earlier = LastCarriageReturn(std::min(near, lineBreak), lineBreak);
         if (!earlier)
             break;
         lineBreak = earlier;

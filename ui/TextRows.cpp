@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <system_error>
+#include <thread>
 
 namespace {
 
@@ -16,6 +18,11 @@ constexpr int64_t PlainBlock = 16;
 constexpr int64_t BlockCharacters = int64_t(1) << 16;
 // Rows counted past the one asked for in a gap: a few screens, for scrolling and moving the caret.
 constexpr int64_t IslandRows = 128;
+// A way this long to the row asked for in a line (half a millisecond to wrap, a Base64 paste being
+// a hundred times that) has its advances summed in blocks first, in pieces side by side; its rows
+// are then found a block at a time.
+constexpr int64_t SummedAhead = int64_t(1) << 20;
+constexpr size_t MaxPieces = 8;
 
 // The last CR in [AFrom, AEnd), or nullptr: blocks without one are passed over whole, in vector
 // code, AVX2 where the program loads on a processor that has it.
@@ -165,6 +172,70 @@ TRow TTextRows::NextRow(int64_t AStart, int64_t& ANext) const
     }
     ANext = End();
     return {AStart, size, x};
+}
+
+void TTextRows::SumBlocks(int64_t AFrom, int64_t ATo) const
+{
+    const char16_t* text = FDocument.Text().data() + AFrom;
+    FBlockSums.resize(static_cast<size_t>((ATo - AFrom) / SumBlock));
+    const auto sum = [this, text](size_t AFirst, size_t AEnd) {
+        for (size_t block = AFirst; block < AEnd; ++block) {
+            const char16_t* characters = text + block * SumBlock;
+            int64_t sums[4] = {};
+            for (size_t k = 0; k < SumBlock; ++k)
+                sums[k % 4] += FAdvances.Plain(characters[k]);
+            FBlockSums[block] = static_cast<int32_t>(std::min<int64_t>((sums[0] + sums[1]) + (sums[2] + sums[3]), TAdvances::NotPlain));
+        }
+    };
+    const size_t blocks = FBlockSums.size();
+    const size_t pieces = std::clamp<size_t>(std::thread::hardware_concurrency(), 1, MaxPieces);
+    const auto pieceStart = [&](size_t APiece) { return blocks * APiece / pieces; };
+    // The workers only read the text and the advances measured so far; nothing is measured meanwhile.
+    std::vector<std::thread> workers;
+    try {
+        for (size_t k = 1; k < pieces; ++k)
+            workers.emplace_back(sum, pieceStart(k), pieceStart(k + 1));
+    } catch (const std::system_error&) {
+        // The pieces left without a worker are summed here.
+    }
+    sum(pieceStart(0), pieceStart(1));
+    sum(pieceStart(workers.size() + 1), blocks);
+    for (std::thread& worker : workers)
+        worker.join();
+}
+
+template <class TAdd>
+int64_t TTextRows::WrapSummed(int64_t AFrom, int64_t ATo, TAdd&& AAdd) const
+{
+    SumBlocks(AFrom, ATo);
+    const char16_t* text = FDocument.Text().data() + AFrom;
+    int64_t x = 0, rowStart = AFrom;
+    for (size_t block = 0; block < FBlockSums.size(); ++block) {
+        const int64_t sum = FBlockSums[block];
+        if (sum >= TAdvances::NotPlain)
+            break;
+        if (x + sum <= FWrapWidth) {
+            x += sum;
+            continue;
+        }
+        // The row ends in this block, before its first character that does not fit, which is plain.
+        const char16_t* characters = text + block * SumBlock;
+        size_t fitting = 0;
+        int64_t fittingWidth = 0;
+        for (int64_t advance; x + (advance = FAdvances.Plain(characters[fitting])) <= FWrapWidth; ++fitting) {
+            x += advance;
+            fittingWidth += advance;
+        }
+        const int64_t end = AFrom + static_cast<int64_t>(block * SumBlock + fitting);
+        if (end == rowStart) // a character wider than the row: NextRow says
+            break;
+        AAdd(TRow {rowStart, end, x});
+        rowStart = end;
+        x = sum - fittingWidth; // the rest of the block starts the next row
+        if (x > FWrapWidth) // rows shorter than the rest of a block: NextRow goes on
+            break;
+    }
+    return rowStart;
 }
 
 void TTextRows::Add(TSegments& ABlocks, const TRow& ARow) const
@@ -324,11 +395,19 @@ void TTextRows::Open(size_t ASegment, int64_t APosition, int64_t AIndex) const
     }
     const int64_t wanted = AIndex - FFirstRows[ASegment] - (opened.empty() ? 0 : opened.front().Rows);
     int64_t next = lineStart, rows = 0, rowsToPosition = -1;
-    do {
-        Add(opened, NextRow(next, next));
+    const auto add = [&](const TRow& ARow, int64_t ANext) {
+        Add(opened, ARow);
         ++rows;
+        next = ANext;
         if (rowsToPosition < 0 && next > APosition)
             rowsToPosition = rows;
+    };
+    if (FWrapWidth >= 0 && APosition - lineStart >= SummedAhead) // a pasted Base64 line
+        next = WrapSummed(lineStart, APosition, [&](const TRow& ARow) { add(ARow, ARow.End); });
+    do {
+        int64_t after;
+        const TRow row = NextRow(next, after);
+        add(row, after);
     } while (next < end && (rowsToPosition < 0 || rows <= std::max(rowsToPosition, wanted) + IslandRows) && (rowsToPosition < 0 || next - APosition < FirstPiece));
     if (next < end)
         opened.push_back(Rest(Gap(next, end, opened), gap));

@@ -127,6 +127,14 @@ private:
     int64_t SumPlain(const char16_t* AText, int64_t AFrom, int64_t ASize, int64_t ALimit, int64_t& AX) const;
     // The row starting at AStart; ANext receives where the next row starts, or End() after the last.
     TRow NextRow(int64_t AStart, int64_t& ANext) const;
+    static constexpr size_t SumBlock = 16;
+    // The advances of the blocks of SumBlock characters from AFrom towards ATo into FBlockSums,
+    // NotPlain for a block with a character not plain or not measured yet.
+    void SumBlocks(int64_t AFrom, int64_t ATo) const;
+    // Gives AAdd the rows from the row start AFrom towards ATo, as NextRow would give them, as far
+    // as the blocks' sums tell them; answers where the next row starts.
+    template <class TAdd>
+    int64_t WrapSummed(int64_t AFrom, int64_t ATo, TAdd&& AAdd) const;
     // Wraps rows from the row start AFrom, adding them to ABlocks, until one starts at or beyond
     // AUntil or the text ends; answers where the next row starts (End() after the last).
     int64_t Wrap(int64_t AFrom, int64_t AUntil, TSegments& ABlocks) const;
@@ -160,4 +168,5 @@ private:
     mutable int64_t FCachedStart = -1, FCachedEnd = -1;
     mutable std::vector<TRow> FCachedRows;
     mutable TAdvances FAdvances;
+    mutable std::vector<int32_t> FBlockSums; // kept for the next long line: fresh pages cost more than the sums
 };

@@ -408,6 +408,73 @@
     </message>
 </context>
 <context>
+    <name>SvgAddress</name>
+    <message>
+        <source>XML 声明</source>
+        <translation>XML declaration</translation>
+    </message>
+    <message>
+        <source>文档类型声明</source>
+        <translation>document type declaration</translation>
+    </message>
+    <message>
+        <source>注释</source>
+        <translation>comments</translation>
+    </message>
+    <message>
+        <source>元数据</source>
+        <translation>metadata</translation>
+    </message>
+    <message>
+        <source>编辑器的元素</source>
+        <translation>editors&apos; elements</translation>
+    </message>
+    <message>
+        <source>编辑器的属性</source>
+        <translation>editors&apos; attributes</translation>
+    </message>
+    <message>
+        <source>用不到的命名空间声明</source>
+        <translation>unused namespace declarations</translation>
+    </message>
+    <message>
+        <source>多余的空白</source>
+        <translation>superfluous whitespace</translation>
+    </message>
+    <message>
+        <source>数据是 gzip 压缩的</source>
+        <translation>the data is gzipped</translation>
+    </message>
+    <message>
+        <source>文本太长</source>
+        <translation>the text is too long</translation>
+    </message>
+    <message>
+        <source>不是完好的 XML</source>
+        <translation>not well-formed XML</translation>
+    </message>
+    <message>
+        <source>含有 DTD 声明、实体或处理指令</source>
+        <translation>holds DTD declarations, entities or processing instructions</translation>
+    </message>
+    <message>
+        <source>元素嵌套太深</source>
+        <translation>elements nested too deep</translation>
+    </message>
+    <message>
+        <source>元素太多</source>
+        <translation>too many elements</translation>
+    </message>
+    <message>
+        <source>SVG 阅读器不画它</source>
+        <translation>the SVG reader does not draw it</translation>
+    </message>
+    <message>
+        <source>缩短后画得不一样</source>
+        <translation>shortened, it draws differently</translation>
+    </message>
+</context>
+<context>
     <name>TBase64Checker</name>
     <message>
         <source>位置</source>

@@ -5,6 +5,7 @@
 #include <QXmlStreamReader>
 #include <algorithm>
 #include <array>
+#include <optional>
 
 #include "picture/SvgReader.h"
 #include "translations/Translated.h"
@@ -171,7 +172,7 @@ private:
         }
         CloseStartTag();
         const TOpenElement parent = FOpen.empty() ? TOpenElement {} : FOpen.back();
-        TOpenElement open {parent.Preserve || KeepsWhitespace(FReader), parent.Text || HoldsText(FReader.name())};
+        std::optional<bool> preserveSaid;
         FOut += u'<';
         FOut += FReader.qualifiedName();
         FUsedPrefixes.insert(FReader.prefix().toString());
@@ -189,7 +190,7 @@ private:
                 continue;
             }
             if (attribute.qualifiedName() == QLatin1String("xml:space"))
-                open.Preserve = attribute.value() == QLatin1String("preserve");
+                preserveSaid = attribute.value() == QLatin1String("preserve");
             FOut += u' ';
             FOut += attribute.qualifiedName();
             FUsedPrefixes.insert(attribute.prefix().toString());
@@ -198,7 +199,7 @@ private:
                 Removed(TSvgRemoval::Whitespace);
             AttributeValue(value);
         }
-        FOpen.push_back(open);
+        FOpen.push_back({KeepsWhitespace(FReader) || preserveSaid.value_or(parent.Preserve), parent.Text || HoldsText(FReader.name())});
         FStartTagOpen = true;
         ++FElementsWritten;
     }
@@ -281,14 +282,13 @@ private:
 
     void TextContent(QStringView AText)
     {
-        for (qsizetype i = 0; i < AText.size(); ++i) {
-            const QChar c = AText[i];
+        for (const QChar c : AText) {
             if (c == u'&')
                 FOut += QLatin1String("&amp;");
             else if (c == u'<')
                 FOut += QLatin1String("&lt;");
-            else if (c == u'>' && i >= 2 && AText[i - 1] == u']' && AText[i - 2] == u']')
-                FOut += QLatin1String("&gt;"); // "]]>" may not stand in text
+            else if (c == u'>' && FOut.endsWith(QLatin1String("]]")))
+                FOut += QLatin1String("&gt;"); // "]]>" may not stand in text, even across two pieces of it
             else if (c == u'\r')
                 FOut += QLatin1String("&#13;"); // a line end otherwise
             else

@@ -117,6 +117,12 @@ const TShrinkCase ShrinkCases[] = {
         Svg("<style><![CDATA[\n  svg > rect.a { fill: #0f0; }\n  rect[id=\"b&c\"] { stroke: #000; }\n]]></style>"
             "<rect class=\"a\" id=\"b&amp;c\" x=\"10\" y=\"10\" width=\"30\" height=\"30\"/>"),
         {Whitespace}, {"svg > rect.a { fill: #0f0; }"}},
+    {"\"]]>\" across two CDATA sections",
+        Svg(Square + "<text x=\"50\" y=\"40\"><![CDATA[a]]]]><![CDATA[>b]]></text>"),
+        {}, {"a]]&gt;b"}},
+    {"a script's line breaks",
+        Svg(Square + "<script>// a comment to the line's end\nvar drawn = 1;\n</script>"),
+        {}, {"<script>// a comment to the line's end\nvar drawn = 1;\n</script>"}},
     {"xlink use",
         Svg(Square + "<defs><circle id=\"dot\" r=\"8\" fill=\"#f80\"/></defs><use xlink:href=\"#dot\" x=\"20\" y=\"20\"/><use xlink:href=\"#dot\" x=\"60\" y=\"30\"/>",
             " xmlns:xlink=\"http://www.w3.org/1999/xlink\" xmlns:dc=\"http://purl.org/dc/elements/1.1/\""),

@@ -5,6 +5,7 @@
 #include <QXmlStreamReader>
 #include <algorithm>
 #include <cctype>
+#include <random>
 #include <string>
 #include <zlib.h>
 
@@ -153,6 +154,42 @@ TEST(SvgAddress, ShrinksToTheSameDrawing)
             EXPECT_TRUE(SafeInDoubleQuotes(address.Address)) << address.Address;
         }
         EXPECT_TRUE(SafeInDoubleQuotes(PercentSvgAddress(decoded)));
+    }
+}
+
+// Each case with characters that matter to markup put in, taken away or replaced at random (from
+// a fixed seed): each one is refused or written well-formed and drawn the same.
+TEST(SvgAddress, ShrinksChangedDocumentsToTheSameDrawingOrRefuses)
+{
+    constexpr int ChangesPerCase = 40;
+    const std::string marks = "<>&\"' \n\t]=/:#;!?-x";
+    std::mt19937 random(20261218);
+    for (const TShrinkCase& shrinkCase : ShrinkCases) {
+        for (int change = 0; change < ChangesPerCase; ++change) {
+            std::string text = shrinkCase.Text;
+            const size_t at = random() % text.size();
+            const char mark = marks[random() % marks.size()];
+            switch (random() % 3) {
+            case 0:
+                text[at] = mark;
+                break;
+            case 1:
+                text.insert(at, 1, mark);
+                break;
+            default:
+                text.erase(at, 1);
+            }
+            SCOPED_TRACE(text);
+            const QByteArray original = QByteArray::fromStdString(text);
+            const TSvgAddress address = ShortestSvgAddress(original);
+            const QByteArray decoded = Decoded(address.Address);
+            if (address.Refusal != TSvgRefusal::None) {
+                EXPECT_EQ(decoded, original);
+                continue;
+            }
+            EXPECT_TRUE(WellFormed(decoded)) << decoded.toStdString();
+            EXPECT_EQ(Drawn(decoded), Drawn(original)) << decoded.toStdString();
+        }
     }
 }
 

@@ -77,7 +77,8 @@ QString Collapsed(QStringView AText, bool ATrimmed)
 }
 
 struct TOpenElement {
-    bool Preserve = false; // xml:space="preserve", or whitespace kept for the element's kind
+    bool Keeps = false; // its characters kept as they are, for what the element is
+    bool Preserve = false; // xml:space="preserve", which keeps the whitespace of text
     bool Text = false; // inside an element that holds text
 };
 
@@ -199,7 +200,7 @@ private:
                 Removed(TSvgRemoval::Whitespace);
             AttributeValue(value);
         }
-        FOpen.push_back({KeepsWhitespace(FReader) || preserveSaid.value_or(parent.Preserve), parent.Text || HoldsText(FReader.name())});
+        FOpen.push_back({parent.Keeps || KeepsWhitespace(FReader), preserveSaid.value_or(parent.Preserve), parent.Text || HoldsText(FReader.name())});
         FStartTagOpen = true;
         ++FElementsWritten;
     }
@@ -227,9 +228,10 @@ private:
             return;
         const TOpenElement& open = FOpen.back();
         QString text = FReader.text().toString();
-        if (!open.Preserve) {
+        if (!open.Keeps && !(open.Text && open.Preserve)) {
             QString collapsed = Collapsed(text, false);
-            // Between elements that hold no text, whitespace only lays out the source.
+            // Between elements that hold no text, whitespace only lays out the source, even where
+            // xml:space keeps it, which is said of text.
             if (!open.Text && collapsed == QLatin1String(" "))
                 collapsed.clear();
             if (collapsed != text)

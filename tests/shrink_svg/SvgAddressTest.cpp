@@ -112,8 +112,8 @@ const TShrinkCase ShrinkCases[] = {
         Svg(Square + "<text x=\"50\" y=\"40\" font-size=\"16\">你好，世界</text>"),
         {}, {"你好，世界"}},
     {"preserved whitespace",
-        Svg(Square + "<text xml:space=\"preserve\" x=\"4\" y=\"56\">a   b\n\t c </text><text x=\"60\" y=\"56\">  d \n  e  </text>"),
-        {Whitespace}, {">a   b\n\t c <", "> d e <"}},
+        Svg(Square + "<g xml:space=\"preserve\">\n  <text x=\"4\" y=\"56\">a   b\n\t c </text>\n</g><text x=\"60\" y=\"56\">  d \n  e  </text>"),
+        {Whitespace}, {"<g xml:space='preserve'><text x='4' y='56'>a   b\n\t c </text></g>", "> d e <"}},
     {"CDATA style sheet",
         Svg("<style><![CDATA[\n  svg > rect.a { fill: #0f0; }\n  rect[id=\"b&c\"] { stroke: #000; }\n]]></style>"
             "<rect class=\"a\" id=\"b&amp;c\" x=\"10\" y=\"10\" width=\"30\" height=\"30\"/>"),

@@ -3,7 +3,7 @@
 // what it left out or why it kept the original's Base64, and the time to choose beside one draw of
 // the original by the bounded reader (the choice draws the original twice and the shorter text
 // once). The documents are the corpus's SVG files (where TESSALY_CORPUS says, else
-// ../shared/corpus beside the project), the program's icon and an editor's document made here.
+// ../shared/corpus beside the project), the program's icon, an editor's document made here, and hostile ones.
 #include <QElapsedTimer>
 #include <QFile>
 #include <QGuiApplication>
@@ -69,6 +69,28 @@ QByteArray EditorsDocument()
         "  <g\n     inkscape:label=\"Layer 1\"\n     inkscape:groupmode=\"layer\"\n     id=\"layer1\">\n" + body + "  </g>\n</svg>\n");
 }
 
+std::string Repeated(const std::string& AText, int ACount)
+{
+    std::string text;
+    for (int i = 0; i < ACount; ++i)
+        text += AText;
+    return text;
+}
+
+// Documents made to cost: entities expanding a billion times, 100,000 nested groups and 5 MB of text.
+std::vector<TDocument> HostileDocuments()
+{
+    std::string entities = "<!ENTITY a0 \"lol\">";
+    for (int level = 1; level <= 9; ++level)
+        entities += "<!ENTITY a" + std::to_string(level) + " \"" + Repeated("&a" + std::to_string(level - 1) + ";", 10) + "\">";
+    const std::string open = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"64\" height=\"48\">";
+    return {
+        {"billion laughs", QByteArray::fromStdString("<!DOCTYPE svg [" + entities + "]>" + open + "<text>&a9;</text></svg>")},
+        {"100,000 nested groups", QByteArray::fromStdString(open + Repeated("<g>", 100000) + Repeated("</g>", 100000) + "</svg>")},
+        {"5 MB of text", QByteArray::fromStdString(open + "<text>" + std::string(5 << 20, 'a') + "</text></svg>")},
+    };
+}
+
 template <typename TWork>
 double Milliseconds(TWork AWork)
 {
@@ -121,6 +143,8 @@ int main(int argc, char* argv[])
     if (icon.open(QIODevice::ReadOnly))
         documents.push_back({"desktop/example.tessaly.tessaly.svg", icon.readAll()});
     documents.push_back({"an editor's document (made here)", EditorsDocument()});
+    for (TDocument& document : HostileDocuments())
+        documents.push_back(std::move(document));
     for (const TDocument& document : documents)
         Report(document);
     return 0;

@@ -63,16 +63,18 @@ bool KeepsWhitespace(const QXmlStreamReader& AReader)
 // AText with each run of whitespace one space, and without any at either end where ATrimmed.
 QString Collapsed(QStringView AText, bool ATrimmed)
 {
-    QString collapsed;
-    collapsed.reserve(AText.size());
+    QString collapsed(AText.size(), Qt::Uninitialized);
+    QChar* out = collapsed.data();
+    qsizetype length = 0;
     for (const QChar c : AText) {
         const bool space = IsXmlSpace(c);
-        if (space && (collapsed.isEmpty() ? ATrimmed : collapsed.back() == u' '))
+        if (space && (length == 0 ? ATrimmed : out[length - 1] == u' '))
             continue;
-        collapsed += space ? QChar(u' ') : c;
+        out[length++] = space ? QChar(u' ') : c;
     }
-    if (ATrimmed && collapsed.endsWith(u' '))
-        collapsed.chop(1);
+    if (ATrimmed && length > 0 && out[length - 1] == u' ')
+        --length;
+    collapsed.truncate(length);
     return collapsed;
 }
 
@@ -265,37 +267,63 @@ private:
         const qsizetype singleCost = 2 + singles * EntityCost + doubles * PercentEscapeCost;
         const qsizetype doubleCost = 2 * PercentEscapeCost + singles + doubles * EntityCost;
         const QChar quote = singleCost <= doubleCost ? u'\'' : u'"';
+        const QLatin1String quoteEntity = quote == u'"' ? QLatin1String("&quot;") : QLatin1String("&apos;");
         FOut += u'=';
         FOut += quote;
-        for (const QChar c : AValue) {
+        AppendEscaped(AValue, [&](qsizetype AIndex) {
+            const QChar c = AValue[AIndex];
             if (c == u'&')
-                FOut += QLatin1String("&amp;");
-            else if (c == u'<')
-                FOut += QLatin1String("&lt;");
-            else if (c == quote)
-                FOut += quote == u'"' ? QLatin1String("&quot;") : QLatin1String("&apos;");
-            else if (IsXmlSpace(c) && c != u' ')
-                FOut += QLatin1String("&#") + QString::number(c.unicode()) + u';'; // normalised to a space otherwise
-            else
-                FOut += c;
-        }
+                return QLatin1String("&amp;");
+            if (c == u'<')
+                return QLatin1String("&lt;");
+            if (c == quote)
+                return quoteEntity;
+            // Written as they are, they would be read as spaces.
+            if (c == u'\t')
+                return QLatin1String("&#9;");
+            if (c == u'\n')
+                return QLatin1String("&#10;");
+            return c == u'\r' ? QLatin1String("&#13;") : QLatin1String();
+        });
         FOut += quote;
     }
 
     void TextContent(QStringView AText)
     {
-        for (const QChar c : AText) {
+        const qsizetype before = FOut.size();
+        // The character AOffset places before AText[AIndex], which may have been written before AText.
+        const auto preceding = [&](qsizetype AIndex, qsizetype AOffset) {
+            const qsizetype at = AIndex - AOffset;
+            return at >= 0 ? AText[at] : before + at >= 0 ? FOut[before + at] : QChar();
+        };
+        AppendEscaped(AText, [&](qsizetype AIndex) {
+            const QChar c = AText[AIndex];
             if (c == u'&')
-                FOut += QLatin1String("&amp;");
-            else if (c == u'<')
-                FOut += QLatin1String("&lt;");
-            else if (c == u'>' && FOut.endsWith(QLatin1String("]]")))
-                FOut += QLatin1String("&gt;"); // "]]>" may not stand in text, even across two pieces of it
-            else if (c == u'\r')
-                FOut += QLatin1String("&#13;"); // a line end otherwise
-            else
-                FOut += c;
+                return QLatin1String("&amp;");
+            if (c == u'<')
+                return QLatin1String("&lt;");
+            // "]]>" may not stand in text, even across two pieces of it.
+            if (c == u'>' && preceding(AIndex, 1) == u']' && preceding(AIndex, 2) == u']')
+                return QLatin1String("&gt;");
+            return c == u'\r' ? QLatin1String("&#13;") : QLatin1String(); // a line feed otherwise
+        });
+    }
+
+    // Appends AText, each character for which AEntity gives an entity written as that entity; in
+    // runs, as a document may be megabytes of text.
+    template <typename TEntity>
+    void AppendEscaped(QStringView AText, TEntity AEntity)
+    {
+        qsizetype plain = 0; // where the characters not yet appended start
+        for (qsizetype i = 0; i < AText.size(); ++i) {
+            const QLatin1String entity = AEntity(i);
+            if (entity.isEmpty())
+                continue;
+            FOut += AText.mid(plain, i - plain);
+            FOut += entity;
+            plain = i + 1;
         }
+        FOut += AText.mid(plain);
     }
 
     QString WithoutUnusedDeclarations()

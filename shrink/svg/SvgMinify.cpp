@@ -175,10 +175,19 @@ private:
         }
         CloseStartTag();
         const TOpenElement parent = FOpen.empty() ? TOpenElement {} : FOpen.back();
-        std::optional<bool> preserveSaid;
+        const bool keeps = parent.Keeps || KeepsWhitespace(FReader);
         FOut += u'<';
         FOut += FReader.qualifiedName();
         FUsedPrefixes.insert(FReader.prefix().toString());
+        NamespaceDeclarations();
+        const std::optional<bool> preserveSaid = Attributes(keeps);
+        FOpen.push_back({keeps, preserveSaid.value_or(parent.Preserve), parent.Text || HoldsText(FReader.name())});
+        FStartTagOpen = true;
+        ++FElementsWritten;
+    }
+
+    void NamespaceDeclarations()
+    {
         for (const QXmlStreamNamespaceDeclaration& declaration : FReader.namespaceDeclarations()) {
             const qsizetype start = FOut.size();
             FOut += declaration.prefix().isEmpty() ? QLatin1String(" xmlns") : QLatin1String(" xmlns:");
@@ -187,6 +196,13 @@ private:
             if (!declaration.prefix().isEmpty())
                 FDeclarations.push_back({start, FOut.size(), declaration.prefix().toString()});
         }
+    }
+
+    // Writes the attributes but editors', their whitespace collapsed unless AKeeps; answers
+    // whether xml:space says to preserve, where it says anything.
+    std::optional<bool> Attributes(bool AKeeps)
+    {
+        std::optional<bool> preserveSaid;
         for (const QXmlStreamAttribute& attribute : FReader.attributes()) {
             if (IsEditors(attribute.namespaceUri())) {
                 Removed(TSvgRemoval::EditorAttributes);
@@ -197,14 +213,12 @@ private:
             FOut += u' ';
             FOut += attribute.qualifiedName();
             FUsedPrefixes.insert(attribute.prefix().toString());
-            const QString value = Collapsed(attribute.value(), true);
+            const QString value = AKeeps ? attribute.value().toString() : Collapsed(attribute.value(), true);
             if (value != attribute.value())
                 Removed(TSvgRemoval::Whitespace);
             AttributeValue(value);
         }
-        FOpen.push_back({parent.Keeps || KeepsWhitespace(FReader), preserveSaid.value_or(parent.Preserve), parent.Text || HoldsText(FReader.name())});
-        FStartTagOpen = true;
-        ++FElementsWritten;
+        return preserveSaid;
     }
 
     void Ended()

@@ -176,6 +176,8 @@ J_COLOR_SPACE ComparedSpace(const jpeg_decompress_struct& AInfo)
 {
     if (AInfo.jpeg_color_space == JCS_CMYK || AInfo.jpeg_color_space == JCS_YCCK)
         return JCS_CMYK;
+    if (AInfo.jpeg_color_space == JCS_UNKNOWN)
+        return JCS_UNKNOWN; // the samples as stored
     return AInfo.num_components == 1 ? JCS_GRAYSCALE : JCS_RGB;
 }
 
@@ -184,7 +186,10 @@ void ComparePixels(void* AProof)
     auto* proof = static_cast<TProof*>(AProof);
     jpeg_decompress_struct& original = proof->Original->Info;
     jpeg_decompress_struct& result = proof->Result->Info;
-    if (original.jpeg_color_space != result.jpeg_color_space)
+    // Where an Adobe marker stands, viewers take inks as stored inverted: the same samples without
+    // it are other colours.
+    const bool inks = ComparedSpace(original) == JCS_CMYK;
+    if (original.jpeg_color_space != result.jpeg_color_space || (inks && original.saw_Adobe_marker != result.saw_Adobe_marker))
         return;
     original.out_color_space = result.out_color_space = ComparedSpace(original);
     jpeg_start_decompress(&original);

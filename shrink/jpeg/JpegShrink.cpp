@@ -1,9 +1,9 @@
 #include "shrink/jpeg/JpegShrink.h"
 
-#include <cstdlib>
 #include <cstring>
 #include <jerror.h>
 #include <map>
+#include <new>
 
 #include "picture/ExifFields.h"
 #include "picture/JpegLibrary.h"
@@ -112,24 +112,70 @@ void ReadCoefficients(void* ARead)
     read->Coefficients = jpeg_read_coefficients(&read->Decompressor->Info);
 }
 
-// The compressor and its error manager and output, released in every case.
+// Where a trial's bytes go: a buffer of the library's, emptied into a string of ours, so that a
+// trial the library gives up midway leaves nothing to release but the string.
+struct TDestination {
+    static constexpr size_t BufferBytes = 64 * 1024;
+
+    jpeg_destination_mgr Library {};
+    std::string Bytes;
+    std::vector<JOCTET> Buffer = std::vector<JOCTET>(BufferBytes);
+
+    // Appends what the buffer holds; false where it could not.
+    bool Keep(size_t ABytes)
+    {
+        try {
+            Bytes.append(reinterpret_cast<const char*>(Buffer.data()), ABytes);
+        } catch (const std::bad_alloc&) {
+            return false;
+        }
+        Library.next_output_byte = Buffer.data();
+        Library.free_in_buffer = Buffer.size();
+        return true;
+    }
+};
+
+TDestination& DestinationOf(j_compress_ptr AInfo)
+{
+    return *reinterpret_cast<TDestination*>(AInfo->dest);
+}
+
+void StartDestination(j_compress_ptr AInfo)
+{
+    DestinationOf(AInfo).Keep(0);
+}
+
+boolean EmptyDestination(j_compress_ptr AInfo)
+{
+    if (!DestinationOf(AInfo).Keep(TDestination::BufferBytes))
+        ERREXIT1(AInfo, JERR_OUT_OF_MEMORY, 0); // out of the catch: no exception is left unfinished
+    return TRUE;
+}
+
+void FinishDestination(j_compress_ptr AInfo)
+{
+    TDestination& destination = DestinationOf(AInfo);
+    if (!destination.Keep(TDestination::BufferBytes - destination.Library.free_in_buffer))
+        ERREXIT1(AInfo, JERR_OUT_OF_MEMORY, 0);
+}
+
+// The compressor and its error manager, released in every case.
 struct TCompressor {
     jpeg_compress_struct Info {};
     TJpegErrors Errors {};
-    unsigned char* Output = nullptr;
-    unsigned long Size = 0;
+    TDestination Destination;
 
     TCompressor()
     {
         Info.err = JpegErrorManager(Errors);
         jpeg_create_compress(&Info);
         Info.mem->max_memory_to_use = MaxPixelBytes;
+        Destination.Library.init_destination = StartDestination;
+        Destination.Library.empty_output_buffer = EmptyDestination;
+        Destination.Library.term_destination = FinishDestination;
+        Info.dest = &Destination.Library;
     }
-    ~TCompressor()
-    {
-        jpeg_destroy_compress(&Info);
-        std::free(Output);
-    }
+    ~TCompressor() { jpeg_destroy_compress(&Info); }
     TCompressor(const TCompressor&) = delete;
     TCompressor& operator=(const TCompressor&) = delete;
 };
@@ -147,7 +193,6 @@ void WriteTrial(void* ATrial)
     const auto* trial = static_cast<TTrial*>(ATrial);
     jpeg_compress_struct& info = trial->Compressor->Info;
     jpeg_decompress_struct& source = trial->Source->Decompressor->Info;
-    jpeg_mem_dest(&info, &trial->Compressor->Output, &trial->Compressor->Size);
     jpeg_copy_critical_parameters(&source, &info);
     info.optimize_coding = TRUE;
     info.arith_code = FALSE; // browsers decode Huffman coding only
@@ -242,8 +287,8 @@ std::optional<std::string> SmallestTrial(TRead& ASource, const TMarkers& AMarker
         TTrial trial {&compressor, &ASource, &AMarkers, &exif, progressive};
         if (GuardedJpeg(compressor.Errors, WriteTrial, &trial) != 0)
             continue;
-        if (!smallest || compressor.Size < smallest->size())
-            smallest = std::string(reinterpret_cast<const char*>(compressor.Output), compressor.Size);
+        if (!smallest || compressor.Destination.Bytes.size() < smallest->size())
+            smallest = std::move(compressor.Destination.Bytes);
     }
     return smallest;
 }

@@ -84,6 +84,40 @@ std::vector<std::string> Utf8(const std::vector<String>& ATexts)
     return texts;
 }
 
+// An arithmetic-coded picture with a coefficient in its last block beyond what Huffman coding can
+// code, as damaged data may decode to: large enough that a progressive trial has written its
+// first scans when it meets that coefficient.
+std::string WithOutOfRangeCoefficient()
+{
+    const std::string source = Text(PictureBytes(Detailed(512, 512), "JPEG", false, 100));
+    jpeg_decompress_struct in {};
+    jpeg_error_mgr inErrors {};
+    in.err = jpeg_std_error(&inErrors);
+    jpeg_create_decompress(&in);
+    jpeg_mem_src(&in, reinterpret_cast<const unsigned char*>(source.data()), source.size());
+    jpeg_read_header(&in, TRUE);
+    jvirt_barray_ptr* coefficients = jpeg_read_coefficients(&in);
+    const jpeg_component_info& luma = in.comp_info[0];
+    JBLOCKARRAY rows = in.mem->access_virt_barray(reinterpret_cast<j_common_ptr>(&in), coefficients[0], luma.height_in_blocks - 1, 1, TRUE);
+    rows[0][luma.width_in_blocks - 1][1] = 30000;
+    jpeg_compress_struct out {};
+    jpeg_error_mgr outErrors {};
+    out.err = jpeg_std_error(&outErrors);
+    jpeg_create_compress(&out);
+    unsigned char* bytes = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&out, &bytes, &size);
+    jpeg_copy_critical_parameters(&in, &out);
+    out.arith_code = TRUE;
+    jpeg_write_coefficients(&out, coefficients);
+    jpeg_finish_compress(&out);
+    std::string jpeg(reinterpret_cast<const char*>(bytes), size);
+    jpeg_destroy_compress(&out);
+    std::free(bytes);
+    jpeg_destroy_decompress(&in);
+    return jpeg;
+}
+
 struct TShrinkCase {
     std::string Name;
     std::string Jpeg;
@@ -188,6 +222,7 @@ TEST(JpegShrink, KeepsTheOriginalWhereItCannotProveASmallerOne)
         {"only its header", baseline.substr(0, 200)},
         {"claiming 60000 x 60000", Text(Resized(LibraryJpeg({}), 60000, 60000))},
         {"shrunk already", ShrinkNow(baseline)},
+        {"a coefficient Huffman coding cannot code", WithOutOfRangeCoefficient()},
     };
     for (const TKeptCase& test : cases) {
         SCOPED_TRACE(test.Name);

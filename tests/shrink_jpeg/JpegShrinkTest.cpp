@@ -147,11 +147,14 @@ std::vector<TShrinkCase> ShrinkCases()
     cmyk.Components = 4;
     cmyk.Space = JCS_CMYK;
     cmyk.AdobeMarker = true;
+    TJpegSettings ycck = cmyk;
+    ycck.Stored = JCS_YCCK;
     return {
         {"baseline", QtJpeg(), {jfif}},
         {"progressive with a comment", WithSegment(Text(LibraryJpeg(progressive)), Comment, comment), {jfif, Named("注释（COM）", comment.size())}},
         {"grey", Text(LibraryJpeg(grey)), {jfif}},
         {"CMYK", Text(LibraryJpeg(cmyk)), {}, 0, {}, true},
+        {"YCCK", Text(LibraryJpeg(ycck)), {}, 0, {}, true},
         {"EXIF orientation, GPS and XMP", WithSegment(WithSegment(QtJpeg(), App1, xmp), App1, exif),
             {jfif, Named("EXIF（APP1）", exif.size()), Named("XMP（APP1）", xmp.size())}, 6},
         {"EXIF orientation 1", WithSegment(QtJpeg(), App1, ExifWithOrientationAndGps(1)), {jfif, Named("EXIF（APP1）", exif.size())}},

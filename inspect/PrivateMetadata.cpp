@@ -64,6 +64,7 @@ void AddLocation(const TExif& AExif, TFindings& AFindings)
         const TExifField* field = AExif.Find(TExifDirectory::Gps, ATag);
         return field ? AExif.Text(*field) : std::string();
     };
+    // A position without its references is taken as north and east, the signs of the numbers.
     const String north = reference(GpsLatitudeRefTag) == "S" ? Translated("PrivateMetadata", "南纬") : Translated("PrivateMetadata", "北纬");
     const String east = reference(GpsLongitudeRefTag) == "W" ? Translated("PrivateMetadata", "西经") : Translated("PrivateMetadata", "东经");
     AFindings.push_back({TPrivateKind::Location,
@@ -213,7 +214,7 @@ void ReadPng(std::string_view AData, TFindings& AFindings)
         const std::string_view type = AData.substr(at + 4, 4), chunk = AData.substr(at + 8, length);
         at += ChunkFrame + length;
         if (type == "eXIf")
-            AddExif(chunk, AFindings);
+            AddExif(WithoutExifPrefix(chunk), AFindings); // some writers keep JPEG's prefix
         else if (type == "tIME")
             AddModificationTime(chunk, AFindings);
         else if (const auto keyword = Keyword(chunk); keyword && type == "tEXt")

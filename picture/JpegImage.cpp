@@ -2,139 +2,25 @@
 
 #include <QPainter>
 #include <algorithm>
-#include <csetjmp>
-#include <cstdio>
-#include <jpeglib.h>
 #include <jerror.h>
 
-#include "picture/PixelBudget.h"
+#include "picture/JpegLibrary.h"
 
 const TGraphicClass TJPEGImage::Class = {&TJPEGImage::CanLoadFromStream, [] { return std::unique_ptr<TGraphic>(new TJPEGImage); }};
 
 namespace {
 
-// Pictures may have no more pixels than this many per byte of data, so that a forged header
-// cannot make the decoder allocate what its data could never fill.
-constexpr int64_t MaxPixelsPerByte = 4096;
-// Forged progressive data can hold endless scans, each of which visits every block of the
-// components it names; real pictures have a few dozen scans and a few million blocks each. A block
-// of arithmetic-coded data costs about eight times one of Huffman-coded data to decode.
-constexpr int MaxScans = 1000;
-constexpr int64_t MaxScannedBlocks = int64_t(1) << 25;
-constexpr int64_t ArithmeticBlockCost = 8;
-
-struct TErrorManager {
-    jpeg_error_mgr Library;
-    jmp_buf Exit;
-};
-
-void ExitToCaller(j_common_ptr AInfo)
-{
-    longjmp(reinterpret_cast<TErrorManager*>(AInfo->err)->Exit, 1);
-}
-
-void IgnoreMessage(j_common_ptr, int)
-{
-}
-
-// The scans read so far and the blocks they visited.
-struct TProgress {
-    jpeg_progress_mgr Library;
-    int Scan = 0;
-    int64_t Blocks = 0;
-    int64_t Limit = MaxScannedBlocks;
-};
-
-// Called as the library reads each row of blocks of a picture of several scans.
-void LimitScans(j_common_ptr AInfo)
-{
-    auto* info = reinterpret_cast<j_decompress_ptr>(AInfo);
-    auto* progress = reinterpret_cast<TProgress*>(info->progress);
-    if (info->input_scan_number == progress->Scan)
-        return;
-    progress->Scan = info->input_scan_number;
-    const int64_t cost = info->arith_code ? ArithmeticBlockCost : 1;
-    for (int i = 0; i < info->comps_in_scan; ++i)
-        progress->Blocks += cost * int64_t(info->cur_comp_info[i]->width_in_blocks) * info->cur_comp_info[i]->height_in_blocks;
-    if (info->input_scan_number > MaxScans || progress->Blocks > progress->Limit)
-        ERREXIT(info, JERR_NOT_COMPILED); // refuse, as the library refuses what it cannot do
-}
-
-// What decoding the picture takes besides its data: the pixels, and for data of several scans the
-// library's buffers of every block's coefficients, which it holds until the last scan.
-int64_t DecodingBytes(const jpeg_decompress_struct& AInfo)
-{
-    const bool grey = AInfo.num_components == 1;
-    int64_t bytes = int64_t(AInfo.image_width) * AInfo.image_height * (grey ? 1 : 4);
-    if (AInfo.progressive_mode || AInfo.comps_in_scan < AInfo.num_components) {
-        for (int i = 0; i < AInfo.num_components; ++i) {
-            const jpeg_component_info& component = AInfo.comp_info[i];
-            const int64_t rows = (int64_t(component.height_in_blocks) + component.v_samp_factor - 1) / component.v_samp_factor
-                * component.v_samp_factor;
-            bytes += int64_t(component.width_in_blocks) * rows * DCTSIZE2 * int64_t(sizeof(JCOEF));
-        }
-    }
-    return bytes;
-}
-
-// The decompressor and its error manager, released in every case. The library's own buffers are
-// held within the pixel budget too.
-struct TDecompressor {
-    jpeg_decompress_struct Info {};
-    TErrorManager Errors {};
-    TProgress Progress {};
-
-    TDecompressor()
-    {
-        Info.err = jpeg_std_error(&Errors.Library);
-        Errors.Library.error_exit = ExitToCaller;
-        Errors.Library.emit_message = IgnoreMessage; // warnings are not errors
-        jpeg_create_decompress(&Info);
-        Info.mem->max_memory_to_use = MaxPixelBytes;
-        Progress.Library.progress_monitor = LimitScans;
-        Info.progress = &Progress.Library;
-    }
-    ~TDecompressor() { jpeg_destroy_decompress(&Info); }
-    TDecompressor(const TDecompressor&) = delete;
-    TDecompressor& operator=(const TDecompressor&) = delete;
-};
-
-// The one place where the library's error exit lands: runs AStep, a plain function that holds
-// nothing needing release, and answers 0 or the number of the library's message.
-int Guarded(TDecompressor& ADecompressor, void (*AStep)(TDecompressor&, void*), void* AContext)
-{
-    if (setjmp(ADecompressor.Errors.Exit))
-        return ADecompressor.Errors.Library.msg_code == 0 ? -1 : ADecompressor.Errors.Library.msg_code;
-    AStep(ADecompressor, AContext);
-    return 0;
-}
-
-struct TSource {
-    const unsigned char* Data;
-    size_t Size;
-};
-
-void ReadHeader(TDecompressor& ADecompressor, void* ASource)
-{
-    const auto* source = static_cast<TSource*>(ASource);
-    jpeg_mem_src(&ADecompressor.Info, source->Data, static_cast<unsigned long>(source->Size));
-    jpeg_read_header(&ADecompressor.Info, TRUE);
-    // A picture that could not be decoded within the budget is refused as the library refuses
-    // what it has no memory for.
-    if (DecodingBytes(ADecompressor.Info) > MaxPixelBytes)
-        ERREXIT1(&ADecompressor.Info, JERR_OUT_OF_MEMORY, 0);
-}
-
 struct TPixelJob {
+    TDecompressor* Decompressor = nullptr;
     QRect Part;       // asked for; receives the part decoded, widened to whole blocks
     QImage Image;
     JDIMENSION Rows = 0; // how many rows arrived before an error, if one came
 };
 
-void DecodePixels(TDecompressor& ADecompressor, void* AJob)
+void DecodePixels(void* AJob)
 {
     auto* job = static_cast<TPixelJob*>(AJob);
-    jpeg_decompress_struct& info = ADecompressor.Info;
+    jpeg_decompress_struct& info = job->Decompressor->Info;
     const bool cmyk = info.jpeg_color_space == JCS_CMYK || info.jpeg_color_space == JCS_YCCK;
     info.out_color_space = cmyk ? JCS_CMYK : info.num_components == 1 ? JCS_GRAYSCALE : JCS_EXT_BGRA;
     jpeg_start_decompress(&info);
@@ -203,8 +89,8 @@ void TJPEGImage::LoadFromStream(TStream& AStream)
 {
     TStreamBytes data(AStream);
     TDecompressor decompressor;
-    TSource source {data.Data(), data.Size()};
-    if (const int code = Guarded(decompressor, ReadHeader, &source))
+    TJpegSource source {&decompressor, data.Data(), data.Size()};
+    if (const int code = GuardedJpeg(decompressor.Errors, ReadJpegHeader, &source))
         throw EJPEG(Format(u"JPEG error #%s", {Utf8ToString(std::to_string(code))}));
     const jpeg_decompress_struct& info = decompressor.Info;
     FWidth = static_cast<int>(info.image_width);
@@ -247,24 +133,25 @@ QImage DecodeJpegPart(const unsigned char* AData, size_t ASize, QRect& APart, co
 {
     TDecompressor decompressor;
     if (ABlockWork)
-        decompressor.Progress.Limit = std::clamp<int64_t>(*ABlockWork, 0, MaxScannedBlocks);
+        decompressor.Progress.Limit = std::clamp<int64_t>(*ABlockWork, 0, MaxJpegScannedBlocks);
     struct TSpent { // whatever way the decoding ends
-        const TProgress& Progress;
+        const TJpegProgress& Progress;
         int64_t* Work;
         ~TSpent() { if (Work) *Work -= Progress.Blocks; }
     } spent {decompressor.Progress, ABlockWork};
-    TSource source {AData, ASize};
-    if (Guarded(decompressor, ReadHeader, &source) != 0)
+    TJpegSource source {&decompressor, AData, ASize};
+    if (GuardedJpeg(decompressor.Errors, ReadJpegHeader, &source) != 0)
         return {};
     const jpeg_decompress_struct& info = decompressor.Info;
     const QSize size(static_cast<int>(info.image_width), static_cast<int>(info.image_height));
     const int64_t pixels = int64_t(size.width()) * size.height();
-    if (pixels == 0 || pixels > int64_t(ASize) * MaxPixelsPerByte || !AAllowed(size))
+    if (pixels == 0 || pixels > int64_t(ASize) * MaxJpegPixelsPerByte || !AAllowed(size))
         return {};
     TPixelJob job;
+    job.Decompressor = &decompressor;
     job.Part = APart.isNull() ? QRect(QPoint(0, 0), size) : APart;
     // Data that breaks off still shows the rows that arrived.
-    if (Guarded(decompressor, DecodePixels, &job) != 0 && job.Rows == 0)
+    if (GuardedJpeg(decompressor.Errors, DecodePixels, &job) != 0 && job.Rows == 0)
         return {};
     if (info.jpeg_color_space == JCS_CMYK || info.jpeg_color_space == JCS_YCCK)
         CmykToRgb(job.Image, info.saw_Adobe_marker);

@@ -378,6 +378,77 @@
     </message>
 </context>
 <context>
+    <name>JpegShrink</name>
+    <message>
+        <source>JFIF 头（APP0）</source>
+        <translation>JFIF header (APP0)</translation>
+    </message>
+    <message>
+        <source>JFIF 缩略图（APP0）</source>
+        <translation>JFIF thumbnail (APP0)</translation>
+    </message>
+    <message>
+        <source>EXIF（APP1）</source>
+        <translation>EXIF (APP1)</translation>
+    </message>
+    <message>
+        <source>XMP（APP1）</source>
+        <translation>XMP (APP1)</translation>
+    </message>
+    <message>
+        <source>Photoshop 信息（APP13）</source>
+        <translation>Photoshop information (APP13)</translation>
+    </message>
+    <message>
+        <source>注释（COM）</source>
+        <translation>Comment (COM)</translation>
+    </message>
+    <message>
+        <source>APP%1 段</source>
+        <translation>APP%1 segment</translation>
+    </message>
+    <message>
+        <source>%1，%2 字节</source>
+        <translation>%1, %2 bytes</translation>
+    </message>
+    <message>
+        <source>不是 JPEG 数据。</source>
+        <translation>This is not JPEG data.</translation>
+    </message>
+    <message>
+        <source>JPEG 数据读不出来。</source>
+        <translation>The JPEG data cannot be read.</translation>
+    </message>
+    <message>
+        <source>图片太大，超出了解码的限度。</source>
+        <translation>The picture is too large to decode within the limits.</translation>
+    </message>
+    <message>
+        <source>JPEG 数据有损坏，原样保留。</source>
+        <translation>The JPEG data is damaged, so it is kept as it is.</translation>
+    </message>
+    <message>
+        <source>JPEG 数据无法重新写出。</source>
+        <translation>The JPEG data cannot be written again.</translation>
+    </message>
+    <message>
+        <source>重新编码后并不更小。</source>
+        <translation>Coded again, it is not smaller.</translation>
+    </message>
+    <message>
+        <source>已取消。</source>
+        <translation>Cancelled.</translation>
+    </message>
+    <message>
+        <source>重新编码后像素有所不同。</source>
+        <translation>Coded again, some pixels differ.</translation>
+    </message>
+    <message>
+        <source>图像结束后的数据</source>
+        <translation>Data after the end of the image</translation>
+    </message>
+</context>
+<context>
     <name>PictureFileToText</name>
     <message>
         <source>文件“%1”有 2 GiB 或更大，Base64 编码一次只能处理小于 2 GiB 的数据</source>
@@ -405,6 +476,81 @@
     <message>
         <source>%1：不是能显示的图片</source>
         <translation>%1: not an image that can be shown</translation>
+    </message>
+</context>
+<context>
+    <name>PrivateMetadata</name>
+    <message>
+        <source>南纬</source>
+        <translation>south</translation>
+    </message>
+    <message>
+        <source>北纬</source>
+        <translation>north</translation>
+    </message>
+    <message>
+        <source>西经</source>
+        <translation>west</translation>
+    </message>
+    <message>
+        <source>东经</source>
+        <translation>east</translation>
+    </message>
+    <message>
+        <source>GPS 位置：%1 %2° %3 %4°</source>
+        <translation>GPS position: %2° %1, %4° %3</translation>
+    </message>
+    <message>
+        <source>相机：%1（序列号 %2）</source>
+        <translation>Camera: %1 (serial number %2)</translation>
+    </message>
+    <message>
+        <source>相机：%1</source>
+        <translation>Camera: %1</translation>
+    </message>
+    <message>
+        <source>相机序列号：%1</source>
+        <translation>Camera serial number: %1</translation>
+    </message>
+    <message>
+        <source>拍摄时间：%1</source>
+        <translation>Taken: %1</translation>
+    </message>
+    <message>
+        <source>修改时间：%1</source>
+        <translation>Modified: %1</translation>
+    </message>
+    <message>
+        <source>作者：%1</source>
+        <translation>Author: %1</translation>
+    </message>
+    <message>
+        <source>相机主人：%1</source>
+        <translation>Camera owner: %1</translation>
+    </message>
+    <message>
+        <source>版权：%1</source>
+        <translation>Copyright: %1</translation>
+    </message>
+    <message>
+        <source>软件：%1</source>
+        <translation>Software: %1</translation>
+    </message>
+    <message>
+        <source>嵌入的缩略图（%1 字节）</source>
+        <translation>Embedded thumbnail (%1 bytes)</translation>
+    </message>
+    <message>
+        <source>含 XMP 元数据（%1 字节）</source>
+        <translation>XMP metadata (%1 bytes)</translation>
+    </message>
+    <message>
+        <source>注释：%1</source>
+        <translation>Comment: %1</translation>
+    </message>
+    <message>
+        <source>文字“%1”：%2</source>
+        <translation>Text “%1”: %2</translation>
     </message>
 </context>
 <context>

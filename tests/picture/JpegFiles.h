@@ -15,6 +15,7 @@ struct TJpegSettings {
     J_COLOR_SPACE Space = JCS_RGB;
     bool Progressive = false;
     bool AdobeMarker = false;
+    J_COLOR_SPACE Stored = JCS_UNKNOWN; // the colour space the data is coded in; the library's choice for Space when unknown
     bool Arithmetic = false; // arithmetic coding instead of Huffman's
     int Quality = 75;
     // Sample AIndex of row ARow, the components of each pixel in turn.
@@ -37,6 +38,8 @@ inline TFile LibraryJpeg(const TJpegSettings& ASettings)
     info.input_components = ASettings.Components;
     info.in_color_space = ASettings.Space;
     jpeg_set_defaults(&info);
+    if (ASettings.Stored != JCS_UNKNOWN)
+        jpeg_set_colorspace(&info, ASettings.Stored);
     jpeg_set_quality(&info, ASettings.Quality, TRUE);
     if (ASettings.Progressive)
         jpeg_simple_progression(&info);

@@ -1,6 +1,7 @@
 #include "inspect/Base64Payloads.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 #include "coding/Base64Kernels.h"
@@ -959,6 +960,116 @@ size_t AfterShortWords(std::u16string_view AText, size_t AAt)
     return AAt;
 }
 
+// The characters of PastedLineCharacters, and any beyond ASCII (invisible ones go on in a line).
+constexpr std::array<bool, 128> LineCharacters = [] {
+    std::array<bool, 128> table {};
+    for (const char c : PastedLineCharacters)
+        table[static_cast<unsigned char>(c)] = true;
+    return table;
+}();
+
+bool IsLineCharacter(char16_t ACharacter)
+{
+    return ACharacter >= 128 || LineCharacters[ACharacter];
+}
+
+// The masks of up to 64 characters, one by one: the vector levels' reference, and the text's end.
+TPastedMasks PastedMasksOf(std::u16string_view ACharacters)
+{
+    TPastedMasks masks;
+    for (size_t i = 0; i < ACharacters.size(); ++i) {
+        const uint64_t bit = uint64_t(1) << i;
+        const char16_t c = Lower(ACharacters[i]);
+        masks.Line |= IsLineCharacter(c) ? bit : 0;
+        masks.LetterD |= c == u'd' ? bit : 0;
+        masks.LetterA |= c == u'a' ? bit : 0;
+        masks.LetterT |= c == u't' ? bit : 0;
+    }
+    return masks;
+}
+
+// The text the loop below finds nothing in, passed over 64 characters at a time: stretches of the
+// characters a line of Base64 may hold (TPastedMasks) shorter than a payload's shortest line, with
+// no "data" in them. Every token and every run the loop reads from within such a stretch ends
+// within it, finds no run long enough and no address, and the characters around it start no
+// token; so the loop would leave it at its end. It goes on where a stretch is long or holds
+// "data", from that stretch's first character (or from where it stands in it), and until that
+// stretch ends, at once wherever it stands.
+class TQuietText {
+public:
+    explicit TQuietText(std::u16string_view AText) : FText(AText), FKernels(Base64Kernels()) {}
+
+    // The first place from AAt where the loop may find something.
+    size_t From(size_t AAt)
+    {
+        if (AAt < FLoudEnd)
+            return AAt;
+        size_t carried = 0; // characters of a stretch right before the block, from AAt
+        for (size_t at = AAt; at < FText.size(); at += Block) {
+            const TPastedMasks masks = MasksAt(at);
+            if (const uint64_t loud = LongStretches(masks.Line, carried) | Addresses(masks, at)) {
+                size_t found = at + static_cast<size_t>(std::countr_zero(loud));
+                FLoudEnd = StretchEnd(found);
+                while (found > AAt && IsLineCharacter(FText[found - 1]))
+                    --found;
+                return found;
+            }
+            carried = masks.Line == ~uint64_t(0) ? carried + Block : static_cast<size_t>(std::countl_one(masks.Line));
+        }
+        return FText.size();
+    }
+
+private:
+    static constexpr size_t Block = 64;
+
+    TPastedMasks MasksAt(size_t AAt) const
+    {
+        TPastedMasks masks;
+        const size_t count = std::min(Block, FText.size() - AAt);
+        if (count == Block && FKernels.PastedMasks(FText.data() + AAt, 1, &masks) == 1)
+            return masks;
+        return PastedMasksOf(FText.substr(AAt, count));
+    }
+
+    // The first character of each stretch of a payload's shortest line, within the block; the
+    // block's first where the stretch carried into it reaches that length.
+    static uint64_t LongStretches(uint64_t ALine, size_t ACarried)
+    {
+        static_assert(MinRunCharacters == 24, "a run of 8, then 8 and 16 on");
+        const uint64_t two = ALine & ALine >> 1;
+        const uint64_t four = two & two >> 2;
+        const uint64_t eight = four & four >> 4;
+        const bool carriedOn = ACarried > 0 && ACarried + static_cast<size_t>(std::countr_one(ALine)) >= MinRunCharacters;
+        return (eight & eight >> 8 & eight >> 16) | static_cast<uint64_t>(carriedOn);
+    }
+
+    // Where "data" starts in the block at AAt, in either case.
+    uint64_t Addresses(const TPastedMasks& AMasks, size_t AAt) const
+    {
+        constexpr size_t Letters = 4;
+        uint64_t addresses = AMasks.LetterD & AMasks.LetterA >> 1 & AMasks.LetterT >> 2 & AMasks.LetterA >> 3;
+        // Those whose letters go on into the next block.
+        for (uint64_t late = AMasks.LetterD >> (Block - Letters + 1); late != 0; late &= late - 1) {
+            const size_t i = Block - Letters + 1 + static_cast<size_t>(std::countr_zero(late));
+            if (StartsWithFolded(FText, AAt + i, u"data"))
+                addresses |= uint64_t(1) << i;
+        }
+        return addresses;
+    }
+
+    size_t StretchEnd(size_t AAt) const
+    {
+        for (; AAt < FText.size(); AAt += Block)
+            if (const uint64_t line = MasksAt(AAt).Line; line != ~uint64_t(0))
+                return AAt + static_cast<size_t>(std::countr_one(line));
+        return FText.size();
+    }
+
+    std::u16string_view FText;
+    const TBase64Kernels& FKernels;
+    size_t FLoudEnd = 0; // where the stretch found last ends
+};
+
 // The run [AAt, AEnd) with the strings it goes on in, where it is a payload.
 std::optional<TPayload> RunPayload(std::u16string_view AText, size_t AAt, size_t AEnd, const std::vector<TPayload>& AFound)
 {
@@ -973,9 +1084,10 @@ std::optional<TPayload> RunPayload(std::u16string_view AText, size_t AAt, size_t
         return std::nullopt;
     return run;
 }
-} // namespace
 
-std::vector<TPayload> FindPayloads(std::u16string_view AText)
+// The payloads, AQuick passing over the text in which none can stand at once; without it, the
+// reference the quick way is held to.
+std::vector<TPayload> Found(std::u16string_view AText, bool AQuick)
 {
     std::vector<TPayload> payloads;
     if (std::optional<TPayload> whole = WholePayload(AText)) {
@@ -983,8 +1095,9 @@ std::vector<TPayload> FindPayloads(std::u16string_view AText)
         payloads.push_back(std::move(*whole));
     } else {
         TAddressFinder addresses(AText);
+        TQuietText quiet(AText);
         for (size_t at = NextDataStart(AText, 0); at < AText.size() && payloads.size() < MaxPayloads; at = NextDataStart(AText, at)) {
-            if ((at = AfterShortWords(AText, at)) == AText.size())
+            if (AQuick && (at = AfterShortWords(AText, NextDataStart(AText, quiet.From(at)))) == AText.size())
                 break;
             if (Lower(AText[at]) == DataScheme[0]) {
                 const size_t from = at;
@@ -1017,6 +1130,17 @@ std::vector<TPayload> FindPayloads(std::u16string_view AText)
     for (TPayload& payload : payloads)
         NoteOtherText(AText, visibleCount, firstVisible, payload);
     return payloads;
+}
+} // namespace
+
+std::vector<TPayload> FindPayloads(std::u16string_view AText)
+{
+    return Found(AText, true);
+}
+
+std::vector<TPayload> FindPayloadsByReference(std::u16string_view AText)
+{
+    return Found(AText, false);
 }
 
 std::string PayloadBytes(std::u16string_view AText, const TPayload& APayload)

@@ -161,6 +161,34 @@ TEST_F(SimdPathsTest, KernelsAgreeWithTheRulesAtEveryLengthAndAlignment)
     }
 }
 
+// Every character from U+0000 to U+FFFF in each place of a block: its bit in each mask is set
+// exactly where the character is of PastedLineCharacters or beyond ASCII, or is the letter.
+TEST_F(SimdPathsTest, PastedMasksMarkEachCharacterWhereItBelongs)
+{
+    constexpr size_t Block = 64;
+    String characters(0x10000 + Block, u'.');
+    for (size_t c = 0; c < 0x10000; ++c)
+        characters[c * 7 % 0x10000] = static_cast<char16_t>(c); // each character in each place of a block
+    std::vector<TPastedMasks> masks(characters.size() / Block);
+    for (const TSimdLevel level : AvailableSimdLevels()) {
+        SCOPED_TRACE(SimdLevelName(level));
+        ASSERT_TRUE(SetSimdLevel(level));
+        const size_t done = Base64Kernels().PastedMasks(characters.data(), masks.size(), masks.data());
+        ASSERT_EQ(done, level == TSimdLevel::Portable ? 0 : masks.size());
+        for (size_t at = 0; at < done * Block; ++at) {
+            const char16_t c = characters[at];
+            const char16_t folded = c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c + 32) : c;
+            const bool line = c >= 128 || PastedLineCharacters.find(static_cast<char>(c)) != std::string_view::npos;
+            const TPastedMasks& block = masks[at / Block];
+            const auto bit = [&](uint64_t AMask) { return (AMask >> (at % Block) & 1) != 0; };
+            ASSERT_EQ(bit(block.Line), line) << "U+" << std::hex << static_cast<int>(c);
+            ASSERT_EQ(bit(block.LetterD), folded == u'd') << "U+" << std::hex << static_cast<int>(c);
+            ASSERT_EQ(bit(block.LetterA), folded == u'a') << "U+" << std::hex << static_cast<int>(c);
+            ASSERT_EQ(bit(block.LetterT), folded == u't') << "U+" << std::hex << static_cast<int>(c);
+        }
+    }
+}
+
 // The text is encoded in pieces: lengths around the pieces' borders, from a file as from memory.
 TEST_F(SimdPathsTest, TextEncodedInPiecesEqualsTheEncodedBytes)
 {

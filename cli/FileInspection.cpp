@@ -15,7 +15,9 @@ QString ToQString(std::u16string_view AText)
 
 TPayloadFinding Finding(std::u16string_view AText, const TPayload& APayload, const TTextPlaces& APlaces, std::optional<int64_t> AMaxBytes)
 {
-    const std::string bytes = PayloadBytes(AText, APayload);
+    // The bytes kept of a payload are all of them where it is no larger.
+    const std::string decoded = static_cast<int64_t>(APayload.FirstBytes.size()) == APayload.Bytes ? std::string() : PayloadBytes(AText, APayload);
+    const std::string_view bytes = decoded.empty() ? std::string_view(APayload.FirstBytes) : std::string_view(decoded);
     const std::optional<TTruncation> truncation = PayloadTruncation(APayload, bytes);
     const TDataKind kind = APayload.Kind();
     TPayloadFinding finding;

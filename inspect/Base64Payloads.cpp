@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <memory>
 
 #include "coding/Base64Kernels.h"
 #include "coding/EightBitEncoding.h"
-#include "coding/MimeDecoder.h"
 #include "coding/MimeEncoder.h"
 #include "inspect/PastedCharacters.h"
 #include "picture/PictureKind.h"
@@ -412,31 +412,31 @@ void JoinStrings(std::u16string_view AText, TPayload& APayload)
     }
 }
 
-// The clean characters of a payload decoded by the strict decoder in blocks that stay in cache:
-// each piece (the characters up to "=" and more Base64) in groups of four, its last group of two or
-// three padded, a lone last character left out. At most ARoom characters are taken in all; a piece
-// cut short by that gives its whole groups only.
+// The clean characters of a payload decoded in blocks that stay in cache: each piece (the
+// characters up to "=" and more Base64) in groups of four, its last group of two or three padded,
+// a lone last character left out. At most ARoom characters are taken in all, of the at most
+// ACharacters the payload's text holds (its block no larger); a piece cut short by the room gives
+// its whole groups only.
 class TCleanDecoder {
 public:
-    TCleanDecoder(TStream& AOutput, size_t ARoom) : FOutput(AOutput), FRoom(ARoom)
+    TCleanDecoder(TStream& AOutput, size_t ARoom, size_t ACharacters)
+        : FOutput(AOutput)
+        , FBlockSize(std::clamp<size_t>((std::min(ARoom, ACharacters) + 3) / 4 * 4, 4, BlockSize))
+        , FBlock(std::make_unique_for_overwrite<unsigned char[]>(FBlockSize + FBlockSize / 4 * 3))
+        , FRoom(ARoom)
     {
-        FBlock = FBlockStream.WriteRoom(BlockSize);
-        FDecoder.DecodeBegin(AOutput);
     }
-    TCleanDecoder(const TCleanDecoder&) = delete;
-    TCleanDecoder& operator=(const TCleanDecoder&) = delete;
-    ~TCleanDecoder() { FDecoder.DecodeEnd(); }
 
     // Characters of the standard alphabet.
     void Add(const char16_t* ACharacters, size_t ACount)
     {
         for (size_t left = Taken(ACount); left > 0;) {
-            const size_t part = std::min(left, BlockSize - FFilled);
-            TId8BitEncoding::GetBytes(ACharacters, part, FBlock + FFilled, Base64Kernels());
+            const size_t part = std::min(left, FBlockSize - FFilled);
+            TId8BitEncoding::GetBytes(ACharacters, part, FBlock.get() + FFilled, FKernels);
             ACharacters += part;
             left -= part;
             FFilled += part;
-            if (FFilled == BlockSize)
+            if (FFilled == FBlockSize)
                 DecodeGroups();
         }
     }
@@ -446,7 +446,7 @@ public:
         if (Taken(1) == 0)
             return;
         FBlock[FFilled++] = static_cast<unsigned char>(ACharacter);
-        if (FFilled == BlockSize)
+        if (FFilled == FBlockSize)
             DecodeGroups();
     }
 
@@ -464,7 +464,6 @@ public:
 private:
     // A multiple of four, with room for a last group's padding.
     static constexpr size_t BlockSize = 64 * 1024;
-    static constexpr size_t FewCharacters = 64;
 
     size_t Taken(size_t ACount)
     {
@@ -474,42 +473,41 @@ private:
         return taken;
     }
 
-    // The block's whole groups; the rest moves to its front.
+    // The block's whole groups, into the bytes after it: those of the alphabet by the vector
+    // kernel, the rest and a last padded group by table; the characters left move to its front.
     void DecodeGroups()
     {
         const size_t whole = FFilled - FFilled % 4;
-        if (whole < FewCharacters) {
-            DecodeFew(whole);
-        } else {
-            FBlockStream.SetPosition(0);
-            FDecoder.Decode(FBlockStream, static_cast<int32_t>(whole));
-        }
-        std::memmove(FBlock, FBlock + whole, FFilled - whole);
+        const size_t clean = whole - (whole > 0 && FBlock[whole - 1] == '=' ? 4 : 0);
+        unsigned char* bytes = FBlock.get() + FBlockSize;
+        const size_t done = 4 * FKernels.DecodeBlocks(FBlock.get(), clean / 4, bytes);
+        const size_t count = done / 4 * 3 + DecodedByTable(done, whole, bytes + done / 4 * 3);
+        FOutput.WriteBuffer(bytes, static_cast<int64_t>(count));
+        std::memmove(FBlock.get(), FBlock.get() + whole, FFilled - whole);
         FFilled -= whole;
     }
 
-    // A few groups, as a short piece leaves them, by table: a call of the decoder costs more.
-    void DecodeFew(size_t ACount)
+    // The groups [AFrom, ATo) of the block into AOut; answers the bytes.
+    size_t DecodedByTable(size_t AFrom, size_t ATo, unsigned char* AOut) const
     {
-        unsigned char bytes[FewCharacters / 4 * 3];
         size_t count = 0;
-        for (size_t at = 0; at < ACount; at += 4) {
+        for (size_t at = AFrom; at < ATo; at += 4) {
             uint32_t bits = 0;
             for (size_t i = 0; i < 4; ++i)
                 bits = bits << 6 | static_cast<uint32_t>(std::max(Sextet(static_cast<char>(FBlock[at + i])), 0));
-            bytes[count++] = static_cast<unsigned char>(bits >> 16);
-            bytes[count++] = static_cast<unsigned char>(bits >> 8);
-            bytes[count++] = static_cast<unsigned char>(bits);
+            AOut[count++] = static_cast<unsigned char>(bits >> 16);
+            AOut[count++] = static_cast<unsigned char>(bits >> 8);
+            AOut[count++] = static_cast<unsigned char>(bits);
         }
-        if (ACount > 0 && FBlock[ACount - 1] == '=')
-            count -= FBlock[ACount - 2] == '=' ? 2 : 1;
-        FOutput.WriteBuffer(bytes, static_cast<int64_t>(count));
+        if (ATo > AFrom && FBlock[ATo - 1] == '=')
+            count -= FBlock[ATo - 2] == '=' ? 2 : 1;
+        return count;
     }
 
     TStream& FOutput;
-    TIdDecoderMIME FDecoder {nullptr};
-    TMemoryStream FBlockStream;
-    unsigned char* FBlock = nullptr;
+    const TBase64Kernels& FKernels = Base64Kernels();
+    const size_t FBlockSize;
+    const std::unique_ptr<unsigned char[]> FBlock; // FBlockSize characters, then their bytes
     size_t FFilled = 0;
     size_t FRoom;
     bool FCut = false;
@@ -684,10 +682,11 @@ void Examine(std::u16string_view AText, TPayload& APayload)
     } else {
         TMemoryStream first;
         {
-            TCleanDecoder decoder(first, (KeptBytes + 2) / 3 * 4);
+            TCleanDecoder decoder(first, (KeptBytes + 2) / 3 * 4, DataOf(AText, APayload).size());
             TPayloadReader(AText, APayload, decoder).Read();
         }
-        APayload.FirstBytes = Bytes(first).substr(0, KeptBytes);
+        APayload.FirstBytes = Bytes(first);
+        APayload.FirstBytes.resize(std::min(APayload.FirstBytes.size(), KeptBytes));
     }
     if (APayload.IsDataAddress)
         APayload.Notes[static_cast<size_t>(TProblem::DataPrefix)] = {APayload.Start, 1};
@@ -1124,6 +1123,8 @@ std::vector<TPayload> Found(std::u16string_view AText, bool AQuick)
             at = std::max(next, at + static_cast<size_t>(token.Length));
         }
     }
+    if (payloads.empty())
+        return payloads;
     const auto visible = [](char16_t c) { return c > u' '; };
     const int64_t visibleCount = std::count_if(AText.begin(), AText.end(), visible);
     const int64_t firstVisible = std::find_if(AText.begin(), AText.end(), visible) - AText.begin();
@@ -1152,7 +1153,7 @@ std::string PayloadBytes(std::u16string_view AText, const TPayload& APayload)
     again.DataCharacters = again.Bytes = 0;
     TMemoryStream bytes;
     {
-        TCleanDecoder decoder(bytes, SIZE_MAX);
+        TCleanDecoder decoder(bytes, SIZE_MAX, DataOf(AText, APayload).size());
         TPayloadReader(AText, again, decoder).Read();
     }
     return Bytes(bytes);

@@ -36,6 +36,9 @@ struct TBase64Kernels {
     size_t (*Widen)(const unsigned char* AIn, size_t ACount, char16_t* AOut);
     // Characters to bytes, "?" for a character above U+00FF; answers the characters done.
     size_t (*Narrow)(const char16_t* AIn, size_t ACount, unsigned char* AOut);
+    // The characters of the alphabet that ACount characters start with, looked at in whole
+    // vectors: answers where the first other one stands, else the characters the vectors held.
+    size_t (*StandardRun)(const char16_t* AIn, size_t ACount);
     // The masks of blocks of 64 characters; answers the blocks done.
     size_t (*PastedMasks)(const char16_t* AIn, size_t ABlocks, TPastedMasks* AOut);
 };

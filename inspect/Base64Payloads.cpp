@@ -692,15 +692,29 @@ void Examine(std::u16string_view AText, TPayload& APayload)
         APayload.Notes[static_cast<size_t>(TProblem::DataPrefix)] = {APayload.Start, 1};
 }
 
+// The characters of the text that are no blanks, counted in pieces whose counts fit 16 bits, so
+// that the compiler's vector loop adds them as they are.
+int64_t VisibleCount(std::u16string_view AText)
+{
+    constexpr size_t Piece = 0xFFFF;
+    int64_t count = 0;
+    for (size_t at = 0; at < AText.size(); at += Piece) {
+        uint16_t visible = 0;
+        for (const char16_t c : AText.substr(at, Piece))
+            visible += c > u' ';
+        count += visible;
+    }
+    return count;
+}
+
 // The characters of the text outside the payload that are no blanks, AVisible in all, the first
 // at AFirstVisible: where one lies before the payload, that one, else the first after it.
 // (Payloads do not overlap, and the next one ends the search.)
 void NoteOtherText(std::u16string_view AText, int64_t AVisible, int64_t AFirstVisible, TPayload& APayload)
 {
     const auto visible = [](char16_t c) { return c > u' '; };
-    const auto begin = AText.begin() + APayload.Start;
     const auto end = AText.begin() + APayload.End;
-    const int64_t within = std::count_if(begin, end, visible);
+    const int64_t within = VisibleCount(AText.substr(static_cast<size_t>(APayload.Start), static_cast<size_t>(APayload.End - APayload.Start)));
     if (within == AVisible)
         return;
     const int64_t first = AFirstVisible < APayload.Start ? AFirstVisible : std::find_if(end, AText.end(), visible) - AText.begin();
@@ -1126,7 +1140,7 @@ std::vector<TPayload> Found(std::u16string_view AText, bool AQuick)
     if (payloads.empty())
         return payloads;
     const auto visible = [](char16_t c) { return c > u' '; };
-    const int64_t visibleCount = std::count_if(AText.begin(), AText.end(), visible);
+    const int64_t visibleCount = VisibleCount(AText);
     const int64_t firstVisible = std::find_if(AText.begin(), AText.end(), visible) - AText.begin();
     for (TPayload& payload : payloads)
         NoteOtherText(AText, visibleCount, firstVisible, payload);

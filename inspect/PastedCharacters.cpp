@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <optional>
+
+#include "coding/Base64Kernels.h"
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -201,6 +203,7 @@ int Sextet(char ACharacter)
 
 size_t StandardRunEnd(std::u16string_view AText, size_t AAt)
 {
+    AAt += Base64Kernels().StandardRun(AText.data() + AAt, AText.size() - AAt);
 #if defined(__SSE2__)
     constexpr size_t Lanes = 8;
     constexpr int AllLanes = 0xFFFF;

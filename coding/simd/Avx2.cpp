@@ -128,6 +128,6 @@ size_t Keep(const unsigned char* AIn, size_t ACount, unsigned char* AOut, size_t
 
 } // namespace
 
-const TBase64Kernels Avx2Kernels {Encode, DecodeEach<false>, DecodeEach<true>, Keep, Widen, Narrow, PastedMasks256};
+const TBase64Kernels Avx2Kernels {Encode, DecodeEach<false>, DecodeEach<true>, Keep, Widen, Narrow, StandardRun256, PastedMasks256};
 
 } // namespace simd

@@ -123,6 +123,6 @@ size_t Keep(const unsigned char* AIn, size_t ACount, unsigned char* AOut, size_t
 
 } // namespace
 
-const TBase64Kernels Avx512BwKernels {Encode, DecodeEach, DecodeCharactersEach, Keep, Widen512, Narrow512, PastedMasks256};
+const TBase64Kernels Avx512BwKernels {Encode, DecodeEach, DecodeCharactersEach, Keep, Widen512, Narrow512, StandardRun256, PastedMasks256};
 
 } // namespace simd

@@ -142,6 +142,6 @@ size_t Keep(const unsigned char* AIn, size_t ACount, unsigned char* AOut, size_t
 
 } // namespace
 
-const TBase64Kernels Avx512VbmiKernels {Encode, DecodeEach<false>, DecodeEach<true>, Keep, Widen512, Narrow512, PastedMasks256};
+const TBase64Kernels Avx512VbmiKernels {Encode, DecodeEach<false>, DecodeEach<true>, Keep, Widen512, Narrow512, StandardRun256, PastedMasks256};
 
 } // namespace simd

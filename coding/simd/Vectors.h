@@ -1,6 +1,7 @@
 #pragma once
 // The 128-bit steps the vector levels share. Included only by files compiled for SSSE3 or more.
 #include <array>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <immintrin.h>
@@ -109,6 +110,18 @@ inline size_t NarrowAll128(const char16_t* AIn, size_t ACount, unsigned char* AO
         const __m128i low = Narrow128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(AIn + done)));
         const __m128i high = Narrow128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(AIn + done + 8)));
         _mm_storeu_si128(reinterpret_cast<__m128i*>(AOut + done), _mm_unpacklo_epi64(low, high));
+    }
+    return done;
+}
+
+// 16 characters at a time, as bytes: those above U+00FF become 0 or 0xFF, outside the alphabet.
+inline size_t StandardRun128(const char16_t* AIn, size_t ACount)
+{
+    size_t done = 0;
+    for (; done + 16 <= ACount; done += 16) {
+        const __m128i bytes = _mm_packus_epi16(Load128(AIn + done), Load128(AIn + done + 8));
+        if (const unsigned alphabet = static_cast<unsigned>(_mm_movemask_epi8(IsCharacter128(bytes))); alphabet != 0xFFFF)
+            return done + static_cast<size_t>(std::countr_one(alphabet));
     }
     return done;
 }

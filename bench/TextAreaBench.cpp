@@ -2,7 +2,7 @@
 // our text area and with Qt's stock one, beside its floor (the file read and encoded alone), and a
 // key pressed right after it; then selecting, copying, scrolling and typing on that text;
 // the text-to-file and picture commands on such texts; pasting 10 MB, and 50 MB of line feeds,
-// beside the paste's floor (the characters copied into a document).
+// beside the paste's floor (the document's characters copied into a document).
 // Runs offscreen; the file dialog is answered by a stub.
 #include <benchmark/benchmark.h>
 
@@ -330,14 +330,17 @@ QString PastedLineFeeds()
     return QString(50 << 20, u'\n');
 }
 
-// The paste's floor: the clipboard's characters copied into a document, and nothing else.
+// The paste's floor: the characters the document ends up with, the clipboard's with each line feed
+// a CR LF, copied into a document, and nothing else.
 void PasteFloor(benchmark::State& AState, const QString& AText)
 {
+    const String characters = TTextDocument::WithCrLf(FromQString(AText));
     for (auto _ : AState) {
         TTextDocument document;
-        document.Replace(0, 0, StringView(AText), TEditKind::Lines);
+        document.Replace(0, 0, characters, TEditKind::Lines);
         benchmark::DoNotOptimize(document.Text().data());
     }
+    AState.counters["characters"] = static_cast<double>(characters.size());
 }
 
 // Ctrl+V in Memo1, emptied before, from the key until the text is painted.

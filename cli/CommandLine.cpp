@@ -7,6 +7,7 @@
 
 #include "cli/Commands.h"
 #include "cli/Console.h"
+#include "translations/ProgramTranslation.h"
 
 namespace {
 
@@ -72,6 +73,7 @@ int RunCommandLine(int argc, char* argv[])
     QCoreApplication application(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("tessaly"));
     QCoreApplication::setApplicationVersion(QStringLiteral(TESSALY_VERSION));
+    InstallEnglishTranslation();
     const QStringList arguments = QCoreApplication::arguments();
     const QString first = arguments.value(1);
     if (const TCommand* command = CommandNamed(argv[1]))

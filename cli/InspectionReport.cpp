@@ -75,7 +75,7 @@ void TInspectionReport::Finish()
         const QJsonObject document {{QStringLiteral("files"), FFiles}, {QStringLiteral("payloads"), FPayloads}, {QStringLiteral("summary"), summary}};
         Print(QJsonDocument(document).toJson(QJsonDocument::Indented));
     } else {
-        Print(QCoreApplication::translate("cli", "%1 files read, %2 payloads, %3 with problems, %4 bytes decoded\n")
+        Print(QCoreApplication::translate("cli", "files read: %1, payloads: %2, with problems: %3, bytes decoded: %4\n")
                   .arg(FFileCount)
                   .arg(FPayloadCount)
                   .arg(FWithProblems)

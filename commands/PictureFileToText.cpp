@@ -5,6 +5,7 @@
 #include "coding/ByteCount.h"
 #include "coding/MimeEncoder.h"
 #include "platform/FileStream.h"
+#include "translations/Translated.h"
 
 void PictureFileToText(TMainView& AView)
 {
@@ -21,7 +22,7 @@ void FileToText(TMainView& AView, const String& AFileName)
     TFileStream file(AFileName, TFileMode::fmOpenRead);
     // Coding counts are 32-bit: a file of 2 GiB or more is refused before a byte of it is read.
     if (file.Size() > std::numeric_limits<int32_t>::max())
-        throw EInputTooLarge(Format(u"文件“%s”有 2 GiB 或更大，Base64 编码一次只能处理小于 2 GiB 的数据", {AFileName}));
+        throw EInputTooLarge(Filled(Translated("PictureFileToText", "文件“%1”有 2 GiB 或更大，Base64 编码一次只能处理小于 2 GiB 的数据"), {AFileName}));
     String text = encoder->Encode(file, -1);
     struct TUpdate {
         TMemoLines& Lines;

@@ -4,6 +4,7 @@
 #include "commands/TextToFile.h"
 #include "platform/MemoryStream.h"
 #include "platform/TextConversion.h"
+#include "translations/Translated.h"
 
 bool Base64ToPicture(std::u16string_view AString, TPicture& APicture)
 {
@@ -22,6 +23,6 @@ void TextToPicture(TMainView& AView)
         picture.SaveToFile(TempPngPath(AView));
         AView.Shell().OpenFolder(AView.ProgramFolder());
     } else {
-        AView.ShowMessage(u"转换出错.");
+        AView.ShowMessage(Translated("TextToPicture", "转换出错."));
     }
 }

@@ -12,6 +12,7 @@
 #include "inspect/PastedCharacters.h"
 #include "picture/FileFormats.h"
 #include "platform/MemoryStream.h"
+#include "translations/Translated.h"
 
 namespace {
 
@@ -50,11 +51,20 @@ String CodeOf(char16_t c)
     return Utf8ToString(code);
 }
 
+// AText in quotes, “thus”.
+String Quoted(std::u16string_view AText)
+{
+    String quoted = u"“";
+    quoted += AText;
+    quoted += u"”";
+    return quoted;
+}
+
 // The character at APosition as the user would find it: itself in quotes, or its code.
 String CharacterAt(std::u16string_view AText, int64_t APosition)
 {
     const char16_t c = AText[static_cast<size_t>(APosition)];
-    return ShowsAsItself(c) ? u"“" + String(1, c) + u"”" : CodeOf(c);
+    return ShowsAsItself(c) ? Quoted(std::u16string_view(&c, 1)) : CodeOf(c);
 }
 
 struct TTypeName {
@@ -101,51 +111,52 @@ void DescribeType(const TPayload& APayload, const TDataKind& AKind, std::vector<
         return;
     const String type = Utf8(AKind.MediaType);
     const String declared = Lowered(APayload.DeclaredType);
-    const String actual = Utf8(AKind.Name) + u"（" + type + u"）";
+    const String actual = Filled(Translated("Diagnosis", "%1（%2）"), {KindName(AKind.Name), type});
     if (declared == u"image/jpg") {
-        ASentences.push_back(u"“" + APayload.DeclaredType + u"” 不是注册的媒体类型：JPEG 的类型是 “image/jpeg”。");
+        ASentences.push_back(Filled(Translated("Diagnosis", "“%1” 不是注册的媒体类型：JPEG 的类型是 “image/jpeg”。"), {APayload.DeclaredType}));
         if (type != u"image/jpeg" && Known(AKind))
-            ASentences.push_back(u"而且数据也不是 JPEG，是 " + actual + u"。");
+            ASentences.push_back(Filled(Translated("Diagnosis", "而且数据也不是 JPEG，是 %1。"), {actual}));
         return;
     }
     if (!Known(AKind))
         return;
     if (declared.empty())
-        ASentences.push_back(u"地址没有声明类型，浏览器会把它当作 text/plain：数据是 " + actual + u"。");
+        ASentences.push_back(Filled(Translated("Diagnosis", "地址没有声明类型，浏览器会把它当作 text/plain：数据是 %1。"), {actual}));
     else if (Names(OldFontTypes, declared, type))
-        ASentences.push_back(u"“" + APayload.DeclaredType + u"” 是旧的写法：" + Utf8(AKind.Name) + u"注册的类型是 “" + type + u"”。");
+        ASentences.push_back(Filled(Translated("Diagnosis", "“%1” 是旧的写法：%2注册的类型是 “%3”。"), {APayload.DeclaredType, KindName(AKind.Name), type}));
     else if (declared != type && !Names(Aliases, declared, type))
-        ASentences.push_back(u"声明的类型 “" + Shown(APayload.DeclaredType) + u"” 与数据不符：数据是 " + actual + u"。");
+        ASentences.push_back(Filled(Translated("Diagnosis", "声明的类型 “%1” 与数据不符：数据是 %2。"), {Shown(APayload.DeclaredType), actual}));
 }
 
 void DescribeKind(const TPayload& APayload, const TDataKind& AKind, bool AClean, std::vector<String>& ASentences)
 {
-    const String name = Utf8(AKind.Name);
-    const String written = u"中间的按钮照样把这 " + Number(APayload.Bytes) + u" 个字节写入 temp.png";
+    const String name = KindName(AKind.Name);
+    const String written = Filled(Translated("Diagnosis", "中间的按钮照样把这 %1 个字节写入 temp.png", nullptr, APayload.Bytes), {Number(APayload.Bytes)});
     if (PictureReads(APayload.FirstBytes)) {
         if (AClean)
-            ASentences.push_back(u"文本是干净的标准 Base64：右边的按钮显示这张 " + name + u" 图片并存为 temp.png，" + written + u"。");
+            ASentences.push_back(Filled(Translated("Diagnosis", "文本是干净的标准 Base64：右边的按钮显示这张 %1 图片并存为 temp.png，%2。"), {name, written}));
         return;
     }
-    const String what = AKind.Family == TDataFamily::Picture ? u"这是 " + name + u" 图片，右边的按钮不读这种图片"
-        : Known(AKind)                                       ? u"这是 " + name + u"，不是图片，右边的按钮不读它"
-                                                             : String(u"数据不是已知的图片，右边的按钮不读它");
-    ASentences.push_back((AClean ? u"文本是干净的标准 Base64。" : u"") + what + u"，会报 “Unsupported stream format.”；" + written + u"。");
+    const String what = AKind.Family == TDataFamily::Picture ? Filled(Translated("Diagnosis", "这是 %1 图片，右边的按钮不读这种图片"), {name})
+        : Known(AKind)                                       ? Filled(Translated("Diagnosis", "这是 %1，不是图片，右边的按钮不读它"), {name})
+                                                             : Translated("Diagnosis", "数据不是已知的图片，右边的按钮不读它");
+    const String refused = Filled(Translated("Diagnosis", "%1，会报 “Unsupported stream format.”；%2。"), {what, written});
+    ASentences.push_back(AClean ? Filled(Translated("Diagnosis", "文本是干净的标准 Base64。%1"), {refused}) : refused);
 }
 
 // The data's family as a sentence names it.
-const char16_t* FamilyWord(TDataFamily AFamily)
+String FamilyWord(TDataFamily AFamily)
 {
     switch (AFamily) {
-    case TDataFamily::Picture: return u"图片";
-    case TDataFamily::Font: return u"字体";
-    case TDataFamily::Document: return u"文档";
-    case TDataFamily::Audio: return u"音频";
-    case TDataFamily::Video: return u"视频";
-    case TDataFamily::Archive: return u"压缩包";
+    case TDataFamily::Picture: return Translated("Diagnosis", "图片");
+    case TDataFamily::Font: return Translated("Diagnosis", "字体");
+    case TDataFamily::Document: return Translated("Diagnosis", "文档");
+    case TDataFamily::Audio: return Translated("Diagnosis", "音频");
+    case TDataFamily::Video: return Translated("Diagnosis", "视频");
+    case TDataFamily::Archive: return Translated("Diagnosis", "压缩包");
     case TDataFamily::Other: break;
     }
-    return u"数据";
+    return Translated("Diagnosis", "数据");
 }
 
 // Data that ends before its structure does: no repair of the text brings back what is missing.
@@ -154,10 +165,11 @@ void DescribeTruncation(const TDataKind& AKind, const std::optional<TTruncation>
     if (!ATruncation)
         return;
     const String what = FamilyWord(AKind.Family);
-    const String needs = ATruncation->Needs ? u"而按" + what + u"的结构，它至少有 " + Number(*ATruncation->Needs) + u" 字节"
-                                            : what + u"的结构在这之前还没有结束";
-    ASentences.push_back(u"数据不完整：只有 " + Number(ATruncation->Have) + u" 字节，" + needs
-        + u"。“修复文本”补不回缺少的部分：请从原处重新复制完整的数据。");
+    const String needs = ATruncation->Needs
+        ? Filled(Translated("Diagnosis", "而按%1的结构，它至少有 %2 字节", nullptr, *ATruncation->Needs), {what, Number(*ATruncation->Needs)})
+        : Filled(Translated("Diagnosis", "%1的结构在这之前还没有结束"), {what});
+    ASentences.push_back(Filled(Translated("Diagnosis", "数据不完整：只有 %1 字节，%2。“修复文本”补不回缺少的部分：请从原处重新复制完整的数据。", nullptr, ATruncation->Have),
+        {Number(ATruncation->Have), needs}));
 }
 
 // The escape at APosition as the text writes it, in quotes: “%2F”, “\/”, “&#47;”.
@@ -166,7 +178,7 @@ String EscapeAt(std::u16string_view AText, int64_t APosition)
     const size_t at = static_cast<size_t>(APosition);
     if (APosition < 0 || at >= AText.size())
         return {};
-    return u"“" + Shown(AText.substr(at, static_cast<size_t>(TokenAt(AText, at).Length))) + u"”";
+    return Quoted(Shown(AText.substr(at, static_cast<size_t>(TokenAt(AText, at).Length))));
 }
 
 // A share in percent, rounded to one decimal: "33.4%".
@@ -243,14 +255,20 @@ int64_t TTextPlaces::Column(int64_t APosition) const
 
 String TTextPlaces::Of(int64_t APosition) const
 {
-    return u"第 " + Number(Line(APosition)) + u" 行第 " + Number(Column(APosition)) + u" 列";
+    return Filled(Translated("Diagnosis", "第 %1 行第 %2 列"), {Number(Line(APosition)), Number(Column(APosition))});
 }
 
 String Shown(std::u16string_view AText)
 {
     String shown;
     for (const char16_t c : AText)
-        shown += ShowsAsItself(c) ? String(1, c) : u"<" + CodeOf(c) + u">";
+        if (ShowsAsItself(c)) {
+            shown += c;
+        } else {
+            shown += u'<';
+            shown += CodeOf(c);
+            shown += u'>';
+        }
     return shown;
 }
 
@@ -293,55 +311,60 @@ namespace {
 std::vector<String> Findings(std::u16string_view AText, const TPayload& APayload, const TTextPlaces& APlaces,
     const std::optional<TTruncation>& ATruncation, bool AForButtons)
 {
+    // Unqualified: lupdate 6.4 hangs on a qualified name in parentheses as a count.
+    using enum TProblem;
     const TDataKind kind = APayload.Kind();
     std::vector<String> sentences;
     DescribeTruncation(kind, ATruncation, sentences);
     if (APayload.IsUrlEncoded && AForButtons)
-        sentences.push_back(u"这是 URL 编码的 data: 地址，数据不是 Base64：两个按钮都读不了它。“修复文本”把它写成 Base64 的 data: 地址。");
+        sentences.push_back(Translated("Diagnosis", "这是 URL 编码的 data: 地址，数据不是 Base64：两个按钮都读不了它。“修复文本”把它写成 Base64 的 data: 地址。"));
     const auto note = [&](TProblem AProblem) { return APayload.Note(AProblem); };
     const auto count = [&](TProblem AProblem) { return Number(note(AProblem).Count); };
     const auto first = [&](TProblem AProblem) { return APlaces.Of(note(AProblem).At); };
-    const String skippedByTheRightButton = u"右边的按钮会跳过它们，中间的按钮却会因此写出错误的字节。";
-    const String undoneByRepair = u"“修复文本”会把它们还原。";
-    if (APayload.Has(TProblem::DataPrefix))
-        sentences.push_back(u"文本是 data: 地址，数据前有前缀 “" + String(AText.substr(static_cast<size_t>(APayload.Start), static_cast<size_t>(APayload.DataStart - APayload.Start)))
-            + u"”：两个按钮都会把前缀的字母当作数据，右边的按钮因此报 “Unsupported stream format.”，中间的按钮写出的字节是错的。");
-    if (APayload.Has(TProblem::OtherText))
-        sentences.push_back(u"这段 Base64 之外，文本里还有 " + count(TProblem::OtherText) + u" 个其他字符（第一个在" + first(TProblem::OtherText)
-            + u"）：两个按钮都读整个文本，会把其中的字母和数字也当作数据。");
-    if (APayload.Has(TProblem::LineBreaks))
-        sentences.push_back(u"文本含 " + count(TProblem::LineBreaks) + u" 处换行（第一处在" + first(TProblem::LineBreaks) + u"）：" + skippedByTheRightButton);
-    if (APayload.Has(TProblem::Blanks))
-        sentences.push_back(u"文本含 " + count(TProblem::Blanks) + u" 个空格或制表符（第一个在" + first(TProblem::Blanks) + u"）：" + skippedByTheRightButton);
-    if (APayload.Has(TProblem::UrlSafe))
-        sentences.push_back(u"文本用 URL 安全的字母表写成：" + count(TProblem::UrlSafe) + u" 处 “-” 或 “_”（第一处在" + first(TProblem::UrlSafe)
-            + u"），两个按钮只认标准字母表的 “+” 和 “/”。");
-    if (APayload.Has(TProblem::PercentEncoding))
-        sentences.push_back(u"文本含 " + count(TProblem::PercentEncoding) + u" 处网址的百分号编码，第一处是" + first(TProblem::PercentEncoding) + u"的 "
-            + EscapeAt(AText, note(TProblem::PercentEncoding).At) + u"。" + undoneByRepair);
-    if (APayload.Has(TProblem::Escapes))
-        sentences.push_back(u"文本含 " + count(TProblem::Escapes) + u" 处 JSON 或 JavaScript 的转义，第一处是" + first(TProblem::Escapes) + u"的 "
-            + EscapeAt(AText, note(TProblem::Escapes).At) + u"。" + undoneByRepair);
-    if (APayload.Has(TProblem::HtmlReferences))
-        sentences.push_back(u"文本含 " + count(TProblem::HtmlReferences) + u" 处 HTML 字符引用，第一处是" + first(TProblem::HtmlReferences) + u"的 "
-            + EscapeAt(AText, note(TProblem::HtmlReferences).At) + u"。" + undoneByRepair);
-    if (APayload.Has(TProblem::Foreign))
-        sentences.push_back(u"文本含 " + count(TProblem::Foreign) + u" 个不属于任何 Base64 字母表的字符，第一个是" + first(TProblem::Foreign) + u"的 "
-            + CharacterAt(AText, note(TProblem::Foreign).At) + u"。“修复文本”会删去它们。");
-    if (APayload.Has(TProblem::PaddingInside))
-        sentences.push_back(first(TProblem::PaddingInside) + u"的 “=” 后面还有 Base64 字符：这像是 " + Number(note(TProblem::PaddingInside).Count + 1)
-            + u" 段 Base64 连在了一起。修复后各段的字节前后相连。");
-    if (APayload.Has(TProblem::OneCharacterOver))
-        sentences.push_back(u"长度多出一个字符：" + first(TProblem::OneCharacterOver) + u"的 " + CharacterAt(AText, note(TProblem::OneCharacterOver).At)
-            + u" 单独成组，构不成一个字节，像是文本被截断了。修复时舍去它。");
-    if (APayload.Has(TProblem::MissingPadding))
-        sentences.push_back(u"末尾少了 " + count(TProblem::MissingPadding) + u" 个填充字符 “=”"
-            + (ATruncation ? u"：补上填充也不能让数据变完整。" : u"。修复时补上。"));
-    if (APayload.Has(TProblem::SurplusPadding))
-        sentences.push_back(u"末尾多了 " + count(TProblem::SurplusPadding) + u" 个填充字符 “=”（第一个在" + first(TProblem::SurplusPadding) + u"）。修复时去掉。");
-    if (APayload.Has(TProblem::TrailingBits))
-        sentences.push_back(u"最后一个字符 " + CharacterAt(AText, note(TProblem::TrailingBits).At) + u"（" + first(TProblem::TrailingBits)
-            + u"）在最后一个完整字节之后的位不为零：标准的编码器不会这样写，严格的解码器会拒绝它。修复时清零。");
+    if (APayload.Has(DataPrefix))
+        sentences.push_back(Filled(Translated("Diagnosis", "文本是 data: 地址，数据前有前缀 “%1”：两个按钮都会把前缀的字母当作数据，"
+                                                           "右边的按钮因此报 “Unsupported stream format.”，中间的按钮写出的字节是错的。"),
+            {String(AText.substr(static_cast<size_t>(APayload.Start), static_cast<size_t>(APayload.DataStart - APayload.Start)))}));
+    if (APayload.Has(OtherText))
+        sentences.push_back(Filled(Translated("Diagnosis", "这段 Base64 之外，文本里还有 %1 个其他字符（第一个在%2）：两个按钮都读整个文本，会把其中的字母和数字也当作数据。", nullptr, note(OtherText).Count),
+            {count(OtherText), first(OtherText)}));
+    if (APayload.Has(LineBreaks))
+        sentences.push_back(Filled(Translated("Diagnosis", "文本含 %1 处换行（第一处在%2）：右边的按钮会跳过它们，中间的按钮却会因此写出错误的字节。", nullptr, note(LineBreaks).Count),
+            {count(LineBreaks), first(LineBreaks)}));
+    if (APayload.Has(Blanks))
+        sentences.push_back(Filled(Translated("Diagnosis", "文本含 %1 个空格或制表符（第一个在%2）：右边的按钮会跳过它们，中间的按钮却会因此写出错误的字节。", nullptr, note(Blanks).Count),
+            {count(Blanks), first(Blanks)}));
+    if (APayload.Has(UrlSafe))
+        sentences.push_back(Filled(Translated("Diagnosis", "文本用 URL 安全的字母表写成：%1 处 “-” 或 “_”（第一处在%2），两个按钮只认标准字母表的 “+” 和 “/”。", nullptr, note(UrlSafe).Count),
+            {count(UrlSafe), first(UrlSafe)}));
+    if (APayload.Has(PercentEncoding))
+        sentences.push_back(Filled(Translated("Diagnosis", "文本含 %1 处网址的百分号编码，第一处是%2的 %3。“修复文本”会把它们还原。", nullptr, note(PercentEncoding).Count),
+            {count(PercentEncoding), first(PercentEncoding), EscapeAt(AText, note(PercentEncoding).At)}));
+    if (APayload.Has(Escapes))
+        sentences.push_back(Filled(Translated("Diagnosis", "文本含 %1 处 JSON 或 JavaScript 的转义，第一处是%2的 %3。“修复文本”会把它们还原。", nullptr, note(Escapes).Count),
+            {count(Escapes), first(Escapes), EscapeAt(AText, note(Escapes).At)}));
+    if (APayload.Has(HtmlReferences))
+        sentences.push_back(Filled(Translated("Diagnosis", "文本含 %1 处 HTML 字符引用，第一处是%2的 %3。“修复文本”会把它们还原。", nullptr, note(HtmlReferences).Count),
+            {count(HtmlReferences), first(HtmlReferences), EscapeAt(AText, note(HtmlReferences).At)}));
+    if (APayload.Has(Foreign))
+        sentences.push_back(Filled(Translated("Diagnosis", "文本含 %1 个不属于任何 Base64 字母表的字符，第一个是%2的 %3。“修复文本”会删去它们。", nullptr, note(Foreign).Count),
+            {count(Foreign), first(Foreign), CharacterAt(AText, note(Foreign).At)}));
+    if (APayload.Has(PaddingInside))
+        sentences.push_back(Filled(Translated("Diagnosis", "%1的 “=” 后面还有 Base64 字符：这像是 %2 段 Base64 连在了一起。修复后各段的字节前后相连。"),
+            {first(PaddingInside), Number(note(PaddingInside).Count + 1)}));
+    if (APayload.Has(OneCharacterOver))
+        sentences.push_back(Filled(Translated("Diagnosis", "长度多出一个字符：%1的 %2 单独成组，构不成一个字节，像是文本被截断了。修复时舍去它。"),
+            {first(OneCharacterOver), CharacterAt(AText, note(OneCharacterOver).At)}));
+    if (APayload.Has(MissingPadding))
+        sentences.push_back(Filled(ATruncation ? Translated("Diagnosis", "末尾少了 %1 个填充字符 “=”：补上填充也不能让数据变完整。", nullptr, note(MissingPadding).Count)
+                                               : Translated("Diagnosis", "末尾少了 %1 个填充字符 “=”。修复时补上。", nullptr, note(MissingPadding).Count),
+            {count(MissingPadding)}));
+    if (APayload.Has(SurplusPadding))
+        sentences.push_back(Filled(Translated("Diagnosis", "末尾多了 %1 个填充字符 “=”（第一个在%2）。修复时去掉。", nullptr, note(SurplusPadding).Count),
+            {count(SurplusPadding), first(SurplusPadding)}));
+    if (APayload.Has(TrailingBits))
+        sentences.push_back(Filled(Translated("Diagnosis", "最后一个字符 %1（%2）在最后一个完整字节之后的位不为零：标准的编码器不会这样写，严格的解码器会拒绝它。修复时清零。"),
+            {CharacterAt(AText, note(TrailingBits).At), first(TrailingBits)}));
     const bool clean = sentences.empty();
     DescribeType(APayload, kind, sentences);
     if (AForButtons)
@@ -451,20 +474,25 @@ std::vector<String> SizeFacts(const TPayload& APayload, std::optional<int64_t> A
 {
     const int64_t bytes = APayload.Bytes;
     const int64_t characters = CleanCharacters(APayload);
-    const String growth = bytes > 0 ? u"，多 " + Percent(characters - bytes, bytes) : String();
-    const String gzip = AGzipSize ? u"，在用 gzip 压缩的页面里约占 " + Number(*AGzipSize) + u" 字节。" : String(u"。");
+    const String growth = bytes > 0 ? Filled(Translated("Diagnosis", "，多 %1"), {Percent(characters - bytes, bytes)}) : String();
+    const String gzip = AGzipSize ? Filled(Translated("Diagnosis", "，在用 gzip 压缩的页面里约占 %1 字节。", nullptr, *AGzipSize), {Number(*AGzipSize)})
+                                  : Translated("Diagnosis", "。");
     const String written = APayload.IsUrlEncoded
-        ? u"解码后 " + Number(bytes) + u" 字节；这个 URL 编码的 data: 地址 " + Number(APayload.End - APayload.Start) + u" 个字符，写成 Base64 的 data: 地址 "
-            + Number(DataAddressLength(APayload)) + u" 个字符" + gzip
-        : u"解码后 " + Number(bytes) + u" 字节；Base64 " + Number(characters) + u" 个字符" + growth + u"；data: 地址 " + Number(DataAddressLength(APayload))
-            + u" 个字符" + gzip;
+        ? Filled(Translated("Diagnosis", "解码后 %1 字节；这个 URL 编码的 data: 地址 %2 个字符，写成 Base64 的 data: 地址 %3 个字符%4", nullptr, bytes),
+            {Number(bytes), Number(APayload.End - APayload.Start), Number(DataAddressLength(APayload)), gzip})
+        : Filled(Translated("Diagnosis", "解码后 %1 字节；Base64 %2 个字符%3；data: 地址 %4 个字符%5", nullptr, bytes),
+            {Number(bytes), Number(characters), growth, Number(DataAddressLength(APayload)), gzip});
+    const String vite = bytes < ViteInlineLimit
+        ? Translated("Diagnosis", "Vite 默认内联小于 %1 字节的文件（build.assetsInlineLimit）：这份数据会被内联。")
+        : Translated("Diagnosis", "Vite 默认内联小于 %1 字节的文件（build.assetsInlineLimit）：这份数据不会被内联。");
+    const String webpack = bytes <= WebpackInlineLimit
+        ? Translated("Diagnosis", "webpack 的资源模块默认内联不超过 %1 字节的文件（dataUrlCondition.maxSize）：这份数据会被内联。")
+        : Translated("Diagnosis", "webpack 的资源模块默认内联不超过 %1 字节的文件（dataUrlCondition.maxSize）：这份数据不会被内联。");
     std::vector<String> facts = {
         written,
-        u"Vite 默认内联小于 " + Number(ViteInlineLimit) + u" 字节的文件（build.assetsInlineLimit）：这份数据" + (bytes < ViteInlineLimit ? u"会" : u"不会")
-            + u"被内联。",
-        u"webpack 的资源模块默认内联不超过 " + Number(WebpackInlineLimit) + u" 字节的文件（dataUrlCondition.maxSize）：这份数据"
-            + (bytes <= WebpackInlineLimit ? u"会" : u"不会") + u"被内联。",
-        u"常见的电子邮件程序（如 Gmail、Outlook）不显示 data: 图片。",
+        Filled(vite, {Number(ViteInlineLimit)}),
+        Filled(webpack, {Number(WebpackInlineLimit)}),
+        Translated("Diagnosis", "常见的电子邮件程序（如 Gmail、Outlook）不显示 data: 图片。"),
     };
     return facts;
 }

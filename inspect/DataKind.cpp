@@ -1,10 +1,12 @@
 #include "inspect/DataKind.h"
 
+#include <QtGlobal>
 #include <algorithm>
 #include <optional>
 
 #include "inspect/ByteFields.h"
 #include "picture/PictureKind.h"
+#include "translations/Translated.h"
 
 namespace {
 
@@ -212,28 +214,28 @@ constexpr TDataFamily Video = TDataFamily::Video;
 // In the order of the tests: a file-type box's particular brands before any other, Ogg video
 // before Ogg, and MPEG audio's frame sync, the weakest signature, last.
 const TKindEntry Kinds[] = {
-    {{"WOFF 字体", "font/woff", ".woff", Font, "woff"}, IsWoff},
-    {{"WOFF2 字体", "font/woff2", ".woff2", Font, "woff2"}, IsWoff2},
-    {{"TrueType 字体", "font/ttf", ".ttf", Font, "truetype"}, IsTrueType},
-    {{"OpenType 字体", "font/otf", ".otf", Font, "opentype"}, IsOpenType},
-    {{"字体集", "font/collection", ".ttc", Font, "collection"}, IsCollection},
-    {{"PDF 文档", "application/pdf", ".pdf", TDataFamily::Document, ""}, IsPdf},
-    {{"WebAssembly 模块", "application/wasm", ".wasm", TDataFamily::Other, ""}, IsWasm},
+    {{QT_TRANSLATE_NOOP("DataKind", "WOFF 字体"), "font/woff", ".woff", Font, "woff"}, IsWoff},
+    {{QT_TRANSLATE_NOOP("DataKind", "WOFF2 字体"), "font/woff2", ".woff2", Font, "woff2"}, IsWoff2},
+    {{QT_TRANSLATE_NOOP("DataKind", "TrueType 字体"), "font/ttf", ".ttf", Font, "truetype"}, IsTrueType},
+    {{QT_TRANSLATE_NOOP("DataKind", "OpenType 字体"), "font/otf", ".otf", Font, "opentype"}, IsOpenType},
+    {{QT_TRANSLATE_NOOP("DataKind", "字体集"), "font/collection", ".ttc", Font, "collection"}, IsCollection},
+    {{QT_TRANSLATE_NOOP("DataKind", "PDF 文档"), "application/pdf", ".pdf", TDataFamily::Document, ""}, IsPdf},
+    {{QT_TRANSLATE_NOOP("DataKind", "WebAssembly 模块"), "application/wasm", ".wasm", TDataFamily::Other, ""}, IsWasm},
     {{"HEIC", "image/heic", ".heic", TDataFamily::Picture, ""}, IsHeic},
     {{"HEIF", "image/heif", ".heif", TDataFamily::Picture, ""}, IsHeif},
-    {{"M4A 音频", "audio/mp4", ".m4a", Audio, ""}, IsM4a},
-    {{"QuickTime 视频", "video/quicktime", ".mov", Video, ""}, IsQuickTime},
-    {{"3GP 视频", "video/3gpp", ".3gp", Video, ""}, Is3gpp},
-    {{"3G2 视频", "video/3gpp2", ".3g2", Video, ""}, Is3gpp2},
-    {{"MP4 视频", "video/mp4", ".mp4", Video, ""}, IsMp4},
-    {{"WebM 视频", "video/webm", ".webm", Video, ""}, IsWebM},
-    {{"Matroska 视频", "video/x-matroska", ".mkv", Video, ""}, IsMatroska},
-    {{"Ogg 视频", "video/ogg", ".ogv", Video, ""}, IsOggVideo},
-    {{"Ogg 音频", "audio/ogg", ".ogg", Audio, ""}, IsOgg},
-    {{"WAV 音频", "audio/wav", ".wav", Audio, ""}, IsWav},
-    {{"ZIP 压缩包", "application/zip", ".zip", TDataFamily::Archive, ""}, IsZip},
-    {{"gzip 压缩数据", "application/gzip", ".gz", TDataFamily::Archive, ""}, IsGzip},
-    {{"MP3 音频", "audio/mpeg", ".mp3", Audio, ""}, IsMp3},
+    {{QT_TRANSLATE_NOOP("DataKind", "M4A 音频"), "audio/mp4", ".m4a", Audio, ""}, IsM4a},
+    {{QT_TRANSLATE_NOOP("DataKind", "QuickTime 视频"), "video/quicktime", ".mov", Video, ""}, IsQuickTime},
+    {{QT_TRANSLATE_NOOP("DataKind", "3GP 视频"), "video/3gpp", ".3gp", Video, ""}, Is3gpp},
+    {{QT_TRANSLATE_NOOP("DataKind", "3G2 视频"), "video/3gpp2", ".3g2", Video, ""}, Is3gpp2},
+    {{QT_TRANSLATE_NOOP("DataKind", "MP4 视频"), "video/mp4", ".mp4", Video, ""}, IsMp4},
+    {{QT_TRANSLATE_NOOP("DataKind", "WebM 视频"), "video/webm", ".webm", Video, ""}, IsWebM},
+    {{QT_TRANSLATE_NOOP("DataKind", "Matroska 视频"), "video/x-matroska", ".mkv", Video, ""}, IsMatroska},
+    {{QT_TRANSLATE_NOOP("DataKind", "Ogg 视频"), "video/ogg", ".ogv", Video, ""}, IsOggVideo},
+    {{QT_TRANSLATE_NOOP("DataKind", "Ogg 音频"), "audio/ogg", ".ogg", Audio, ""}, IsOgg},
+    {{QT_TRANSLATE_NOOP("DataKind", "WAV 音频"), "audio/wav", ".wav", Audio, ""}, IsWav},
+    {{QT_TRANSLATE_NOOP("DataKind", "ZIP 压缩包"), "application/zip", ".zip", TDataFamily::Archive, ""}, IsZip},
+    {{QT_TRANSLATE_NOOP("DataKind", "gzip 压缩数据"), "application/gzip", ".gz", TDataFamily::Archive, ""}, IsGzip},
+    {{QT_TRANSLATE_NOOP("DataKind", "MP3 音频"), "audio/mpeg", ".mp3", Audio, ""}, IsMp3},
 };
 
 } // namespace
@@ -248,4 +250,9 @@ TDataKind DataKindOf(std::string_view AStart)
     if (entry != std::end(Kinds))
         return entry->Kind;
     return {picture.Name, picture.MediaType, picture.Extension, TDataFamily::Other, ""};
+}
+
+String KindName(const char* AName)
+{
+    return Translated("DataKind", AName);
 }

@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <string_view>
 
+#include "platform/String.h"
+
 enum class TDataFamily { Picture, Font, Document, Audio, Video, Archive, Other };
 
 struct TDataKind {
@@ -21,3 +23,5 @@ constexpr size_t DataKindSignatureBytes = 4096;
 
 // The kind of data starting with these bytes.
 TDataKind DataKindOf(std::string_view AStart);
+// A kind's name (a data kind's or a picture kind's) in the program's language.
+String KindName(const char* AName);

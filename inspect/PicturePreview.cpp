@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "inspect/Base64Diagnosis.h"
+#include "inspect/DataKind.h"
 #include "picture/Picture.h"
 #include "picture/PictureKind.h"
 #include "picture/PixelBudget.h"
@@ -12,6 +13,7 @@
 #include "picture/SvgReader.h"
 #include "platform/Exception.h"
 #include "platform/PointerStream.h"
+#include "translations/Translated.h"
 
 namespace {
 
@@ -35,8 +37,8 @@ QImage Fitted(const QImage& AImage, QSize ABox)
 String Caption(const char* AKind, QSize ASize)
 {
     if (ASize.isEmpty())
-        return Utf8ToString(AKind);
-    return Format(u"%s %s × %s", {Utf8ToString(AKind), Utf8ToString(std::to_string(ASize.width())), Utf8ToString(std::to_string(ASize.height()))});
+        return KindName(AKind);
+    return Format(u"%s %s × %s", {KindName(AKind), Utf8ToString(std::to_string(ASize.width())), Utf8ToString(std::to_string(ASize.height()))});
 }
 
 // Through the picture container, as the right-hand button would show it, drawn scaled. The bytes
@@ -48,7 +50,7 @@ TPreview ContainerPreview(std::string_view ABytes, QSize ABox)
         TPointerStream stream(ABytes.data(), static_cast<int64_t>(ABytes.size()));
         picture.LoadFromStream(stream);
     } catch (const Exception& AError) {
-        return {{}, u"读不出图片：" + AError.Message()};
+        return {{}, Filled(Translated("PicturePreview", "读不出图片：%1"), {AError.Message()})};
     }
     TGraphic& graphic = *picture.Graphic();
     const QSize size(graphic.Width(), graphic.Height());
@@ -71,10 +73,10 @@ TPreview PreviewPicture(std::string_view ABytes, QSize ABox, const TReadAllowanc
 {
     const TPictureKind& kind = PictureKindOf(ABytes);
     if (ABytes.empty())
-        return {{}, u"没有数据"};
+        return {{}, Translated("PicturePreview", "没有数据")};
     if (PictureReads(ABytes.substr(0, KindSignatureBytes)))
         return ContainerPreview(ABytes, ABox);
-    const String unreadable = Utf8ToString(kind.Name) + u"：读不出图片";
+    const String unreadable = Filled(Translated("PicturePreview", "%1：读不出图片"), {KindName(kind.Name)});
     if (const std::optional<TQtFormat> format = std::string_view(kind.Name) == "WebP" ? TQtFormat::WebP : QtFormatOf(Data(ABytes), ABytes.size())) {
         const QImage image = ReadWithQt(Data(ABytes), ABytes.size(), *format, AAllowed);
         if (image.isNull())
@@ -84,10 +86,10 @@ TPreview PreviewPicture(std::string_view ABytes, QSize ABox, const TReadAllowanc
     if (std::string_view(kind.Name) == "SVG" || IsGzipData(Data(ABytes), ABytes.size())) {
         TSvgPicture svg = RenderSvg(Data(ABytes), ABytes.size(), ABox);
         if (svg.Image.isNull())
-            return {{}, u"SVG：不予显示（文档有误、太大，或引用了文档以外的东西）"};
+            return {{}, Translated("PicturePreview", "SVG：不予显示（文档有误、太大，或引用了文档以外的东西）")};
         return {std::move(svg.Image), Caption("SVG", svg.Size)};
     }
-    return {{}, Utf8ToString(kind.Name) + u"：不是能显示的图片"};
+    return {{}, Filled(Translated("PicturePreview", "%1：不是能显示的图片"), {KindName(kind.Name)})};
 }
 
 TPreviewBudget& TPreviewBudget::Shared()

@@ -1,5 +1,7 @@
 #include "inspect/Snippets.h"
 
+#include <QCoreApplication>
+
 #include <optional>
 #include <string>
 
@@ -9,7 +11,10 @@
 namespace {
 
 // The family name an @font-face rule is given, for the user to replace by the one the page uses.
-constexpr char FontFamilyPlaceholder[] = "字体名";
+QByteArray FontFamilyPlaceholder()
+{
+    return QCoreApplication::translate("TBase64Checker", "字体名").toUtf8();
+}
 
 QByteArray Joined(std::initializer_list<QByteArrayView> AParts)
 {
@@ -40,7 +45,7 @@ TSnippets SnippetsOf(std::string_view AFirstBytes, QByteArrayView ABase64, bool 
     snippets.Address = Joined({"data:", kind.MediaType, ";base64,", ABase64});
     const std::optional<TPixelSize> size = ACut ? std::nullopt : PixelSizeOf(AFirstBytes);
     if (kind.Family == TDataFamily::Font) {
-        snippets.Css = Joined({"@font-face { font-family: \"", FontFamilyPlaceholder, "\"; src: url(\"", snippets.Address, "\") format(\"", kind.FontFormat, "\"); }"});
+        snippets.Css = Joined({"@font-face { font-family: \"", FontFamilyPlaceholder(), "\"; src: url(\"", snippets.Address, "\") format(\"", kind.FontFormat, "\"); }"});
     } else if (kind.Family == TDataFamily::Picture) {
         snippets.Css = Joined({"background-image: url(\"", snippets.Address, "\");", SizeAttributes(size, " width: ", "px; height: ", "px;")});
         snippets.Img = Joined({"<img src=\"", snippets.Address, "\"", SizeAttributes(size, " width=\"", "\" height=\"", "\""), " alt=\"\">"});

@@ -1,5 +1,6 @@
 #include "picture/PictureKind.h"
 
+#include <QtGlobal>
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -269,7 +270,8 @@ const TKindEntry* EntryOf(std::string_view AStart)
     return entry == std::end(Kinds) ? nullptr : entry;
 }
 
-const TPictureKind OtherData = {"数据", "application/octet-stream", ".bin"};
+// Translated where it is shown, with the data kinds' names.
+const TPictureKind OtherData = {QT_TRANSLATE_NOOP("DataKind", "数据"), "application/octet-stream", ".bin"};
 
 } // namespace
 

@@ -30,20 +30,72 @@ bool HasLineBreak(std::u16string_view AText)
 }
 
 // The length of AText once each lone CR and lone LF is a CR LF: every break takes two characters.
+// Counted a block at a time in narrow counters, which vector code adds side by side.
 __attribute__((target_clones("avx2", "default"))) size_t SizeWithCrLf(std::u16string_view AText)
 {
     const char16_t* text = AText.data();
     const size_t size = AText.size();
     if (size == 0)
         return 0;
-    size_t breaks = 0, pairs = 0;
-    for (size_t i = 0; i + 1 < size; ++i) {
+    size_t breaks = 0, pairs = 0, i = 0;
+    for (; size - i > Block; i += Block) { // the character after the block is there to look at
+        unsigned blockBreaks = 0, blockPairs = 0;
+        for (size_t k = 0; k < Block; ++k) {
+            const bool cr = text[i + k] == u'\r';
+            blockBreaks += unsigned(cr) | unsigned(text[i + k] == u'\n');
+            blockPairs += unsigned(cr) & unsigned(text[i + k + 1] == u'\n');
+        }
+        breaks += blockBreaks;
+        pairs += blockPairs;
+    }
+    for (; i + 1 < size; ++i) {
         const bool cr = text[i] == u'\r';
         breaks += size_t(cr) | size_t(text[i] == u'\n');
         pairs += size_t(cr) & size_t(text[i + 1] == u'\n');
     }
     breaks += IsLineBreak(text[size - 1]);
     return size + breaks - 2 * pairs;
+}
+
+// Copies AText to ATarget, a block at a time while its blocks hold no CR or LF; answers whether
+// AText held none, having copied part of it when it did.
+__attribute__((target_clones("avx2", "default"))) bool CopyWithoutLineBreak(std::u16string_view AText, char16_t* ATarget)
+{
+    const char16_t* from = AText.data();
+    const char16_t* const end = from + AText.size();
+    for (; end - from >= static_cast<std::ptrdiff_t>(Block); from += Block, ATarget += Block) {
+        unsigned breaks = 0;
+        for (size_t k = 0; k < Block; ++k) {
+            breaks |= unsigned(from[k] == u'\r') | unsigned(from[k] == u'\n');
+            ATarget[k] = from[k];
+        }
+        if (breaks)
+            return false;
+    }
+    if (std::any_of(from, end, IsLineBreak))
+        return false;
+    std::copy(from, end, ATarget);
+    return true;
+}
+
+// AText with [AStart, AEnd) replaced by AInserted characters that AWrite puts at the pointer it is
+// given, into AResult, a new buffer that grows as the text's own would; false, and AResult of no
+// use, when AWrite answers false.
+template <class TWrite>
+bool Spliced(const String& AText, size_t AStart, size_t AEnd, size_t AInserted, TWrite&& AWrite, String& AResult)
+{
+    bool written = false;
+    const size_t size = AText.size() - (AEnd - AStart) + AInserted;
+    AResult.reserve(std::max(size, 2 * AText.capacity()));
+    AResult.resize_and_overwrite(size, [&](char16_t* ATarget, size_t) {
+        written = AWrite(ATarget + AStart);
+        if (!written)
+            return size_t(0);
+        std::copy(AText.begin(), AText.begin() + static_cast<std::ptrdiff_t>(AStart), ATarget);
+        std::copy(AText.begin() + static_cast<std::ptrdiff_t>(AEnd), AText.end(), ATarget + AStart + AInserted);
+        return size;
+    });
+    return written;
 }
 
 // Writes AText to ATarget, each line break as CR LF: blocks without a break are copied whole,
@@ -120,15 +172,30 @@ void TTextDocument::Replace(int64_t AStart, int64_t AEnd, std::u16string_view AW
 
 int64_t TTextDocument::ReplaceWithCrLf(int64_t AStart, int64_t AEnd, std::u16string_view AWith, TEditKind AKind)
 {
-    const size_t inserted = SizeWithCrLf(AWith);
-    if (inserted == AWith.size()) { // no lone CR or LF: copied as it is, in one pass, as Base64 is
-        Replace(AStart, AEnd, AWith, AKind);
-        return static_cast<int64_t>(inserted);
+    const auto start = static_cast<size_t>(AStart), end = static_cast<size_t>(AEnd);
+    if (AKind != TEditKind::Typing)
+        FUndo.reset(); // replaced by this edit's: its memory goes before the new text takes some
+    if (FText.size() - (end - start) + AWith.size() > FText.capacity()) {
+        // Outgrowing its room, the text is written anew anyway: AWith is copied in the pass that
+        // looks for its line breaks, and counted before only when it has one (Base64 has none).
+        String text;
+        const auto copy = [&](char16_t* ATarget) { return CopyWithoutLineBreak(AWith, ATarget); };
+        if (Spliced(FText, start, end, AWith.size(), copy, text)) {
+            Change({AStart, AEnd, static_cast<int64_t>(AWith.size()), true}, AKind, [&] { FText = std::move(text); });
+            return static_cast<int64_t>(AWith.size());
+        }
     }
+    const size_t inserted = SizeWithCrLf(AWith);
     Change({AStart, AEnd, static_cast<int64_t>(inserted)}, AKind, [&] {
-        // The gap is made first, its characters then written in place.
-        FText.replace(static_cast<size_t>(AStart), static_cast<size_t>(AEnd - AStart), inserted, u'\0');
-        CopyWithCrLf(AWith, FText.data() + AStart);
+        // The removed part may have moved to the undo already: no more is taken than is there.
+        const size_t size = FText.size(), to = std::min(end, size), from = std::min(start, to);
+        const size_t tail = size - to, changed = from + inserted + tail;
+        // The room is made by moving the rest along and filled once, without zeros first.
+        FText.resize_and_overwrite(std::max(size, changed), [&](char16_t* AText, size_t) {
+            std::char_traits<char16_t>::move(AText + from + inserted, AText + to, tail);
+            CopyWithCrLf(AWith, AText + from);
+            return changed;
+        });
     });
     return static_cast<int64_t>(inserted);
 }
@@ -249,7 +316,11 @@ String TTextDocument::WithCrLf(const String& AText)
 {
     if (!HasLineBreak(AText))
         return AText;
-    String result(SizeWithCrLf(AText), u'\0');
-    CopyWithCrLf(AText, result.data());
+    String result;
+    const size_t size = SizeWithCrLf(AText);
+    result.resize_and_overwrite(size, [&](char16_t* ATarget, size_t) {
+        CopyWithCrLf(AText, ATarget);
+        return size;
+    });
     return result;
 }

@@ -14,6 +14,9 @@ struct TTextChange {
     int64_t Start;
     int64_t End;
     int64_t Inserted;
+    // The inserted characters are known to hold no CR or LF (a Base64 paste), which spares the
+    // rows a search for line breaks through megabytes.
+    bool BreakFree = false;
 
     // Where a position of the text before the change is after it: after the change it moves with
     // the text; where text is only inserted it stays.

@@ -20,6 +20,8 @@
 #include "picture/PictureKind.h"
 #include "platform/Exception.h"
 #include "platform/FileReplacement.h"
+#include "platform/MemoryStream.h"
+#include "translations/Translated.h"
 #include "ui/CheckerWorker.h"
 #include "ui/QtString.h"
 #include "ui/TextArea.h"
@@ -27,12 +29,12 @@
 namespace {
 
 const QSize PictureBox(240, 180);
-// The caption before what stopped the picture's reading.
-constexpr char16_t UnreadPicture[] = u"读不出图片：";
 // Small pictures are enlarged no further than this, so that one pixel stays a small square.
 constexpr int MaxEnlargement = 8;
 
-const char* const ColumnTitles[] = {"位置", "字符", "字节", "声明的类型", "数据的类型", "像素"};
+const char* const ColumnTitles[] = {QT_TRANSLATE_NOOP("TBase64Checker", "位置"), QT_TRANSLATE_NOOP("TBase64Checker", "字符"),
+    QT_TRANSLATE_NOOP("TBase64Checker", "字节"), QT_TRANSLATE_NOOP("TBase64Checker", "声明的类型"), QT_TRANSLATE_NOOP("TBase64Checker", "数据的类型"),
+    QT_TRANSLATE_NOOP("TBase64Checker", "像素")};
 constexpr int ColumnCount = static_cast<int>(std::size(ColumnTitles));
 constexpr int PixelColumn = ColumnCount - 1;
 
@@ -65,11 +67,11 @@ std::optional<String> FailureOf(const std::function<void()>& AWork)
     } catch (const Exception& AError) {
         return AError.Message();
     } catch (const std::bad_alloc&) {
-        return u"内存不足";
+        return Translated("TBase64Checker", "内存不足");
     } catch (const std::exception& AError) {
         return Utf8ToString(AError.what());
     } catch (...) {
-        return u"未知错误";
+        return Translated("TBase64Checker", "未知错误");
     }
 }
 
@@ -94,6 +96,12 @@ QString PixelCell(const TPayload& APayload, bool ACutShort)
     if (!size || ACutShort)
         return {};
     return QStringLiteral("%1 × %2").arg(size->Width).arg(size->Height);
+}
+
+// The caption of a picture whose reading stopped on AFailure.
+String UnreadPicture(const String& AFailure)
+{
+    return Filled(Translated("PicturePreview", "读不出图片：%1"), {AFailure});
 }
 
 std::shared_ptr<const TPayloadRead> ReadPayload(std::u16string_view AText, const TPayload& APayload)
@@ -140,7 +148,7 @@ TBase64Checker::TBase64Checker(TMemo& AMemo, QWidget* AParent)
     , OnErrorReport([this](const String& AMessage) { ShowErrorReport(this, AMessage); })
     , FMemo(AMemo)
 {
-    setWindowTitle(QStringLiteral("Base64 检查"));
+    setWindowTitle(tr("Base64 检查"));
     setObjectName(QStringLiteral("Base64Checker"));
     setAttribute(Qt::WA_DeleteOnClose);
     CreateControls();
@@ -166,7 +174,7 @@ void TBase64Checker::CreateControls()
     List->setObjectName(QStringLiteral("List"));
     QStringList titles;
     for (const char* title : ColumnTitles)
-        titles << QString::fromUtf8(title);
+        titles << tr(title);
     List->setHorizontalHeaderLabels(titles);
     List->setSelectionBehavior(QAbstractItemView::SelectRows);
     List->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -198,7 +206,7 @@ void TBase64Checker::CreateControls()
     Findings->setObjectName(QStringLiteral("Findings"));
     Findings->setReadOnly(true);
     Findings->setTabChangesFocus(true);
-    Findings->setAccessibleName(QStringLiteral("诊断"));
+    Findings->setAccessibleName(tr("诊断"));
     Sizes = new QLabel(this);
     Sizes->setObjectName(QStringLiteral("Sizes"));
     Sizes->setWordWrap(true);
@@ -212,14 +220,14 @@ void TBase64Checker::CreateControls()
     layout->addWidget(Status);
 
     auto* buttons = new QHBoxLayout;
-    RepairButton = NewButton(QStringLiteral("修复文本(&R)"), this, *buttons);
-    KeepOnlyButton = NewButton(QStringLiteral("只保留此数据(&K)"), this, *buttons);
-    CopyAddressButton = NewButton(QStringLiteral("复制 data: 地址(&D)"), this, *buttons);
-    CopyCssButton = NewButton(QStringLiteral("复制 CSS(&C)"), this, *buttons);
-    CopyImgButton = NewButton(QStringLiteral("复制 <img>(&I)"), this, *buttons);
-    SaveButton = NewButton(QStringLiteral("另存为…(&S)"), this, *buttons);
+    RepairButton = NewButton(tr("修复文本(&R)"), this, *buttons);
+    KeepOnlyButton = NewButton(tr("只保留此数据(&K)"), this, *buttons);
+    CopyAddressButton = NewButton(tr("复制 data: 地址(&D)"), this, *buttons);
+    CopyCssButton = NewButton(tr("复制 CSS(&C)"), this, *buttons);
+    CopyImgButton = NewButton(tr("复制 <img>(&I)"), this, *buttons);
+    SaveButton = NewButton(tr("另存为…(&S)"), this, *buttons);
     buttons->addStretch();
-    CloseButton = NewButton(QStringLiteral("关闭(&X)"), this, *buttons);
+    CloseButton = NewButton(tr("关闭(&X)"), this, *buttons);
     layout->addLayout(buttons);
     const auto bind = [this](QPushButton* AButton, auto AHandler) {
         connect(AButton, &QPushButton::clicked, this, [this, AHandler] { RunGuarded([this, AHandler] { (this->*AHandler)(); }, OnErrorReport); });
@@ -247,7 +255,7 @@ void TBase64Checker::Examine(int64_t AStart, int64_t AEnd, int ASelected)
         List->setRowCount(0);
     }
     ClearSelected();
-    Findings->setPlainText(QStringLiteral("正在检查…"));
+    Findings->setPlainText(tr("正在检查…"));
     // The copy of the text is made into memory the worker has already touched: faulting in the
     // pages of a large text takes several times as long as copying it.
     const QPointer<TBase64Checker> checker(this);
@@ -300,7 +308,7 @@ void TBase64Checker::ShowScan(TScan AScan, int ASelected)
 {
     FReading = false;
     if (AScan.Failure) {
-        Findings->setPlainText(QStringLiteral("检查不了这段文本：") + ToQString(*AScan.Failure));
+        Findings->setPlainText(tr("检查不了这段文本：%1").arg(ToQString(*AScan.Failure)));
         return;
     }
     FPayloads = std::move(AScan.Payloads);
@@ -311,8 +319,8 @@ void TBase64Checker::ShowScan(TScan AScan, int ASelected)
         const TPayload& payload = FPayloads[static_cast<size_t>(row)];
         const int64_t line = FPlaces->Line(payload.Start);
         const int64_t column = FPlaces->Column(payload.Start);
-        const QString cells[ColumnCount] = {QStringLiteral("%1 行 %2 列").arg(line).arg(column), Number(payload.End - payload.Start), Number(payload.Bytes),
-            payload.IsDataAddress ? ToQString(Shown(payload.DeclaredType + payload.Parameters)) : QString(), QString::fromUtf8(payload.Kind().Name), PixelCell(payload, payload.CutForDisplay)};
+        const QString cells[ColumnCount] = {tr("%1 行 %2 列").arg(line).arg(column), Number(payload.End - payload.Start), Number(payload.Bytes),
+            payload.IsDataAddress ? ToQString(Shown(payload.DeclaredType + payload.Parameters)) : QString(), ToQString(KindName(payload.Kind().Name)), PixelCell(payload, payload.CutForDisplay)};
         for (int cell = 0; cell < ColumnCount; ++cell)
             List->setItem(row, cell, new QTableWidgetItem(cells[cell]));
     }
@@ -363,7 +371,7 @@ void TBase64Checker::Describe()
 {
     const TPayload* payload = Selected();
     if (!payload) {
-        Findings->setPlainText(QStringLiteral("文本里没有找到 Base64 数据。"));
+        Findings->setPlainText(tr("文本里没有找到 Base64 数据。"));
         Sizes->clear();
         return;
     }
@@ -371,7 +379,7 @@ void TBase64Checker::Describe()
     for (const String& sentence : Diagnosis(Examined(), *payload, *FPlaces, FRead ? FRead->Truncation : std::nullopt))
         findings += QStringLiteral("• ") + ToQString(sentence) + u'\n';
     if (FPayloads.size() == MaxPayloads)
-        findings += QStringLiteral("• 文本里的 Base64 太多，只列出了前 %1 段。\n").arg(MaxPayloads);
+        findings += QStringLiteral("• ") + tr("文本里的 Base64 太多，只列出了前 %1 段。").arg(MaxPayloads) + u'\n';
     Findings->setPlainText(findings.trimmed());
     QString sizes;
     for (const String& fact : SizeFacts(*payload, FGzipSize))
@@ -382,7 +390,7 @@ void TBase64Checker::Describe()
 void TBase64Checker::StartReading()
 {
     FReading = true;
-    PictureCaption->setText(QStringLiteral("正在读取图片…"));
+    PictureCaption->setText(tr("正在读取图片…"));
     const QPointer<TBase64Checker> checker(this);
     TCheckerWorker& worker = TCheckerWorker::Instance();
     worker.Post(this, [&worker, checker, generation = FGeneration->load(), wanted = FGeneration, whole = FWhole, examined = Examined(), payload = *Selected(), preview = OnPreview] {
@@ -397,7 +405,7 @@ void TBase64Checker::StartReading()
         };
         std::shared_ptr<const TPayloadRead> read;
         if (const std::optional<String> failure = FailureOf([&] { read = ReadPayload(examined, payload); })) {
-            answer([caption = UnreadPicture + *failure](TBase64Checker& AChecker) {
+            answer([caption = UnreadPicture(*failure)](TBase64Checker& AChecker) {
                 AChecker.FReading = false;
                 AChecker.ShowPicture({{}, caption});
             });
@@ -417,7 +425,7 @@ void TBase64Checker::StartReading()
                 const TPreviewBudget::TRead share(TPreviewBudget::Shared());
                 shown = preview(read->Bytes, PictureBox, share.Allowance());
             }))
-            shown = {{}, UnreadPicture + *failure};
+            shown = {{}, UnreadPicture(*failure)};
         answer([shown = std::move(shown)](TBase64Checker& AChecker) { AChecker.ShowPicture(shown); });
         if (*wanted != generation)
             return;
@@ -437,7 +445,7 @@ void TBase64Checker::ShowPicture(const TPreview& APreview)
     QString caption = ToQString(APreview.Caption);
     if (enlargement > 1) {
         Picture->setPixmap(QPixmap::fromImage(APreview.Image.scaled(APreview.Image.size() * enlargement, Qt::IgnoreAspectRatio, Qt::FastTransformation)));
-        caption += QStringLiteral("，放大 %1 倍").arg(enlargement);
+        caption += tr("，放大 %1 倍").arg(enlargement);
     } else {
         Picture->setPixmap(QPixmap::fromImage(APreview.Image));
     }
@@ -466,7 +474,7 @@ bool TBase64Checker::StillExamined()
     if (FOffset + FLength <= static_cast<int64_t>(text.size()) && std::u16string_view(text).substr(static_cast<size_t>(FOffset), static_cast<size_t>(FLength)) == Examined())
         return true;
     Examine(0, FMemo.Document().Size(), -1);
-    OnErrorReport(u"文本已经改动，已重新检查，请再试一次。");
+    OnErrorReport(Translated("TBase64Checker", "文本已经改动，已重新检查，请再试一次。"));
     return false;
 }
 
@@ -506,13 +514,13 @@ void TBase64Checker::Copied(const QByteArray& AUtf8, const QString& AWhat) const
     ToClipboard(AUtf8);
     // Its characters counted without a copy of it: every byte but UTF-8's continuation bytes.
     const auto characters = std::count_if(AUtf8.begin(), AUtf8.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; });
-    Status->setText(QStringLiteral("已复制 %1，共 %2 个字符。").arg(AWhat).arg(characters));
+    Status->setText(tr("已复制 %1，共 %2 个字符。").arg(AWhat, Number(characters)));
 }
 
 void TBase64Checker::CopyDataAddress() const
 {
     if (HasBytes())
-        Copied(FRead->Address, QStringLiteral("data: 地址"));
+        Copied(FRead->Address, tr("data: 地址"));
 }
 
 void TBase64Checker::CopyCss() const
@@ -532,7 +540,7 @@ void TBase64Checker::SaveAs()
     if (!HasBytes())
         return;
     const QString proposed = ProposedName(Selected()->Kind());
-    const QString name = OnChooseFileName ? OnChooseFileName(proposed) : QFileDialog::getSaveFileName(this, QStringLiteral("另存为"), proposed);
+    const QString name = OnChooseFileName ? OnChooseFileName(proposed) : QFileDialog::getSaveFileName(this, tr("另存为"), proposed);
     if (name.isEmpty())
         return;
     const std::shared_ptr<const TPayloadRead> read = FRead;

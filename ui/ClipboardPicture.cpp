@@ -1,5 +1,6 @@
 #include "ui/ClipboardPicture.h"
 
+#include <QCoreApplication>
 #include <QMimeData>
 #include <QSize>
 #include <QStringList>
@@ -7,10 +8,12 @@
 #include <string_view>
 
 #include "coding/MimeEncoder.h"
+#include "inspect/DataKind.h"
 #include "inspect/PicturePreview.h"
 #include "picture/PictureKind.h"
 #include "platform/Exception.h"
 #include "platform/MemoryStream.h"
+#include "translations/Translated.h"
 #include "ui/QtString.h"
 
 namespace {
@@ -37,7 +40,7 @@ constexpr QSize CheckBox(64, 64);
 
 String Refused(const String& AReason)
 {
-    return u"剪贴板里的图片读不出来：" + AReason;
+    return Filled(Translated("ClipboardPicture", "剪贴板里的图片读不出来：%1"), {AReason});
 }
 
 } // namespace
@@ -50,7 +53,8 @@ TClipboardPicture ClipboardPictureBytes(const QMimeData& AData)
             return {AData.data(mediaType), type.MediaType, type.Kind, String()};
     }
     return {{}, nullptr, nullptr,
-        Refused(u"能粘贴的只有 PNG、GIF、WebP、JPEG、BMP、ICO 和 SVG 图片，剪贴板给的是 " + FromQString(AData.formats().join(QStringLiteral("、"))))};
+        Refused(Filled(Translated("ClipboardPicture", "能粘贴的只有 PNG、GIF、WebP、JPEG、BMP、ICO 和 SVG 图片，剪贴板给的是 %1"),
+            {FromQString(AData.formats().join(QCoreApplication::translate("ClipboardPicture", "、")))}))};
 }
 
 TPastedPicture CheckedPictureBase64(const TClipboardPicture& APicture)
@@ -58,12 +62,13 @@ TPastedPicture CheckedPictureBase64(const TClipboardPicture& APicture)
     try {
         const std::string_view bytes(APicture.Bytes.constData(), static_cast<size_t>(APicture.Bytes.size()));
         if (bytes.empty())
-            return {String(), Refused(u"没有数据")};
+            return {String(), Refused(Translated("ClipboardPicture", "没有数据"))};
         const TPictureKind& kind = PictureKindOf(bytes);
         if (std::string_view(kind.Name) != APicture.Kind) {
             const bool picture = std::string_view(kind.MediaType).starts_with("image/");
-            const String found = picture ? u"是 " + Utf8ToString(kind.Name) + u" 图片" : String(u"不是图片");
-            return {String(), Refused(u"标为 " + Utf8ToString(APicture.MediaType) + u"，数据却" + found)};
+            const String type = Utf8ToString(APicture.MediaType);
+            return {String(), Refused(picture ? Filled(Translated("ClipboardPicture", "标为 %1，数据却是 %2 图片"), {type, KindName(kind.Name)})
+                                              : Filled(Translated("ClipboardPicture", "标为 %1，数据却不是图片"), {type}))};
         }
         const TPreviewBudget::TRead share(TPreviewBudget::Shared());
         const TPreview preview = PreviewPicture(bytes, CheckBox, share.Allowance());
@@ -75,10 +80,10 @@ TPastedPicture CheckedPictureBase64(const TClipboardPicture& APicture)
         TIdEncoderMIME encoder(nullptr);
         return {encoder.Encode(stream, -1), String()};
     } catch (const std::bad_alloc&) {
-        return {String(), Refused(u"内存不够")};
+        return {String(), Refused(Translated("ClipboardPicture", "内存不够"))};
     } catch (const Exception& AError) {
         return {String(), Refused(AError.Message())};
     } catch (...) {
-        return {String(), Refused(u"检查时出错")};
+        return {String(), Refused(Translated("ClipboardPicture", "检查时出错"))};
     }
 }

@@ -6,7 +6,9 @@
 #include <QInputMethodEvent>
 #include <QMenu>
 #include <QMimeData>
+#include <QGlyphRun>
 #include <QPainter>
+#include <QRawFont>
 #include <QScrollBar>
 #include <QStyleHints>
 
@@ -27,6 +29,80 @@ QString WithLf(const String& AText)
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     return text;
 }
+
+// Paints a row's characters at the places the rows give them: the highlight of a run of selected
+// characters as one box, and the characters of the font's own glyphs as one glyph run per colour;
+// only those the font lacks (drawn from another font) and surrogate pairs are drawn one by one.
+class TRowPainter {
+public:
+    TRowPainter(QPainter& APainter, const QPalette& AColours, const QFont& AFont)
+        : FPainter(APainter)
+        , FColours(AColours)
+        , FFont(QRawFont::fromFont(AFont))
+    {
+    }
+
+    void Add(std::u16string_view ACharacter, const QRectF& ABox, int ABaseline, bool ASelected)
+    {
+        if (ASelected && FLastSelected)
+            FHighlights.back().setRight(ABox.right());
+        else if (ASelected)
+            FHighlights.push_back(ABox);
+        FLastSelected = ASelected;
+        if (IsBlank(ACharacter.front()))
+            return;
+        const QPointF at(ABox.left(), ABaseline);
+        TRun& run = FRuns[ASelected];
+        quint32 glyph = 0;
+        int glyphs = 1;
+        const QChar character(ACharacter.front());
+        if (ACharacter.size() == 1 && FFont.glyphIndexesForChars(&character, 1, &glyph, &glyphs) && glyph != 0) {
+            run.Glyphs.push_back(glyph);
+            run.Positions.push_back(at);
+        } else {
+            run.Others.push_back({QString(reinterpret_cast<const QChar*>(ACharacter.data()), static_cast<qsizetype>(ACharacter.size())), at});
+        }
+    }
+
+    // Paints what was added, and starts the next row.
+    void Paint()
+    {
+        for (const QRectF& box : FHighlights)
+            FPainter.fillRect(box, FColours.highlight());
+        FHighlights.clear();
+        FLastSelected = false;
+        for (int selected = 0; selected < 2; ++selected) {
+            TRun& run = FRuns[selected];
+            FPainter.setPen(selected ? FColours.highlightedText().color() : FColours.text().color());
+            if (!run.Glyphs.isEmpty()) {
+                QGlyphRun glyphs;
+                glyphs.setRawFont(FFont);
+                glyphs.setGlyphIndexes(run.Glyphs);
+                glyphs.setPositions(run.Positions);
+                FPainter.drawGlyphRun(QPointF(0, 0), glyphs);
+            }
+            for (const auto& [character, at] : run.Others)
+                FPainter.drawText(at, character);
+            run.Glyphs.clear();
+            run.Positions.clear();
+            run.Others.clear();
+        }
+    }
+
+private:
+    struct TRun {
+        QList<quint32> Glyphs;
+        QList<QPointF> Positions;
+        std::vector<std::pair<QString, QPointF>> Others;
+    };
+
+    QPainter& FPainter;
+    const QPalette& FColours;
+    const QRawFont FFont;
+    QList<QRectF> FHighlights;
+    bool FLastSelected = false;
+    TRun FRuns[2]; // unselected, selected
+};
 
 } // namespace
 
@@ -355,6 +431,7 @@ void TMemo::paintEvent(QPaintEvent*)
     const int64_t selectionEnd = SelectionEnd();
     const int64_t first = verticalScrollBar()->value();
     const int64_t last = std::min<int64_t>(FRows.RowCount(), first + VisibleRows() + 1);
+    TRowPainter rowPainter(painter, colours, font());
     for (int64_t r = first; r < last && FRows.ClampRow(r) == r; ++r) {
         const TRow row = FRows.Row(r);
         const int top = static_cast<int>(Margin + (r - first) * lineHeight);
@@ -368,16 +445,13 @@ void TMemo::paintEvent(QPaintEvent*)
                 break;
             if (left + qreal(advance) / Unit >= 0) {
                 const bool selected = i >= selectionStart && i < selectionEnd;
-                if (selected)
-                    painter.fillRect(QRectF(left, top, qreal(advance) / Unit, lineHeight), colours.highlight());
-                if (!IsBlank(text[static_cast<size_t>(i)])) {
-                    painter.setPen(selected ? colours.highlightedText().color() : colours.text().color());
-                    painter.drawText(QPointF(left, baseline), QString(reinterpret_cast<const QChar*>(&text[static_cast<size_t>(i)]), length));
-                }
+                const QRectF box(left, top, qreal(advance) / Unit, lineHeight);
+                rowPainter.Add(std::u16string_view(text).substr(static_cast<size_t>(i), static_cast<size_t>(length)), box, baseline, selected);
             }
             x += advance;
             i += length;
         }
+        rowPainter.Paint();
     }
     if (!FPreedit.isEmpty()) {
         const QRect caret = CaretRect();

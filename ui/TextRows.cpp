@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <system_error>
+#include <thread>
 
 namespace {
 
@@ -16,6 +18,11 @@ constexpr int64_t PlainBlock = 16;
 constexpr int64_t BlockCharacters = int64_t(1) << 16;
 // Rows counted past the one asked for in a gap: a few screens, for scrolling and moving the caret.
 constexpr int64_t IslandRows = 128;
+// A way this long to the row asked for in a line (half a millisecond to wrap, a Base64 paste being
+// a hundred times that) has its advances summed in blocks first, in pieces side by side; its rows
+// are then found a block at a time.
+constexpr int64_t SummedAhead = int64_t(1) << 20;
+constexpr size_t MaxPieces = 8;
 
 // The last CR in [AFrom, AEnd), or nullptr: blocks without one are passed over whole, in vector
 // code, AVX2 where the program loads on a processor that has it.
@@ -167,6 +174,70 @@ TRow TTextRows::NextRow(int64_t AStart, int64_t& ANext) const
     return {AStart, size, x};
 }
 
+void TTextRows::SumBlocks(int64_t AFrom, int64_t ATo) const
+{
+    const char16_t* text = FDocument.Text().data() + AFrom;
+    FBlockSums.resize(static_cast<size_t>((ATo - AFrom) / SumBlock));
+    const auto sum = [this, text](size_t AFirst, size_t AEnd) {
+        for (size_t block = AFirst; block < AEnd; ++block) {
+            const char16_t* characters = text + block * SumBlock;
+            int64_t sums[4] = {};
+            for (size_t k = 0; k < SumBlock; ++k)
+                sums[k % 4] += FAdvances.Plain(characters[k]);
+            FBlockSums[block] = static_cast<int32_t>(std::min<int64_t>((sums[0] + sums[1]) + (sums[2] + sums[3]), TAdvances::NotPlain));
+        }
+    };
+    const size_t blocks = FBlockSums.size();
+    const size_t pieces = std::clamp<size_t>(std::thread::hardware_concurrency(), 1, MaxPieces);
+    const auto pieceStart = [&](size_t APiece) { return blocks * APiece / pieces; };
+    // The workers only read the text and the advances measured so far; nothing is measured meanwhile.
+    std::vector<std::thread> workers;
+    try {
+        for (size_t k = 1; k < pieces; ++k)
+            workers.emplace_back(sum, pieceStart(k), pieceStart(k + 1));
+    } catch (const std::system_error&) {
+        // The pieces left without a worker are summed here.
+    }
+    sum(pieceStart(0), pieceStart(1));
+    sum(pieceStart(workers.size() + 1), blocks);
+    for (std::thread& worker : workers)
+        worker.join();
+}
+
+template <class TAdd>
+int64_t TTextRows::WrapSummed(int64_t AFrom, int64_t ATo, TAdd&& AAdd) const
+{
+    SumBlocks(AFrom, ATo);
+    const char16_t* text = FDocument.Text().data() + AFrom;
+    int64_t x = 0, rowStart = AFrom;
+    for (size_t block = 0; block < FBlockSums.size(); ++block) {
+        const int64_t sum = FBlockSums[block];
+        if (sum >= TAdvances::NotPlain)
+            break;
+        if (x + sum <= FWrapWidth) {
+            x += sum;
+            continue;
+        }
+        // The row ends in this block, before its first character that does not fit, which is plain.
+        const char16_t* characters = text + block * SumBlock;
+        size_t fitting = 0;
+        int64_t fittingWidth = 0;
+        for (int64_t advance; x + (advance = FAdvances.Plain(characters[fitting])) <= FWrapWidth; ++fitting) {
+            x += advance;
+            fittingWidth += advance;
+        }
+        const int64_t end = AFrom + static_cast<int64_t>(block * SumBlock + fitting);
+        if (end == rowStart) // a character wider than the row: NextRow says
+            break;
+        AAdd(TRow {rowStart, end, x});
+        rowStart = end;
+        x = sum - fittingWidth; // the rest of the block starts the next row
+        if (x > FWrapWidth) // rows shorter than the rest of a block: NextRow goes on
+            break;
+    }
+    return rowStart;
+}
+
 void TTextRows::Add(TSegments& ABlocks, const TRow& ARow) const
 {
     if (ABlocks.empty() || !ABlocks.back().Counted || ARow.Start - ABlocks.back().Start >= BlockCharacters)
@@ -200,6 +271,12 @@ TTextRows::TSegment TTextRows::Gap(int64_t AStart, int64_t AEnd, const TSegments
     return {AStart, std::clamp<int64_t>(static_cast<int64_t>(double(AEnd - AStart) / perRow), 1, std::max<int64_t>(1, AEnd - AStart)), false, 0};
 }
 
+TTextRows::TSegment TTextRows::Rest(TSegment AGap, const TSegment& AOf)
+{
+    AGap.BreakFree = std::max<int64_t>(0, AOf.Start + AOf.BreakFree - AGap.Start);
+    return AGap;
+}
+
 void TTextRows::Splice(size_t AFirst, size_t AEnd, const TSegments& AWith) const
 {
     TSegments spliced;
@@ -217,6 +294,8 @@ void TTextRows::Splice(size_t AFirst, size_t AEnd, const TSegments& AWith) const
             const int64_t end = s + 1 < spliced.size() ? spliced[s + 1].Start : End();
             const bool gaps = !last.Counted && !segment.Counted;
             if (gaps || (last.Counted && segment.Counted && end - last.Start <= BlockCharacters)) {
+                if (gaps && last.Start + last.BreakFree == segment.Start)
+                    last.BreakFree += segment.BreakFree;
                 last.Rows += segment.Rows;
                 last.Widest = std::max(last.Widest, segment.Widest);
                 continue;
@@ -270,7 +349,7 @@ bool TTextRows::WrapMore(int64_t ACharacters)
     TSegments counted;
     const int64_t next = Wrap(start, start + std::clamp<int64_t>(ACharacters, 1, end - start), counted);
     if (next < end)
-        counted.push_back(Gap(next, end, counted));
+        counted.push_back(Rest(Gap(next, end, counted), *gap));
     Splice(index, index + 1, counted);
     return !Wrapped();
 }
@@ -294,25 +373,44 @@ void TTextRows::Open(size_t ASegment, int64_t APosition, int64_t AIndex) const
     const char16_t* text = FDocument.Text().data();
     // A line's rows start at its start; a gap starts at a row's start. The CR of a CR LF around
     // APosition belongs to its line, whose start is found before it.
-    const char16_t* lineBreak = LastCarriageReturn(text + gap.Start, text + std::max(gap.Start, APosition - 1));
+    const char16_t* before = text + std::max(gap.Start, APosition - 1);
+    const char16_t* from = std::min(text + gap.Start + gap.BreakFree, before);
+    const char16_t* lineBreak = LastCarriageReturn(from, before);
+    // From a few screens of short lines before, within a piece, so that the rows in view above
+    // APosition's are counted with it.
+    const char16_t* near = text + std::max<int64_t>(from - text, APosition - FirstPiece);
+    for (int64_t lines = 1; lineBreak && lines < IslandRows; ++lines) {
+        const char16_t* earlier = LastCarriageReturn(std::min(near, lineBreak), lineBreak);
+        if (!earlier)
+            break;
+        lineBreak = earlier;
+    }
     const int64_t lineStart = lineBreak ? lineBreak - text + (lineBreak[1] == u'\n' ? 2 : 1) : gap.Start;
     TSegments opened;
     if (lineStart > gap.Start) {
         // Its share of the gap's estimate, no more than it takes for the row AIndex to fall after it.
         const double share = double(lineStart - gap.Start) / double(end - gap.Start);
-        const int64_t before = std::max<int64_t>(1, AIndex - FFirstRows[ASegment]);
-        opened.push_back({gap.Start, std::clamp<int64_t>(static_cast<int64_t>(share * double(gap.Rows)), 1, before), false, 0});
+        const int64_t rowsBefore = std::max<int64_t>(1, AIndex - FFirstRows[ASegment]);
+        opened.push_back({gap.Start, std::clamp<int64_t>(static_cast<int64_t>(share * double(gap.Rows)), 1, rowsBefore), false, 0, std::min(gap.BreakFree, lineStart - gap.Start)});
     }
     const int64_t wanted = AIndex - FFirstRows[ASegment] - (opened.empty() ? 0 : opened.front().Rows);
     int64_t next = lineStart, rows = 0, rowsToPosition = -1;
-    do {
-        Add(opened, NextRow(next, next));
+    const auto add = [&](const TRow& ARow, int64_t ANext) {
+        Add(opened, ARow);
         ++rows;
+        next = ANext;
         if (rowsToPosition < 0 && next > APosition)
             rowsToPosition = rows;
+    };
+    if (FWrapWidth >= 0 && APosition - lineStart >= SummedAhead) // a pasted Base64 line
+        next = WrapSummed(lineStart, APosition, [&](const TRow& ARow) { add(ARow, ARow.End); });
+    do {
+        int64_t after;
+        const TRow row = NextRow(next, after);
+        add(row, after);
     } while (next < end && (rowsToPosition < 0 || rows <= std::max(rowsToPosition, wanted) + IslandRows) && (rowsToPosition < 0 || next - APosition < FirstPiece));
     if (next < end)
-        opened.push_back(Gap(next, end, opened));
+        opened.push_back(Rest(Gap(next, end, opened), gap));
     Splice(ASegment, ASegment + 1, opened);
 }
 
@@ -385,7 +483,9 @@ void TTextRows::TextChanged(const TTextChange& AChange)
     if (!segment.Counted && segment.Start < AChange.Start && IsLineStart(segment.Start) && AChange.End <= oldStart(changed + 1) - room) {
         for (size_t s = changed + 1; s < count; ++s)
             FSegments[s].Start += delta;
-        Splice(changed, changed + 1, {Gap(segment.Start, EndOf(changed), {})});
+        TSegment longer = Gap(segment.Start, EndOf(changed), {});
+        longer.BreakFree = std::min(segment.BreakFree, AChange.Start - segment.Start);
+        Splice(changed, changed + 1, {longer});
         return;
     }
 
@@ -424,6 +524,8 @@ void TTextRows::TextChanged(const TTextChange& AChange)
             while (kept < count && (FSegments[kept].Start + delta < next || !IsLineStart(FSegments[kept].Start + delta)))
                 ++kept;
             fresh.push_back(Gap(next, kept < count ? FSegments[kept].Start + delta : End(), fresh));
+            if (AChange.BreakFree && next >= AChange.Start)
+                fresh.back().BreakFree = std::max<int64_t>(0, changedEnd - next);
             break;
         }
     }

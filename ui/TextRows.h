@@ -113,6 +113,7 @@ private:
         int64_t Rows;
         bool Counted;
         int64_t Widest; // of its rows, when counted
+        int64_t BreakFree = 0; // a gap's characters from its start known to hold no CR
     };
     using TSegments = std::vector<TSegment>;
 
@@ -126,6 +127,14 @@ private:
     int64_t SumPlain(const char16_t* AText, int64_t AFrom, int64_t ASize, int64_t ALimit, int64_t& AX) const;
     // The row starting at AStart; ANext receives where the next row starts, or End() after the last.
     TRow NextRow(int64_t AStart, int64_t& ANext) const;
+    static constexpr size_t SumBlock = 16;
+    // The advances of the blocks of SumBlock characters from AFrom towards ATo into FBlockSums,
+    // NotPlain for a block with a character not plain or not measured yet.
+    void SumBlocks(int64_t AFrom, int64_t ATo) const;
+    // Gives AAdd the rows from the row start AFrom towards ATo, as NextRow would give them, as far
+    // as the blocks' sums tell them; answers where the next row starts.
+    template <class TAdd>
+    int64_t WrapSummed(int64_t AFrom, int64_t ATo, TAdd&& AAdd) const;
     // Wraps rows from the row start AFrom, adding them to ABlocks, until one starts at or beyond
     // AUntil or the text ends; answers where the next row starts (End() after the last).
     int64_t Wrap(int64_t AFrom, int64_t AUntil, TSegments& ABlocks) const;
@@ -134,6 +143,8 @@ private:
     // A gap of the characters [AStart, AEnd), its rows estimated from ALike, the rows counted
     // just before it, or from all counted.
     TSegment Gap(int64_t AStart, int64_t AEnd, const TSegments& ALike) const;
+    // AGap, the end of the gap AOf, knowing as much of its line breaks as AOf did.
+    static TSegment Rest(TSegment AGap, const TSegment& AOf);
     // The segment that holds APosition, and the one that holds the row AIndex.
     size_t SegmentAt(int64_t APosition) const;
     size_t SegmentOfRow(int64_t AIndex) const;
@@ -157,4 +168,5 @@ private:
     mutable int64_t FCachedStart = -1, FCachedEnd = -1;
     mutable std::vector<TRow> FCachedRows;
     mutable TAdvances FAdvances;
+    mutable std::vector<int32_t> FBlockSums; // kept for the next long line: fresh pages cost more than the sums
 };

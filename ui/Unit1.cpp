@@ -27,6 +27,7 @@
 #include "commands/TextToPicture.h"
 #include "commands/WebPages.h"
 #include "platform/ProgramFolder.h"
+#include "translations/Translated.h"
 #include "ui/Base64Checker.h"
 #include "ui/ClipboardPicture.h"
 #include "ui/ImageView.h"
@@ -49,25 +50,26 @@ namespace {
 
 constexpr QSize ClientSize(541, 504);
 
-const char16_t* const Memo1Introduction[] = {
-    u" #",
-    u" # Tessaly，移动开发、HTML5开发、必备的DataURI工具",
-    u" # 支持 PNG、GIF、JPG、BMP、TIF、PSD、ICO 等格式",
-    u" #",
+// The lines in words are translated where they are added; the others stay as they are.
+const char* const Memo1Introduction[] = {
+    " #",
+    QT_TRANSLATE_NOOP("TForm1", " # Tessaly，移动开发、HTML5开发、必备的DataURI工具"),
+    QT_TRANSLATE_NOOP("TForm1", " # 支持 PNG、GIF、JPG、BMP、TIF、PSD、ICO 等格式"),
+    " #",
 };
 
-#define TIPS_DATA_ADDRESS u"\"data:image/jpg;base64,/9j/4QMZRXhpZgAASUkqAAgAAAAL....\""
-const char16_t* const Memo2Tips[] = {
-    u"Base64目前主要用于HTML5、移动开发等不考虑IE6的场景中。",
-    u"",
-    u"Base64格式",
-    u"data:[][;charset=][;base64],",
-    u"",
-    u"Base64 在CSS中的使用",
-    u".demoImg{ background-image: url(" TIPS_DATA_ADDRESS u"); }",
-    u"",
-    u"Base64 在HTML中的使用",
-    u"<img width=\"40\" height=\"30\" src=" TIPS_DATA_ADDRESS u" />",
+#define TIPS_DATA_ADDRESS "\"data:image/jpg;base64,/9j/4QMZRXhpZgAASUkqAAgAAAAL....\""
+const char* const Memo2Tips[] = {
+    QT_TRANSLATE_NOOP("TForm1", "Base64目前主要用于HTML5、移动开发等不考虑IE6的场景中。"),
+    "",
+    QT_TRANSLATE_NOOP("TForm1", "Base64格式"),
+    "data:[][;charset=][;base64],",
+    "",
+    QT_TRANSLATE_NOOP("TForm1", "Base64 在CSS中的使用"),
+    ".demoImg{ background-image: url(" TIPS_DATA_ADDRESS "); }",
+    "",
+    QT_TRANSLATE_NOOP("TForm1", "Base64 在HTML中的使用"),
+    "<img width=\"40\" height=\"30\" src=" TIPS_DATA_ADDRESS " />",
 };
 #undef TIPS_DATA_ADDRESS
 
@@ -110,10 +112,10 @@ QGroupBox* NewGroupBox(QWidget* AParent, const char* AName, QRect AGeometry)
 }
 
 template <size_t N>
-void AddLines(TMemo* AMemo, const char16_t* const (&ALines)[N])
+void AddLines(TMemo* AMemo, const char* const (&ALines)[N])
 {
-    for (const char16_t* line : ALines)
-        AMemo->Lines().Add(line);
+    for (const char* line : ALines)
+        AMemo->Lines().Add(Translated("TForm1", line));
 }
 
 } // namespace
@@ -143,10 +145,10 @@ TForm1::~TForm1() = default;
 
 void TForm1::CreateControls()
 {
-    Button1 = NewButton(this, "Button1", QStringLiteral("退出"), {458, 454, 75, 25});
+    Button1 = NewButton(this, "Button1", tr("退出"), {458, 454, 75, 25});
     Edit_SoftVer = Place(new QLineEdit(QStringLiteral("1.02.20200605"), this), "Edit_SoftVer", 27, 455, 121, 21);
     Edit_SoftVer->setVisible(false);
-    Button2 = NewButton(this, "Button2", QStringLiteral("软件更新"), {368, 454, 75, 25});
+    Button2 = NewButton(this, "Button2", tr("软件更新"), {368, 454, 75, 25});
 
     PageControl1 = Place(new TPageControl(this), "PageControl1", 0, 0, 541, 448);
     TabSheet1 = PageControl1->AddPage(QStringLiteral("TabSheet1"), QString());
@@ -156,7 +158,7 @@ void TForm1::CreateControls()
     Memo1->OnContextMenu = [this](QMenu& AMenu) { AddMemo1Commands(AMenu); };
     Memo1->OnPastePicture = [this] { RunGuarded([this] { PastePictureAsBase64(); }, OnErrorReport); };
     // One action for the menu and the key, which works wherever the focus is in the window.
-    FExamineAction = new QAction(QStringLiteral("检查 Base64…"), this);
+    FExamineAction = new QAction(tr("检查 Base64…"), this);
     FExamineAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_I));
     FExamineAction->setShortcutContext(Qt::WindowShortcut);
     addAction(FExamineAction);
@@ -166,24 +168,24 @@ void TForm1::CreateControls()
     Image1->setAccessibleName(QStringLiteral("Image1"));
     Image1->OnErrorReport = [this](const String& AMessage) { OnErrorReport(AMessage); };
     GroupBox4 = NewGroupBox(TabSheet1, "GroupBox4", {0, 201, 533, 50});
-    Label2 = Place(new QLabel(QStringLiteral("生成的图片文件名 temp.png"), GroupBox4), "Label2", 364, 19, 145, 13);
-    Button3 = NewButton(GroupBox4, "Button3", QStringLiteral("本地Tessaly编码"), {4, 15, 168, 25});
-    Button4 = NewButton(GroupBox4, "Button4", QStringLiteral("图片Base64编码转换图片"), {178, 15, 168, 25});
-    Button6 = NewButton(GroupBox4, "Button6", QStringLiteral("图片Base64编码转换图片"), {352, 15, 168, 25});
+    Label2 = Place(new QLabel(tr("生成的图片文件名 temp.png"), GroupBox4), "Label2", 364, 19, 145, 13);
+    Button3 = NewButton(GroupBox4, "Button3", tr("本地Tessaly编码"), {4, 15, 168, 25});
+    Button4 = NewButton(GroupBox4, "Button4", tr("图片Base64编码转换图片", "Button4: the bytes to temp.png"), {178, 15, 168, 25});
+    Button6 = NewButton(GroupBox4, "Button6", tr("图片Base64编码转换图片", "Button6: the picture shown"), {352, 15, 168, 25});
 
-    TabSheet3 = PageControl1->AddPage(QStringLiteral("TabSheet3"), QStringLiteral("技巧"));
+    TabSheet3 = PageControl1->AddPage(QStringLiteral("TabSheet3"), tr("技巧"));
     GroupBox2 = NewGroupBox(TabSheet3, "GroupBox2", {0, 0, 533, 417});
     Memo2 = Place(new TMemo(GroupBox2, TMemo::TWrap::NoWrap), "Memo2", 2, 15, 529, 400);
     AddLines(Memo2, Memo2Tips);
 
-    TabSheet2 = PageControl1->AddPage(QStringLiteral("TabSheet2"), QStringLiteral("关于"));
+    TabSheet2 = PageControl1->AddPage(QStringLiteral("TabSheet2"), tr("关于"));
     Label1 = Place(new QLabel(ToQString(UpdatePageUrl), TabSheet2), "Label1", 216, 184, 111, 13);
     Label1->setWordWrap(true);
     // Like a self-sizing label: the width stays, the height grows to the wrapped lines.
     Label1->resize(Label1->width(), std::max(Label1->height(), Label1->heightForWidth(Label1->width())));
     PageControl1->SetActivePage(0);
 
-    Button5 = NewButton(this, "Button5", QStringLiteral("在线文本处理"), {259, 454, 91, 25});
+    Button5 = NewButton(this, "Button5", tr("在线文本处理"), {259, 454, 91, 25});
 
     StatusBar1 = Place(new QStatusBar(this), "StatusBar1", 0, 485, 541, 19);
     StatusBar1->setSizeGripEnabled(false);
@@ -270,7 +272,7 @@ std::optional<QString> DroppedFile(const QMimeData* AData)
 void TForm1::AddMemo1Commands(QMenu& AMenu)
 {
     AMenu.addSeparator();
-    QAction* copy = AMenu.addAction(QStringLiteral("复制为 data: 地址"));
+    QAction* copy = AMenu.addAction(tr("复制为 data: 地址"));
     // Only checked as the menu opens; the address is made when asked for.
     copy->setEnabled(IsBase64Text(Memo1->Document().Text()));
     QObject::connect(copy, &QAction::triggered, this, [this] {
@@ -278,7 +280,7 @@ void TForm1::AddMemo1Commands(QMenu& AMenu)
             QGuiApplication::clipboard()->setText(ToQString(*address));
     });
     AMenu.addAction(FExamineAction);
-    QAction* paste = AMenu.addAction(QStringLiteral("粘贴图片为 Base64"), this, [this] { RunGuarded([this] { PastePictureAsBase64(); }, OnErrorReport); });
+    QAction* paste = AMenu.addAction(tr("粘贴图片为 Base64"), this, [this] { RunGuarded([this] { PastePictureAsBase64(); }, OnErrorReport); });
     paste->setEnabled(Memo1->CanPastePicture());
 }
 

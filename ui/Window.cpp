@@ -4,6 +4,7 @@
 
 #include "platform/DesktopShell.h"
 #include "platform/Exception.h"
+#include "translations/ProgramTranslation.h"
 #include "ui/ErrorReport.h"
 #include "ui/PlatformTranslations.h"
 #include "ui/QtString.h"
@@ -14,6 +15,7 @@ int RunWindow(int argc, char* argv[])
 {
     QApplication application(argc, argv);
     InstallPlatformTranslations(QLocale());
+    InstallProgramTranslation(QLocale());
     // The main window is the program's one top-level window, so it alone stands on the taskbar.
     QApplication::setQuitOnLastWindowClosed(true);
     try {

@@ -7,6 +7,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -30,13 +31,21 @@ struct TRun {
     std::string Out, Err;
 };
 
-// The environment of a desktop-less machine: no display of any kind, no platform chosen.
+// The environment of a desktop-less machine: no display of any kind, no platform chosen, and a
+// Chinese language, in which the window would speak Chinese and the command line still English.
 QProcessEnvironment WithoutDisplay()
 {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"})
+    for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY", "LC_ALL", "LC_MESSAGES"})
         environment.remove(QString::fromLatin1(name));
+    environment.insert(QStringLiteral("LANG"), QStringLiteral("zh_CN.UTF-8"));
     return environment;
+}
+
+// Whether the UTF-8 text holds a Chinese character (U+4E00 to U+9FFF, lead bytes E4 to E9).
+bool HasChinese(const std::string& AText)
+{
+    return std::any_of(AText.begin(), AText.end(), [](char c) { return static_cast<unsigned char>(c) >= 0xE4 && static_cast<unsigned char>(c) <= 0xE9; });
 }
 
 // The program run with the arguments, AInput on its standard input, in AFolder.
@@ -257,11 +266,12 @@ TEST(CommandLineTest, InspectListsEachPayloadWhereItStartsAndExitsByWhatItFound)
     const std::string broken = "site/broken.css:2:19: PNG, 45 bytes, ";
     const std::string page = "site/pages/index.html:2:12: PNG, " + std::to_string(project.Png.size()) + " bytes, ";
     ASSERT_TRUE(run.Out.starts_with(broken)) << run.Out;
+    EXPECT_FALSE(HasChinese(run.Out)) << "the findings are said in English:\n" << run.Out;
     const size_t second = run.Out.find('\n') + 1;
     EXPECT_EQ(run.Out.substr(second, page.size()), page) << run.Out;
     const size_t third = run.Out.find('\n', second) + 1;
     EXPECT_EQ(run.Out.substr(third).find('\n'), run.Out.size() - third - 1) << "one summary line after the payloads:\n" << run.Out;
-    EXPECT_EQ(run.Out.substr(third).find_first_of("0123456789"), 0u) << run.Out; // it starts with the files read
+    EXPECT_TRUE(run.Out.substr(third).starts_with("files read: ")) << run.Out;
 
     // A file named is read whatever its name; a folder of clean files passes.
     EXPECT_EQ(Tessaly({QStringLiteral("inspect"), QStringLiteral("site/notes.txt")}, {}, project.Folder.Path()).Status, 1);

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Installs the build into a temporary prefix as a user's install does, and checks the tree: the
-# program in a folder of its own with the command linked to it, the menu entry, the icon and the
-# metadata (through the desktop's validators where they are installed), the manual page (read by groff
-# without a warning, its name line found by lexgrog, where they are installed); that the installed program
-# starts from its link; and that removing what the install manifest lists leaves nothing behind.
+# program in a folder of its own with its English translation beside it and the command linked to
+# it, the menu entry, the icon and the metadata (through the desktop's validators where they are
+# installed), the manual page (read by groff without a warning, its name line found by lexgrog,
+# where they are installed); that the installed program starts from its link; and that removing
+# what the install manifest lists leaves nothing behind.
 set -u
 build=$1
 prefix=$(mktemp -d)
@@ -15,7 +16,7 @@ fail() { echo "$*"; exit 1; }
 
 cmake --install "$build" --prefix "$prefix" >/dev/null || fail "cmake --install failed"
 id=example.tessaly.tessaly
-for file in lib/tessaly/tessaly share/applications/$id.desktop share/metainfo/$id.metainfo.xml \
+for file in lib/tessaly/tessaly lib/tessaly/tessaly_en.qm share/applications/$id.desktop share/metainfo/$id.metainfo.xml \
   share/icons/hicolor/scalable/apps/$id.svg share/icons/hicolor/{16x16,24x24,32x32,48x48,64x64,128x128,256x256}/apps/$id.png \
   share/man/man1/tessaly.1.gz share/doc/tessaly/copyright share/doc/tessaly/changelog.gz; do
   [ -f "$prefix/$file" ] || fail "not installed: $file"

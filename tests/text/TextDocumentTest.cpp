@@ -257,3 +257,44 @@ TEST(TextDocumentTest, ATextReplacedWholeMovesToTheUndoAndBack)
     EXPECT_EQ(document.Text().data(), fresh) << "the pasted text came back itself";
     EXPECT_EQ(document.Text(), ReferenceWithCrLf(pasted));
 }
+
+// A paste goes into the text in one of two ways: into a new buffer when the text outgrows its room,
+// copied as it is until a break turns up, or in place where the text has room. Breaks of each kind
+// at every place of the first vector blocks, and around 64 K, come out as CR LF either way, and
+// the undo gives back the text as it was.
+TEST(TextDocumentTest, APasteBecomesCrLfWhereverItsBreaksFallAndIsUndoneExactly)
+{
+    const String before = u"first\r\nsecond";
+    struct TPlace {
+        size_t Length, At;
+    };
+    std::vector<TPlace> places;
+    for (size_t at = 0; at < 140; ++at)
+        places.push_back({150, at});
+    for (const size_t at : {size_t(65534), size_t(65535), size_t(65536)})
+        places.push_back({(1 << 20) + 5, at});
+    places.push_back({(1 << 20) + 5, 1 << 20}); // no break: copied as it is
+    for (const bool room : {false, true}) {
+        for (const std::u16string_view lineBreak : {u"\r", u"\n", u"\r\n"}) {
+            for (const TPlace& place : places) {
+                SCOPED_TRACE(testing::Message() << (room ? "in place" : "anew") << ", break " << int(lineBreak.back()) << " at " << place.At << " of " << place.Length);
+                String pasted(place.Length, u'Q');
+                if (place.At < place.Length)
+                    pasted.replace(place.At, 1, lineBreak);
+                TTextDocument document;
+                if (room) // a long text replaced leaves its room behind
+                    document.Replace(0, 0, String(3 << 20, u'R'), TEditKind::Lines);
+                document.Replace(0, document.Size(), before, TEditKind::Lines);
+                const int64_t inserted = document.ReplaceWithCrLf(7, 10, pasted, TEditKind::Edit);
+                const String expected = before.substr(0, 7) + ReferenceWithCrLf(pasted) + before.substr(10);
+                ASSERT_TRUE(document.Text() == expected); // not printed: megabytes
+                ASSERT_EQ(inserted, static_cast<int64_t>(expected.size() - before.size() + 3));
+                ASSERT_EQ(document.Undo(), std::pair(int64_t(7), int64_t(10)));
+                ASSERT_EQ(document.Text(), before);
+                ASSERT_EQ(document.Undo(), std::pair(int64_t(7), 7 + inserted));
+                ASSERT_TRUE(document.Text() == expected);
+            }
+        }
+    }
+}
+

@@ -191,6 +191,42 @@ TEST(TextRowsTest, EditsReWrapExactlyAsAFreshWrapWould)
     }
 }
 
+// A row asked for far into a long line is found from its advances summed a block at a time, side
+// by side: the rows there are those of a wrap in one go, also where rows are shorter than a block,
+// a character is wider than a row, or blanks and tabs break the blocks.
+TEST(TextRowsTest, ARowFarIntoALongLineIsThatOfAWrapInOneGo)
+{
+    std::mt19937 random(13);
+    const QFont font = QApplication::font();
+    const String base64 = RandomText(random, (3 << 19) + 5, u"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/");
+    String broken = base64;
+    for (size_t i = 1000; i < broken.size(); i += 70001)
+        broken[i] = i % 2 ? u' ' : u'\t';
+    for (const int64_t width : {int64_t(1), int64_t(40), int64_t(35 * 64), int64_t(200 * 64), int64_t(529 * 64)}) {
+        for (const String* text : std::initializer_list<const String*> {&base64, &broken}) {
+            SCOPED_TRACE(testing::Message() << "width " << width << (text == &broken ? ", with blanks" : ""));
+            TTextDocument document;
+            TTextRows rows(document, font);
+            rows.SetWrapWidth(width);
+            document.Replace(0, 0, *text, TEditKind::Lines);
+            TTextDocument copy;
+            TTextRows fresh(copy, font);
+            fresh.SetWrapWidth(width);
+            copy.Replace(0, 0, *text, TEditKind::Lines);
+            fresh.WrapMore(INT64_MAX);
+            for (const int64_t position : {int64_t(text->size()), int64_t(text->size() * 3 / 4)}) {
+                const int64_t row = rows.RowOf(position), freshRow = fresh.RowOf(position);
+                ASSERT_EQ(row, freshRow) << "a line's rows are counted from its start";
+                for (int64_t k = 0; k < 40 && k <= freshRow; ++k) {
+                    ASSERT_EQ(rows.Row(row - k).Start, fresh.Row(freshRow - k).Start) << "row " << k << " before " << position << "'s";
+                    ASSERT_EQ(rows.Row(row - k).End, fresh.Row(freshRow - k).End) << "row " << k << " before " << position << "'s";
+                    ASSERT_EQ(rows.Row(row - k).Width, fresh.Row(freshRow - k).Width) << "row " << k << " before " << position << "'s";
+                }
+            }
+        }
+    }
+}
+
 namespace {
 
 // A text of ALength units or so: words of the alphabet, blanks or none, line breaks, and pairs of
@@ -235,6 +271,7 @@ TEST(TextRowsTest, AWrapFinishedInPiecesEqualsAWrapInOneGo)
         rows.SetWrapWidth(trial % 6 == 0 ? -1 : width);
         document.Replace(0, 0, MixedText(random, 3 * TTextRows::FirstPiece, trial % 2 == 0), TEditKind::Lines);
         ASSERT_FALSE(rows.Wrapped());
+        int64_t pastedAt = 0;
         for (int step = 0; step < 12; ++step) {
             rows.WrapMore(random() % 5000);
             // Rows asked for beyond those counted, as the view asks for the caret's and those in view.
@@ -252,7 +289,15 @@ TEST(TextRowsTest, AWrapFinishedInPiecesEqualsAWrapInOneGo)
             String with = MixedText(random, random() % 40, random() % 2 == 0);
             if (step == 5)
                 with += MixedText(random, 2 * TTextRows::FirstPiece, true); // a paste of more than a piece
-            document.Replace(start, end, with, TEditKind::Edit);
+            if (step == 8) // into the line pasted before, whose gap is known free of line breaks
+                start = end = document.Snap(pastedAt + random() % (3 * TTextRows::FirstPiece));
+            if (step == 7) { // a Base64 paste, which the rows are told holds no line break
+                pastedAt = start;
+                document.ReplaceWithCrLf(start, end, RandomText(random, 3 * TTextRows::FirstPiece, u"ABCxyz019/"), TEditKind::Edit);
+                rows.RowOf(start + 3 * TTextRows::FirstPiece);
+            } else {
+                document.Replace(start, end, with, TEditKind::Edit);
+            }
         }
         while (rows.WrapMore(1 + random() % 70000)) {
         }
@@ -318,6 +363,12 @@ TEST_F(TextAreaTest, APasteShowsTheCaretAtOnceAsAWrapInOneGoWould)
     } cases[] = {
         {"a long Base64 line", ToQString(RandomText(random, 40 * TTextRows::FirstPiece, u"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/"))},
         {"a million line feeds", QString(1 << 20, u'\n')},
+        {"a long line with a lone CR and a lone LF at the edges of segments", [&] {
+             QString text = ToQString(RandomText(random, 40 * TTextRows::FirstPiece, u"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/"));
+             text[TTextRows::FirstPiece - 1] = u'\r';
+             text[2 * TTextRows::FirstPiece] = u'\n';
+             return text;
+         }()},
         {"short lines of words", ToQString(RandomText(random, 40 * TTextRows::FirstPiece, u"ab cd efgh\n"))},
     };
     const TTextRows& rows = FMemo->Rows();

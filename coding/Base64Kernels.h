@@ -13,11 +13,12 @@ constexpr std::string_view PastedLineCharacters = "ABCDEFGHIJKLMNOPQRSTUVWXYZabc
 // What 64 characters of pasted text hold, bit i for the i-th: those of PastedLineCharacters or
 // beyond ASCII, and the letters of "data" in either case. The inspector passes over text in which
 // no line of Base64 is long enough for a payload and no address starts.
+// (No member initializers: the finder's batches of them are filled whole.)
 struct TPastedMasks {
-    uint64_t Line = 0;
-    uint64_t LetterD = 0;
-    uint64_t LetterA = 0;
-    uint64_t LetterT = 0;
+    uint64_t Line;
+    uint64_t LetterD;
+    uint64_t LetterA;
+    uint64_t LetterT;
 };
 
 struct TBase64Kernels {

@@ -4,6 +4,7 @@
 #include <bit>
 #include <cstring>
 #include <memory>
+#include <span>
 
 #include "coding/Base64Kernels.h"
 #include "coding/EightBitEncoding.h"
@@ -989,7 +990,7 @@ bool IsLineCharacter(char16_t ACharacter)
 // The masks of up to 64 characters, one by one: the vector levels' reference, and the text's end.
 TPastedMasks PastedMasksOf(std::u16string_view ACharacters)
 {
-    TPastedMasks masks;
+    TPastedMasks masks {};
     for (size_t i = 0; i < ACharacters.size(); ++i) {
         const uint64_t bit = uint64_t(1) << i;
         const char16_t c = Lower(ACharacters[i]);
@@ -1018,31 +1019,39 @@ public:
         if (AAt < FLoudEnd)
             return AAt;
         size_t carried = 0; // characters of a stretch right before the block, from AAt
-        for (size_t at = AAt; at < FText.size(); at += Block) {
-            const TPastedMasks masks = MasksAt(at);
-            if (const uint64_t loud = LongStretches(masks.Line, carried) | Addresses(masks, at)) {
-                size_t found = at + static_cast<size_t>(std::countr_zero(loud));
-                FLoudEnd = StretchEnd(found);
-                while (found > AAt && IsLineCharacter(FText[found - 1]))
-                    --found;
-                return found;
+        for (size_t at = AAt; at < FText.size();) {
+            std::array<TPastedMasks, Batch> batch;
+            for (const TPastedMasks& masks : std::span(batch.data(), MasksFrom(at, batch))) {
+                if (const uint64_t loud = LongStretches(masks.Line, carried) | Addresses(masks, at)) {
+                    size_t found = at + static_cast<size_t>(std::countr_zero(loud));
+                    FLoudEnd = StretchEnd(found);
+                    while (found > AAt && IsLineCharacter(FText[found - 1]))
+                        --found;
+                    return found;
+                }
+                carried = masks.Line == ~uint64_t(0) ? carried + Block : static_cast<size_t>(std::countl_one(masks.Line));
+                at += Block;
             }
-            carried = masks.Line == ~uint64_t(0) ? carried + Block : static_cast<size_t>(std::countl_one(masks.Line));
         }
         return FText.size();
     }
 
 private:
     static constexpr size_t Block = 64;
+    // Blocks the kernel is asked for at once: a call for each costs as much as its work, and a
+    // stretch found early wastes the rest.
+    static constexpr size_t Batch = 4;
 
-    TPastedMasks MasksAt(size_t AAt) const
+    // The masks of the blocks from AAt (< the text's size), up to a batch; answers how many.
+    size_t MasksFrom(size_t AAt, std::array<TPastedMasks, Batch>& AMasks) const
     {
-        TPastedMasks masks;
-        const size_t count = std::min(Block, FText.size() - AAt);
-        if (count == Block && FKernels.PastedMasks(FText.data() + AAt, 1, &masks) == 1)
-            return masks;
-        return PastedMasksOf(FText.substr(AAt, count));
+        const size_t whole = std::min(Batch, (FText.size() - AAt) / Block);
+        if (whole > 0 && FKernels.PastedMasks(FText.data() + AAt, whole, AMasks.data()) == whole)
+            return whole;
+        AMasks[0] = PastedMasksOf(FText.substr(AAt, Block));
+        return 1;
     }
+
 
     // The first character of each stretch of a payload's shortest line, within the block; the
     // block's first where the stretch carried into it reaches that length.
@@ -1072,9 +1081,14 @@ private:
 
     size_t StretchEnd(size_t AAt) const
     {
-        for (; AAt < FText.size(); AAt += Block)
-            if (const uint64_t line = MasksAt(AAt).Line; line != ~uint64_t(0))
-                return AAt + static_cast<size_t>(std::countr_one(line));
+        while (AAt < FText.size()) {
+            std::array<TPastedMasks, Batch> batch;
+            for (const TPastedMasks& masks : std::span(batch.data(), MasksFrom(AAt, batch))) {
+                if (masks.Line != ~uint64_t(0))
+                    return AAt + static_cast<size_t>(std::countr_one(masks.Line));
+                AAt += Block;
+            }
+        }
         return FText.size();
     }
 

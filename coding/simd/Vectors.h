@@ -151,7 +151,7 @@ inline size_t PastedMasks128(const char16_t* AIn, size_t ABlocks, TPastedMasks* 
     const __m128i highClasses = Load128(PastedHighClasses.data());
     const __m128i lowClasses = Load128(PastedLowClasses.data());
     for (size_t block = 0; block < ABlocks; ++block) {
-        TPastedMasks masks;
+        TPastedMasks masks {};
         for (int part = 0; part < 4; ++part) {
             const char16_t* in = AIn + 64 * block + 16 * part;
             const __m128i bytes = PastedBytes128(Load128(in), Load128(in + 8));

@@ -40,7 +40,7 @@ inline size_t PastedMasks256(const char16_t* AIn, size_t ABlocks, TPastedMasks* 
         return _mm256_sub_epi16(characters, _mm256_subs_epu16(characters, limit));
     };
     for (size_t block = 0; block < ABlocks; ++block) {
-        TPastedMasks masks;
+        TPastedMasks masks {};
         for (int part = 0; part < 2; ++part) {
             const char16_t* in = AIn + 64 * block + 32 * part;
             // The pack works within lanes: put the lanes back in order.

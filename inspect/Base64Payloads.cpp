@@ -4,7 +4,6 @@
 #include <bit>
 #include <cstring>
 #include <memory>
-#include <span>
 
 #include "coding/Base64Kernels.h"
 #include "coding/EightBitEncoding.h"
@@ -1013,45 +1012,57 @@ class TQuietText {
 public:
     explicit TQuietText(std::u16string_view AText) : FText(AText), FKernels(Base64Kernels()) {}
 
-    // The first place from AAt where the loop may find something.
+    // The first place from AAt where the loop may find something: at once within the stretch
+    // found last or at an address (where escapes or addresses stand close together, the loop
+    // asks at every one).
     size_t From(size_t AAt)
     {
-        if (AAt < FLoudEnd)
-            return AAt;
+        return AAt < FLoudEnd || StartsWithFolded(FText, AAt, DataScheme.substr(0, 4)) ? AAt : Searched(AAt);
+    }
+
+private:
+    size_t Searched(size_t AAt)
+    {
         size_t carried = 0; // characters of a stretch right before the block, from AAt
-        for (size_t at = AAt; at < FText.size();) {
-            std::array<TPastedMasks, Batch> batch;
-            for (const TPastedMasks& masks : std::span(batch.data(), MasksFrom(at, batch))) {
-                if (const uint64_t loud = LongStretches(masks.Line, carried) | Addresses(masks, at)) {
-                    size_t found = at + static_cast<size_t>(std::countr_zero(loud));
-                    FLoudEnd = StretchEnd(found);
-                    while (found > AAt && IsLineCharacter(FText[found - 1]))
-                        --found;
-                    return found;
-                }
-                carried = masks.Line == ~uint64_t(0) ? carried + Block : static_cast<size_t>(std::countl_one(masks.Line));
-                at += Block;
+        for (size_t block = AAt / Block; block * Block < FText.size(); ++block) {
+            const size_t at = block * Block;
+            TPastedMasks masks = BlockMasks(block);
+            if (at < AAt) { // the block's characters from AAt only
+                const uint64_t from = ~uint64_t(0) << (AAt - at);
+                masks.Line &= from;
+                masks.LetterD &= from;
             }
+            if (const uint64_t loud = LongStretches(masks.Line, carried) | Addresses(masks, at)) {
+                size_t found = at + static_cast<size_t>(std::countr_zero(loud));
+                FLoudEnd = StretchEnd(found);
+                while (found > AAt && IsLineCharacter(FText[found - 1]))
+                    --found;
+                return found;
+            }
+            carried = masks.Line == ~uint64_t(0) ? carried + Block : static_cast<size_t>(std::countl_one(masks.Line));
         }
         return FText.size();
     }
 
-private:
+    // Blocks of 64 characters from the text's start, their masks asked of the kernel a batch at a
+    // time (a call for each costs as much as its work) and kept: the loop asks again from within
+    // the blocks it was given, where addresses or escapes stand close together.
     static constexpr size_t Block = 64;
-    // Blocks the kernel is asked for at once: a call for each costs as much as its work, and a
-    // stretch found early wastes the rest.
     static constexpr size_t Batch = 4;
 
-    // The masks of the blocks from AAt (< the text's size), up to a batch; answers how many.
-    size_t MasksFrom(size_t AAt, std::array<TPastedMasks, Batch>& AMasks) const
+    const TPastedMasks& BlockMasks(size_t ABlock)
     {
-        const size_t whole = std::min(Batch, (FText.size() - AAt) / Block);
-        if (whole > 0 && FKernels.PastedMasks(FText.data() + AAt, whole, AMasks.data()) == whole)
-            return whole;
-        AMasks[0] = PastedMasksOf(FText.substr(AAt, Block));
-        return 1;
+        if (ABlock - FBatchStart >= FBatchCount) {
+            const size_t at = ABlock * Block;
+            const size_t whole = std::min(Batch, (FText.size() - at) / Block);
+            const size_t done = whole > 0 ? FKernels.PastedMasks(FText.data() + at, whole, FBatch.data()) : 0;
+            FBatchStart = ABlock;
+            FBatchCount = std::max<size_t>(done, 1);
+            if (done == 0)
+                FBatch[0] = PastedMasksOf(FText.substr(at, Block));
+        }
+        return FBatch[ABlock - FBatchStart];
     }
-
 
     // The first character of each stretch of a payload's shortest line, within the block; the
     // block's first where the stretch carried into it reaches that length.
@@ -1079,21 +1090,25 @@ private:
         return addresses;
     }
 
-    size_t StretchEnd(size_t AAt) const
+    // Where the stretch that AAt stands in ends.
+    size_t StretchEnd(size_t AAt)
     {
-        while (AAt < FText.size()) {
-            std::array<TPastedMasks, Batch> batch;
-            for (const TPastedMasks& masks : std::span(batch.data(), MasksFrom(AAt, batch))) {
-                if (masks.Line != ~uint64_t(0))
-                    return AAt + static_cast<size_t>(std::countr_one(masks.Line));
-                AAt += Block;
-            }
+        for (size_t block = AAt / Block; block * Block < FText.size(); ++block) {
+            const size_t at = block * Block;
+            uint64_t line = BlockMasks(block).Line;
+            if (at < AAt)
+                line |= ~(~uint64_t(0) << (AAt - at));
+            if (line != ~uint64_t(0))
+                return at + static_cast<size_t>(std::countr_one(line));
         }
         return FText.size();
     }
 
     std::u16string_view FText;
     const TBase64Kernels& FKernels;
+    std::array<TPastedMasks, Batch> FBatch;
+    size_t FBatchStart = 0;
+    size_t FBatchCount = 0;
     size_t FLoudEnd = 0; // where the stretch found last ends
 };
 
@@ -1124,8 +1139,12 @@ std::vector<TPayload> Found(std::u16string_view AText, bool AQuick)
         TAddressFinder addresses(AText);
         TQuietText quiet(AText);
         for (size_t at = NextDataStart(AText, 0); at < AText.size() && payloads.size() < MaxPayloads; at = NextDataStart(AText, at)) {
-            if (AQuick && (at = AfterShortWords(AText, NextDataStart(AText, quiet.From(at)))) == AText.size())
-                break;
+            if (AQuick) {
+                if (const size_t loud = quiet.From(at); loud != at)
+                    at = NextDataStart(AText, loud);
+                if ((at = AfterShortWords(AText, at)) == AText.size())
+                    break;
+            }
             if (Lower(AText[at]) == DataScheme[0]) {
                 const size_t from = at;
                 if (std::optional<TPayload> address = AddressAt(AText, addresses, at)) {

@@ -6,6 +6,7 @@
 #include <functional>
 #include <malloc.h>
 #include <mutex>
+#include <sched.h>
 #include <thread>
 
 #include "cli/CommandParser.h"
@@ -62,6 +63,16 @@ TFileResult Inspected(const TFile& AFile, std::optional<int64_t> AMaxBytes, cons
     return result;
 }
 
+// The processors this process may run on (fewer than the machine's under taskset or a container's
+// cpuset, where more workers would only take turns, each with its own heap and rooms).
+unsigned AllowedProcessors()
+{
+    cpu_set_t allowed;
+    if (sched_getaffinity(0, sizeof allowed, &allowed) == 0)
+        return static_cast<unsigned>(CPU_COUNT(&allowed));
+    return std::thread::hardware_concurrency();
+}
+
 // Inspects the files on worker threads, each file's lines of AReport made there too, and hands
 // each result to AAdd in the files' order.
 void InspectAll(const std::vector<TFile>& AFiles, std::optional<int64_t> AMaxBytes, const TInspectionReport& AReport,
@@ -84,7 +95,7 @@ void InspectAll(const std::vector<TFile>& AFiles, std::optional<int64_t> AMaxByt
         }
     };
     mallopt(M_TOP_PAD, static_cast<int>(HeapStep));
-    const unsigned workers = std::clamp<unsigned>(std::thread::hardware_concurrency(), 1, MaxWorkers);
+    const unsigned workers = std::clamp<unsigned>(AllowedProcessors(), 1, MaxWorkers);
     std::vector<std::jthread> threads;
     if (const size_t count = std::min<size_t>(workers, AFiles.size()); count > 1)
         for (size_t i = 0; i < count; ++i)

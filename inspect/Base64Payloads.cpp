@@ -1017,7 +1017,7 @@ public:
     // asks at every one).
     size_t From(size_t AAt)
     {
-        return AAt < FLoudEnd || StartsWithFolded(FText, AAt, DataScheme.substr(0, 4)) ? AAt : Searched(AAt);
+        return AAt < FLoudEnd || StartsWithFolded(FText, AAt, AddressWord) ? AAt : Searched(AAt);
     }
 
 private:
@@ -1049,6 +1049,7 @@ private:
     // the blocks it was given, where addresses or escapes stand close together.
     static constexpr size_t Block = 64;
     static constexpr size_t Batch = 4;
+    static constexpr std::u16string_view AddressWord = DataScheme.substr(0, 4);
 
     const TPastedMasks& BlockMasks(size_t ABlock)
     {
@@ -1079,12 +1080,12 @@ private:
     // Where "data" starts in the block at AAt, in either case.
     uint64_t Addresses(const TPastedMasks& AMasks, size_t AAt) const
     {
-        constexpr size_t Letters = 4;
+        constexpr size_t Letters = AddressWord.size();
         uint64_t addresses = AMasks.LetterD & AMasks.LetterA >> 1 & AMasks.LetterT >> 2 & AMasks.LetterA >> 3;
         // Those whose letters go on into the next block.
         for (uint64_t late = AMasks.LetterD >> (Block - Letters + 1); late != 0; late &= late - 1) {
             const size_t i = Block - Letters + 1 + static_cast<size_t>(std::countr_zero(late));
-            if (StartsWithFolded(FText, AAt + i, u"data"))
+            if (StartsWithFolded(FText, AAt + i, AddressWord))
                 addresses |= uint64_t(1) << i;
         }
         return addresses;

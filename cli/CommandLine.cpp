@@ -1,8 +1,7 @@
 #include "cli/CommandLine.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
-#include <QGuiApplication>
-
 #include <cstdio>
 #include <cstring>
 
@@ -61,7 +60,9 @@ bool WantsCommandLine(int argc, char* argv[])
 
 int RunCommandLine(int argc, char* argv[])
 {
-    // Metafiles measure fonts, which a Gui application gives; no display is needed for that.
+    // The commands read and write bytes and draw nothing: a core application serves them, without
+    // the Gui one's loading of the platform and its font database (half the time of a small
+    // inspect). Anything that should ask for the platform still needs no display.
     qputenv("QT_QPA_PLATFORM", "offscreen");
     // Standard error carries the command line's own messages: the platform's remarks on its
     // setting up (no runtime folder in a bare environment) are no business of its users.
@@ -69,9 +70,9 @@ int RunCommandLine(int argc, char* argv[])
         if (AType == QtCriticalMsg || AType == QtFatalMsg)
             std::fprintf(stderr, "%s\n", AMessage.toLocal8Bit().constData());
     });
-    QGuiApplication application(argc, argv);
-    QGuiApplication::setApplicationName(QStringLiteral("tessaly"));
-    QGuiApplication::setApplicationVersion(QStringLiteral(TESSALY_VERSION));
+    QCoreApplication application(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("tessaly"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(TESSALY_VERSION));
     InstallEnglishTranslation();
     const QStringList arguments = QCoreApplication::arguments();
     const QString first = arguments.value(1);

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QStringDecoder>
+#include <algorithm>
 
 #include "inspect/Base64Diagnosis.h"
 #include "inspect/Base64Payloads.h"
@@ -15,7 +16,9 @@ QString ToQString(std::u16string_view AText)
 
 TPayloadFinding Finding(std::u16string_view AText, const TPayload& APayload, const TTextPlaces& APlaces, std::optional<int64_t> AMaxBytes)
 {
-    const std::string bytes = PayloadBytes(AText, APayload);
+    // The bytes kept of a payload are all of them where it is no larger.
+    const std::string decoded = static_cast<int64_t>(APayload.FirstBytes.size()) == APayload.Bytes ? std::string() : PayloadBytes(AText, APayload);
+    const std::string_view bytes = decoded.empty() ? std::string_view(APayload.FirstBytes) : std::string_view(decoded);
     const std::optional<TTruncation> truncation = PayloadTruncation(APayload, bytes);
     const TDataKind kind = APayload.Kind();
     TPayloadFinding finding;
@@ -40,9 +43,14 @@ TPayloadFinding Finding(std::u16string_view AText, const TPayload& APayload, con
 
 TFileInspection InspectText(std::string_view AUtf8, std::optional<int64_t> AMaxBytes, std::u16string& ARoom)
 {
-    // No byte makes more than one unit of UTF-16: four-byte sequences make two.
-    if (ARoom.size() < AUtf8.size())
-        ARoom.resize(AUtf8.size());
+    // No byte makes more than one unit of UTF-16: four-byte sequences make two. The room grows
+    // twofold, its old text dropped rather than copied: a folder's files of about one size then
+    // need fresh pages once, not at every larger one.
+    if (ARoom.size() < AUtf8.size()) {
+        const size_t size = std::max(AUtf8.size(), 2 * ARoom.size());
+        ARoom.clear();
+        ARoom.resize(size);
+    }
     QStringDecoder utf8(QStringDecoder::Utf8);
     auto* room = reinterpret_cast<QChar*>(ARoom.data());
     const QChar* end = utf8.appendToBuffer(room, QByteArrayView(AUtf8.data(), static_cast<qsizetype>(AUtf8.size())));

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -76,10 +77,11 @@ bool TInputFile::Read(const QString& AName, QString& AFailure, bool ARegularOnly
     THandle file(AName, ARegularOnly, AFailure);
     if (!file.Opened())
         return false;
+    // Grown twofold at least, so that files of about one size find room in what the first left.
     const size_t wanted = file.Room() > 0 ? file.Room() : FirstRoom;
     if (FRoom < wanted) {
-        FData = std::make_unique_for_overwrite<char[]>(wanted);
-        FRoom = wanted;
+        FRoom = std::max(wanted, 2 * FRoom);
+        FData = std::make_unique_for_overwrite<char[]>(FRoom);
     }
     for (;;) {
         const std::optional<size_t> got = file.Fill(FData.get() + FSize, FRoom - FSize);

@@ -4,7 +4,9 @@
 #include <atomic>
 #include <condition_variable>
 #include <functional>
+#include <malloc.h>
 #include <mutex>
+#include <sched.h>
 #include <thread>
 
 #include "cli/CommandParser.h"
@@ -21,6 +23,10 @@ namespace {
 constexpr int ExitProblem = 1;
 // Files are read and inspected on this many threads at most, the report written in their order.
 constexpr unsigned MaxWorkers = 8;
+// What each worker's heap grows by at once. A worker allocates a payload's pieces by the thousand;
+// growing its heap a little at a time changed the mappings every few payloads, which holds up the
+// page faults of every other thread (a third of inspect's time on style sheets).
+constexpr size_t HeapStep = size_t(16) << 20;
 
 struct TFile {
     QString Name;
@@ -31,6 +37,7 @@ struct TFile {
 struct TFileResult {
     bool Done = false;
     std::optional<TFileInspection> Inspection;
+    QByteArray Lines;
     QString Failure;
 };
 
@@ -40,12 +47,14 @@ struct TRoom {
     std::u16string Text;
 };
 
-TFileResult Inspected(const TFile& AFile, std::optional<int64_t> AMaxBytes, TRoom& ARoom)
+TFileResult Inspected(const TFile& AFile, std::optional<int64_t> AMaxBytes, const TInspectionReport& AReport, TRoom& ARoom)
 {
     TFileResult result;
     try {
-        if (ARoom.Input.Read(AFile.Name, result.Failure, AFile.Walked))
+        if (ARoom.Input.Read(AFile.Name, result.Failure, AFile.Walked)) {
             result.Inspection = InspectText(ARoom.Input.Bytes(), AMaxBytes, ARoom.Text);
+            result.Lines = AReport.Lines(AFile.Name, *result.Inspection);
+        }
     } catch (const Exception& AError) {
         result.Failure = AFile.Name + QStringLiteral(": ") + QString::fromStdU16String(AError.Message());
     } catch (const std::bad_alloc&) {
@@ -54,8 +63,20 @@ TFileResult Inspected(const TFile& AFile, std::optional<int64_t> AMaxBytes, TRoo
     return result;
 }
 
-// Inspects the files on worker threads and hands each result to AReport in the files' order.
-void InspectAll(const std::vector<TFile>& AFiles, std::optional<int64_t> AMaxBytes, const std::function<void(size_t, const TFileResult&)>& AReport)
+// The processors this process may run on (fewer than the machine's under taskset or a container's
+// cpuset, where more workers would only take turns, each with its own heap and rooms).
+unsigned AllowedProcessors()
+{
+    cpu_set_t allowed;
+    if (sched_getaffinity(0, sizeof allowed, &allowed) == 0)
+        return static_cast<unsigned>(CPU_COUNT(&allowed));
+    return std::thread::hardware_concurrency();
+}
+
+// Inspects the files on worker threads, each file's lines of AReport made there too, and hands
+// each result to AAdd in the files' order.
+void InspectAll(const std::vector<TFile>& AFiles, std::optional<int64_t> AMaxBytes, const TInspectionReport& AReport,
+    const std::function<void(size_t, const TFileResult&)>& AAdd)
 {
     std::vector<TFileResult> results(AFiles.size());
     std::mutex lock;
@@ -64,7 +85,7 @@ void InspectAll(const std::vector<TFile>& AFiles, std::optional<int64_t> AMaxByt
     const auto work = [&] {
         TRoom room;
         for (size_t at; (at = next++) < AFiles.size();) {
-            TFileResult result = Inspected(AFiles[at], AMaxBytes, room);
+            TFileResult result = Inspected(AFiles[at], AMaxBytes, AReport, room);
             result.Done = true;
             {
                 const std::lock_guard held(lock);
@@ -73,7 +94,8 @@ void InspectAll(const std::vector<TFile>& AFiles, std::optional<int64_t> AMaxByt
             done.notify_all();
         }
     };
-    const unsigned workers = std::clamp<unsigned>(std::thread::hardware_concurrency(), 1, MaxWorkers);
+    mallopt(M_TOP_PAD, static_cast<int>(HeapStep));
+    const unsigned workers = std::clamp<unsigned>(AllowedProcessors(), 1, MaxWorkers);
     std::vector<std::jthread> threads;
     if (const size_t count = std::min<size_t>(workers, AFiles.size()); count > 1)
         for (size_t i = 0; i < count; ++i)
@@ -87,7 +109,7 @@ void InspectAll(const std::vector<TFile>& AFiles, std::optional<int64_t> AMaxByt
             done.wait(held, [&] { return results[at].Done; });
             result = std::move(results[at]);
         }
-        AReport(at, result);
+        AAdd(at, result);
     }
 }
 
@@ -136,7 +158,7 @@ int InspectCommand(const QStringList& AArguments)
             files.push_back({file, true});
     }
     TInspectionReport report(parser.isSet(json));
-    InspectAll(files, limit, [&](size_t AAt, const TFileResult& AResult) {
+    InspectAll(files, limit, report, [&](size_t AAt, const TFileResult& AResult) {
         if (!AResult.Inspection) {
             Complain(AResult.Failure);
             failed = true;
@@ -144,7 +166,7 @@ int InspectCommand(const QStringList& AArguments)
         }
         if (AResult.Inspection->Capped)
             Complain(files[AAt].Name + QCoreApplication::translate("cli", ": only the first %1 payloads are looked at").arg(MaxPayloads));
-        report.Add(files[AAt].Name, *AResult.Inspection);
+        report.Add(files[AAt].Name, *AResult.Inspection, AResult.Lines);
     });
     report.Finish();
     return failed ? ExitFailure : report.AnyProblem() ? ExitProblem : ExitSuccess;

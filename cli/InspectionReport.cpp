@@ -36,19 +36,33 @@ QJsonObject JsonOf(const QString& AFileName, const TPayloadFinding& APayload)
 
 } // namespace
 
-QString TInspectionReport::Line(const QString& AFileName, const TPayloadFinding& APayload) const
+TInspectionReport::TInspectionReport(bool AJson)
+    : FJson(AJson)
+    , FDeclared(QCoreApplication::translate("cli", "declared %1"))
+    , FNoDeclaredType(QCoreApplication::translate("cli", "no declared type"))
+    , FOk(QCoreApplication::translate("cli", "ok"))
+    , FBytesDecoded(QCoreApplication::translate("cli", "%1 bytes"))
 {
-    const QString declared = APayload.DeclaredType ? QCoreApplication::translate("cli", "declared %1").arg(*APayload.DeclaredType)
-                                                   : QCoreApplication::translate("cli", "no declared type");
-    const QString problems = APayload.Problems.isEmpty() ? QCoreApplication::translate("cli", "ok") : APayload.Problems.join(QStringLiteral("; "));
-    return QStringLiteral("%1:%2:%3: %4, %5, %6: %7\n")
-        .arg(AFileName)
-        .arg(APayload.Line)
-        .arg(APayload.Column)
-        .arg(APayload.Kind, QCoreApplication::translate("cli", "%1 bytes").arg(APayload.Bytes), declared, problems);
 }
 
-void TInspectionReport::Add(const QString& AFileName, const TFileInspection& AInspection)
+QString TInspectionReport::Line(const QString& AFileName, const TPayloadFinding& APayload) const
+{
+    const QString declared = APayload.DeclaredType ? FDeclared.arg(*APayload.DeclaredType) : FNoDeclaredType;
+    const QString problems = APayload.Problems.isEmpty() ? FOk : APayload.Problems.join(QStringLiteral("; "));
+    return AFileName + u':' + QString::number(APayload.Line) + u':' + QString::number(APayload.Column) + QStringLiteral(": ") + APayload.Kind + QStringLiteral(", ")
+        + FBytesDecoded.arg(APayload.Bytes) + QStringLiteral(", ") + declared + QStringLiteral(": ") + problems + u'\n';
+}
+
+QByteArray TInspectionReport::Lines(const QString& AFileName, const TFileInspection& AInspection) const
+{
+    QString lines;
+    if (!FJson)
+        for (const TPayloadFinding& payload : AInspection.Payloads)
+            lines += Line(AFileName, payload);
+    return lines.toUtf8();
+}
+
+void TInspectionReport::Add(const QString& AFileName, const TFileInspection& AInspection, const QByteArray& ALines)
 {
     ++FFileCount;
     FFiles.append(AFileName);
@@ -58,9 +72,8 @@ void TInspectionReport::Add(const QString& AFileName, const TFileInspection& AIn
         FBytes += payload.Bytes;
         if (FJson)
             FPayloads.append(JsonOf(AFileName, payload));
-        else
-            Print(Line(AFileName, payload));
     }
+    Print(ALines);
 }
 
 void TInspectionReport::Finish()

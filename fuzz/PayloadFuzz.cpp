@@ -1,13 +1,16 @@
 // Any pasted text through the checker's analysis: its payloads lie in order within the text, do
 // not overlap and hold none of the text beside them, each decodes to the bytes counted for it,
 // its repair decodes strictly to those bytes, and a repaired text is clean and repairs to itself;
-// the inspector's repair changes nothing outside the payload, and repairing again changes nothing.
+// the inspector's repair changes nothing outside the payload, and repairing again changes nothing;
+// at every vector level the finder finds what the reference that reads every part of the text
+// finds, every field the same.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 
 #include "ReferenceCoders.h"
+#include "coding/SimdLevel.h"
 #include "fuzz/FuzzText.h"
 #include "inspect/Base64Diagnosis.h"
 #include "inspect/Base64Payloads.h"
@@ -125,7 +128,11 @@ void CheckRepairInPlace(std::u16string_view AText, const TPayload& APayload)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* AData, size_t ASize)
 {
     const String text = FuzzText(AData, ASize);
-    const std::vector<TPayload> payloads = FindPayloads(text);
+    const std::vector<TPayload> payloads = FindPayloadsByReference(text);
+    for (const TSimdLevel level : AvailableSimdLevels()) {
+        SetSimdLevel(level);
+        Require(FindPayloads(text) == payloads);
+    }
     const TTextPlaces places = PayloadPlaces(text, 0, payloads);
     int64_t last = 0;
     for (const TPayload& payload : payloads) {

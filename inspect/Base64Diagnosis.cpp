@@ -1,9 +1,13 @@
 #include "inspect/Base64Diagnosis.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <span>
 #include <zlib.h>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "inspect/PastedCharacters.h"
 #include "picture/FileFormats.h"
@@ -198,11 +202,32 @@ TTextPlaces::TTextPlaces(std::u16string_view AWhole, int64_t AOffset, std::vecto
             FPlaces.push_back(Walked(FPlaces.back(), position + FOffset));
 }
 
+namespace {
+
+// The first CR or LF in [AFrom, AEnd), else AEnd: eight characters at a time where SSE2 is there,
+// as a file's lines are long.
+size_t NextLineBreak(std::u16string_view AText, size_t AFrom, size_t AEnd)
+{
+#if defined(__SSE2__)
+    for (; AEnd - AFrom >= 8; AFrom += 8) {
+        const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(AText.data() + AFrom));
+        const __m128i breaks = _mm_or_si128(_mm_cmpeq_epi16(c, _mm_set1_epi16(u'\n')), _mm_cmpeq_epi16(c, _mm_set1_epi16(u'\r')));
+        if (const unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(breaks)); mask != 0)
+            return AFrom + static_cast<size_t>(std::countr_zero(mask)) / 2;
+    }
+#endif
+    while (AFrom < AEnd && AText[AFrom] != u'\n' && AText[AFrom] != u'\r')
+        ++AFrom;
+    return AFrom;
+}
+
+} // namespace
+
 TTextPlaces::TPlace TTextPlaces::Walked(TPlace AFrom, int64_t ATo) const
 {
     const size_t end = std::min(static_cast<size_t>(std::max(ATo, AFrom.Position)), FWhole.size());
-    for (size_t i = static_cast<size_t>(AFrom.Position); i < end; ++i)
-        if (FWhole[i] == u'\n' || (FWhole[i] == u'\r' && (i + 1 == FWhole.size() || FWhole[i + 1] != u'\n'))) {
+    for (size_t i = NextLineBreak(FWhole, static_cast<size_t>(AFrom.Position), end); i < end; i = NextLineBreak(FWhole, i + 1, end))
+        if (FWhole[i] == u'\n' || (i + 1 == FWhole.size() || FWhole[i + 1] != u'\n')) {
             ++AFrom.Line;
             AFrom.LineStart = static_cast<int64_t>(i + 1);
         }

@@ -1,11 +1,12 @@
 #include "inspect/Base64Payloads.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
+#include <memory>
 
 #include "coding/Base64Kernels.h"
 #include "coding/EightBitEncoding.h"
-#include "coding/MimeDecoder.h"
 #include "coding/MimeEncoder.h"
 #include "inspect/PastedCharacters.h"
 #include "picture/PictureKind.h"
@@ -411,31 +412,31 @@ void JoinStrings(std::u16string_view AText, TPayload& APayload)
     }
 }
 
-// The clean characters of a payload decoded by the strict decoder in blocks that stay in cache:
-// each piece (the characters up to "=" and more Base64) in groups of four, its last group of two or
-// three padded, a lone last character left out. At most ARoom characters are taken in all; a piece
-// cut short by that gives its whole groups only.
+// The clean characters of a payload decoded in blocks that stay in cache: each piece (the
+// characters up to "=" and more Base64) in groups of four, its last group of two or three padded,
+// a lone last character left out. At most ARoom characters are taken in all, of the at most
+// ACharacters the payload's text holds (its block no larger); a piece cut short by the room gives
+// its whole groups only.
 class TCleanDecoder {
 public:
-    TCleanDecoder(TStream& AOutput, size_t ARoom) : FOutput(AOutput), FRoom(ARoom)
+    TCleanDecoder(TStream& AOutput, size_t ARoom, size_t ACharacters)
+        : FOutput(AOutput)
+        , FBlockSize(std::clamp<size_t>((std::min(ARoom, ACharacters) + 3) / 4 * 4, 4, BlockSize))
+        , FBlock(std::make_unique_for_overwrite<unsigned char[]>(FBlockSize + FBlockSize / 4 * 3))
+        , FRoom(ARoom)
     {
-        FBlock = FBlockStream.WriteRoom(BlockSize);
-        FDecoder.DecodeBegin(AOutput);
     }
-    TCleanDecoder(const TCleanDecoder&) = delete;
-    TCleanDecoder& operator=(const TCleanDecoder&) = delete;
-    ~TCleanDecoder() { FDecoder.DecodeEnd(); }
 
     // Characters of the standard alphabet.
     void Add(const char16_t* ACharacters, size_t ACount)
     {
         for (size_t left = Taken(ACount); left > 0;) {
-            const size_t part = std::min(left, BlockSize - FFilled);
-            TId8BitEncoding::GetBytes(ACharacters, part, FBlock + FFilled, Base64Kernels());
+            const size_t part = std::min(left, FBlockSize - FFilled);
+            TId8BitEncoding::GetBytes(ACharacters, part, FBlock.get() + FFilled, FKernels);
             ACharacters += part;
             left -= part;
             FFilled += part;
-            if (FFilled == BlockSize)
+            if (FFilled == FBlockSize)
                 DecodeGroups();
         }
     }
@@ -445,7 +446,7 @@ public:
         if (Taken(1) == 0)
             return;
         FBlock[FFilled++] = static_cast<unsigned char>(ACharacter);
-        if (FFilled == BlockSize)
+        if (FFilled == FBlockSize)
             DecodeGroups();
     }
 
@@ -463,7 +464,6 @@ public:
 private:
     // A multiple of four, with room for a last group's padding.
     static constexpr size_t BlockSize = 64 * 1024;
-    static constexpr size_t FewCharacters = 64;
 
     size_t Taken(size_t ACount)
     {
@@ -473,42 +473,41 @@ private:
         return taken;
     }
 
-    // The block's whole groups; the rest moves to its front.
+    // The block's whole groups, into the bytes after it: those of the alphabet by the vector
+    // kernel, the rest and a last padded group by table; the characters left move to its front.
     void DecodeGroups()
     {
         const size_t whole = FFilled - FFilled % 4;
-        if (whole < FewCharacters) {
-            DecodeFew(whole);
-        } else {
-            FBlockStream.SetPosition(0);
-            FDecoder.Decode(FBlockStream, static_cast<int32_t>(whole));
-        }
-        std::memmove(FBlock, FBlock + whole, FFilled - whole);
+        const size_t clean = whole - (whole > 0 && FBlock[whole - 1] == '=' ? 4 : 0);
+        unsigned char* bytes = FBlock.get() + FBlockSize;
+        const size_t done = 4 * FKernels.DecodeBlocks(FBlock.get(), clean / 4, bytes);
+        const size_t count = done / 4 * 3 + DecodedByTable(done, whole, bytes + done / 4 * 3);
+        FOutput.WriteBuffer(bytes, static_cast<int64_t>(count));
+        std::memmove(FBlock.get(), FBlock.get() + whole, FFilled - whole);
         FFilled -= whole;
     }
 
-    // A few groups, as a short piece leaves them, by table: a call of the decoder costs more.
-    void DecodeFew(size_t ACount)
+    // The groups [AFrom, ATo) of the block into AOut; answers the bytes.
+    size_t DecodedByTable(size_t AFrom, size_t ATo, unsigned char* AOut) const
     {
-        unsigned char bytes[FewCharacters / 4 * 3];
         size_t count = 0;
-        for (size_t at = 0; at < ACount; at += 4) {
+        for (size_t at = AFrom; at < ATo; at += 4) {
             uint32_t bits = 0;
             for (size_t i = 0; i < 4; ++i)
                 bits = bits << 6 | static_cast<uint32_t>(std::max(Sextet(static_cast<char>(FBlock[at + i])), 0));
-            bytes[count++] = static_cast<unsigned char>(bits >> 16);
-            bytes[count++] = static_cast<unsigned char>(bits >> 8);
-            bytes[count++] = static_cast<unsigned char>(bits);
+            AOut[count++] = static_cast<unsigned char>(bits >> 16);
+            AOut[count++] = static_cast<unsigned char>(bits >> 8);
+            AOut[count++] = static_cast<unsigned char>(bits);
         }
-        if (ACount > 0 && FBlock[ACount - 1] == '=')
-            count -= FBlock[ACount - 2] == '=' ? 2 : 1;
-        FOutput.WriteBuffer(bytes, static_cast<int64_t>(count));
+        if (ATo > AFrom && FBlock[ATo - 1] == '=')
+            count -= FBlock[ATo - 2] == '=' ? 2 : 1;
+        return count;
     }
 
     TStream& FOutput;
-    TIdDecoderMIME FDecoder {nullptr};
-    TMemoryStream FBlockStream;
-    unsigned char* FBlock = nullptr;
+    const TBase64Kernels& FKernels = Base64Kernels();
+    const size_t FBlockSize;
+    const std::unique_ptr<unsigned char[]> FBlock; // FBlockSize characters, then their bytes
     size_t FFilled = 0;
     size_t FRoom;
     bool FCut = false;
@@ -683,13 +682,29 @@ void Examine(std::u16string_view AText, TPayload& APayload)
     } else {
         TMemoryStream first;
         {
-            TCleanDecoder decoder(first, (KeptBytes + 2) / 3 * 4);
+            TCleanDecoder decoder(first, (KeptBytes + 2) / 3 * 4, DataOf(AText, APayload).size());
             TPayloadReader(AText, APayload, decoder).Read();
         }
-        APayload.FirstBytes = Bytes(first).substr(0, KeptBytes);
+        APayload.FirstBytes = Bytes(first);
+        APayload.FirstBytes.resize(std::min(APayload.FirstBytes.size(), KeptBytes));
     }
     if (APayload.IsDataAddress)
         APayload.Notes[static_cast<size_t>(TProblem::DataPrefix)] = {APayload.Start, 1};
+}
+
+// The characters of the text that are no blanks, counted in pieces whose counts fit 16 bits, so
+// that the compiler's vector loop adds them as they are.
+int64_t VisibleCount(std::u16string_view AText)
+{
+    constexpr size_t Piece = 0xFFFF;
+    int64_t count = 0;
+    for (size_t at = 0; at < AText.size(); at += Piece) {
+        uint16_t visible = 0;
+        for (const char16_t c : AText.substr(at, Piece))
+            visible += c > u' ';
+        count += visible;
+    }
+    return count;
 }
 
 // The characters of the text outside the payload that are no blanks, AVisible in all, the first
@@ -698,9 +713,8 @@ void Examine(std::u16string_view AText, TPayload& APayload)
 void NoteOtherText(std::u16string_view AText, int64_t AVisible, int64_t AFirstVisible, TPayload& APayload)
 {
     const auto visible = [](char16_t c) { return c > u' '; };
-    const auto begin = AText.begin() + APayload.Start;
     const auto end = AText.begin() + APayload.End;
-    const int64_t within = std::count_if(begin, end, visible);
+    const int64_t within = VisibleCount(AText.substr(static_cast<size_t>(APayload.Start), static_cast<size_t>(APayload.End - APayload.Start)));
     if (within == AVisible)
         return;
     const int64_t first = AFirstVisible < APayload.Start ? AFirstVisible : std::find_if(end, AText.end(), visible) - AText.begin();
@@ -959,6 +973,146 @@ size_t AfterShortWords(std::u16string_view AText, size_t AAt)
     return AAt;
 }
 
+// The characters of PastedLineCharacters, and any beyond ASCII (invisible ones go on in a line).
+constexpr std::array<bool, 128> LineCharacters = [] {
+    std::array<bool, 128> table {};
+    for (const char c : PastedLineCharacters)
+        table[static_cast<unsigned char>(c)] = true;
+    return table;
+}();
+
+bool IsLineCharacter(char16_t ACharacter)
+{
+    return ACharacter >= 128 || LineCharacters[ACharacter];
+}
+
+// The masks of up to 64 characters, one by one: the vector levels' reference, and the text's end.
+TPastedMasks PastedMasksOf(std::u16string_view ACharacters)
+{
+    TPastedMasks masks {};
+    for (size_t i = 0; i < ACharacters.size(); ++i) {
+        const uint64_t bit = uint64_t(1) << i;
+        const char16_t c = Lower(ACharacters[i]);
+        masks.Line |= IsLineCharacter(c) ? bit : 0;
+        masks.LetterD |= c == u'd' ? bit : 0;
+        masks.LetterA |= c == u'a' ? bit : 0;
+        masks.LetterT |= c == u't' ? bit : 0;
+    }
+    return masks;
+}
+
+// The text the loop below finds nothing in, passed over 64 characters at a time: stretches of the
+// characters a line of Base64 may hold (TPastedMasks) shorter than a payload's shortest line, with
+// no "data" in them. Every token and every run the loop reads from within such a stretch ends
+// within it, finds no run long enough and no address, and the characters around it start no
+// token; so the loop would leave it at its end. It goes on where a stretch is long or holds
+// "data", from that stretch's first character (or from where it stands in it), and until that
+// stretch ends, at once wherever it stands.
+class TQuietText {
+public:
+    explicit TQuietText(std::u16string_view AText) : FText(AText), FKernels(Base64Kernels()) {}
+
+    // The first place from AAt where the loop may find something: at once within the stretch
+    // found last or at an address (where escapes or addresses stand close together, the loop
+    // asks at every one).
+    size_t From(size_t AAt)
+    {
+        return AAt < FLoudEnd || StartsWithFolded(FText, AAt, AddressWord) ? AAt : Searched(AAt);
+    }
+
+private:
+    size_t Searched(size_t AAt)
+    {
+        size_t carried = 0; // characters of a stretch right before the block, from AAt
+        for (size_t block = AAt / Block; block * Block < FText.size(); ++block) {
+            const size_t at = block * Block;
+            TPastedMasks masks = BlockMasks(block);
+            if (at < AAt) { // the block's characters from AAt only
+                const uint64_t from = ~uint64_t(0) << (AAt - at);
+                masks.Line &= from;
+                masks.LetterD &= from;
+            }
+            if (const uint64_t loud = LongStretches(masks.Line, carried) | Addresses(masks, at)) {
+                size_t found = at + static_cast<size_t>(std::countr_zero(loud));
+                FLoudEnd = StretchEnd(found);
+                while (found > AAt && IsLineCharacter(FText[found - 1]))
+                    --found;
+                return found;
+            }
+            carried = masks.Line == ~uint64_t(0) ? carried + Block : static_cast<size_t>(std::countl_one(masks.Line));
+        }
+        return FText.size();
+    }
+
+    // Blocks of 64 characters from the text's start, their masks asked of the kernel a batch at a
+    // time (a call for each costs as much as its work) and kept: the loop asks again from within
+    // the blocks it was given, where addresses or escapes stand close together.
+    static constexpr size_t Block = 64;
+    static constexpr size_t Batch = 4;
+    static constexpr std::u16string_view AddressWord = DataScheme.substr(0, 4);
+
+    const TPastedMasks& BlockMasks(size_t ABlock)
+    {
+        if (ABlock - FBatchStart >= FBatchCount) {
+            const size_t at = ABlock * Block;
+            const size_t whole = std::min(Batch, (FText.size() - at) / Block);
+            const size_t done = whole > 0 ? FKernels.PastedMasks(FText.data() + at, whole, FBatch.data()) : 0;
+            FBatchStart = ABlock;
+            FBatchCount = std::max<size_t>(done, 1);
+            if (done == 0)
+                FBatch[0] = PastedMasksOf(FText.substr(at, Block));
+        }
+        return FBatch[ABlock - FBatchStart];
+    }
+
+    // The first character of each stretch of a payload's shortest line, within the block; the
+    // block's first where the stretch carried into it reaches that length.
+    static uint64_t LongStretches(uint64_t ALine, size_t ACarried)
+    {
+        static_assert(MinRunCharacters == 24, "a run of 8, then 8 and 16 on");
+        const uint64_t two = ALine & ALine >> 1;
+        const uint64_t four = two & two >> 2;
+        const uint64_t eight = four & four >> 4;
+        const bool carriedOn = ACarried > 0 && ACarried + static_cast<size_t>(std::countr_one(ALine)) >= MinRunCharacters;
+        return (eight & eight >> 8 & eight >> 16) | static_cast<uint64_t>(carriedOn);
+    }
+
+    // Where "data" starts in the block at AAt, in either case.
+    uint64_t Addresses(const TPastedMasks& AMasks, size_t AAt) const
+    {
+        constexpr size_t Letters = AddressWord.size();
+        uint64_t addresses = AMasks.LetterD & AMasks.LetterA >> 1 & AMasks.LetterT >> 2 & AMasks.LetterA >> 3;
+        // Those whose letters go on into the next block.
+        for (uint64_t late = AMasks.LetterD >> (Block - Letters + 1); late != 0; late &= late - 1) {
+            const size_t i = Block - Letters + 1 + static_cast<size_t>(std::countr_zero(late));
+            if (StartsWithFolded(FText, AAt + i, AddressWord))
+                addresses |= uint64_t(1) << i;
+        }
+        return addresses;
+    }
+
+    // Where the stretch that AAt stands in ends.
+    size_t StretchEnd(size_t AAt)
+    {
+        for (size_t block = AAt / Block; block * Block < FText.size(); ++block) {
+            const size_t at = block * Block;
+            uint64_t line = BlockMasks(block).Line;
+            if (at < AAt)
+                line |= ~(~uint64_t(0) << (AAt - at));
+            if (line != ~uint64_t(0))
+                return at + static_cast<size_t>(std::countr_one(line));
+        }
+        return FText.size();
+    }
+
+    std::u16string_view FText;
+    const TBase64Kernels& FKernels;
+    std::array<TPastedMasks, Batch> FBatch;
+    size_t FBatchStart = 0;
+    size_t FBatchCount = 0;
+    size_t FLoudEnd = 0; // where the stretch found last ends
+};
+
 // The run [AAt, AEnd) with the strings it goes on in, where it is a payload.
 std::optional<TPayload> RunPayload(std::u16string_view AText, size_t AAt, size_t AEnd, const std::vector<TPayload>& AFound)
 {
@@ -973,9 +1127,10 @@ std::optional<TPayload> RunPayload(std::u16string_view AText, size_t AAt, size_t
         return std::nullopt;
     return run;
 }
-} // namespace
 
-std::vector<TPayload> FindPayloads(std::u16string_view AText)
+// The payloads, AQuick passing over the text in which none can stand at once; without it, the
+// reference the quick way is held to.
+std::vector<TPayload> Found(std::u16string_view AText, bool AQuick)
 {
     std::vector<TPayload> payloads;
     if (std::optional<TPayload> whole = WholePayload(AText)) {
@@ -983,9 +1138,14 @@ std::vector<TPayload> FindPayloads(std::u16string_view AText)
         payloads.push_back(std::move(*whole));
     } else {
         TAddressFinder addresses(AText);
+        TQuietText quiet(AText);
         for (size_t at = NextDataStart(AText, 0); at < AText.size() && payloads.size() < MaxPayloads; at = NextDataStart(AText, at)) {
-            if ((at = AfterShortWords(AText, at)) == AText.size())
-                break;
+            if (AQuick) {
+                if (const size_t loud = quiet.From(at); loud != at)
+                    at = NextDataStart(AText, loud);
+                if ((at = AfterShortWords(AText, at)) == AText.size())
+                    break;
+            }
             if (Lower(AText[at]) == DataScheme[0]) {
                 const size_t from = at;
                 if (std::optional<TPayload> address = AddressAt(AText, addresses, at)) {
@@ -1011,12 +1171,25 @@ std::vector<TPayload> FindPayloads(std::u16string_view AText)
             at = std::max(next, at + static_cast<size_t>(token.Length));
         }
     }
+    if (payloads.empty())
+        return payloads;
     const auto visible = [](char16_t c) { return c > u' '; };
-    const int64_t visibleCount = std::count_if(AText.begin(), AText.end(), visible);
+    const int64_t visibleCount = VisibleCount(AText);
     const int64_t firstVisible = std::find_if(AText.begin(), AText.end(), visible) - AText.begin();
     for (TPayload& payload : payloads)
         NoteOtherText(AText, visibleCount, firstVisible, payload);
     return payloads;
+}
+} // namespace
+
+std::vector<TPayload> FindPayloads(std::u16string_view AText)
+{
+    return Found(AText, true);
+}
+
+std::vector<TPayload> FindPayloadsByReference(std::u16string_view AText)
+{
+    return Found(AText, false);
 }
 
 std::string PayloadBytes(std::u16string_view AText, const TPayload& APayload)
@@ -1028,7 +1201,7 @@ std::string PayloadBytes(std::u16string_view AText, const TPayload& APayload)
     again.DataCharacters = again.Bytes = 0;
     TMemoryStream bytes;
     {
-        TCleanDecoder decoder(bytes, SIZE_MAX);
+        TCleanDecoder decoder(bytes, SIZE_MAX, DataOf(AText, APayload).size());
         TPayloadReader(AText, again, decoder).Read();
     }
     return Bytes(bytes);

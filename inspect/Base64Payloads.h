@@ -40,6 +40,8 @@ constexpr size_t ProblemCount = static_cast<size_t>(TProblem::TrailingBits) + 1;
 struct TNote {
     int64_t At = -1;
     int64_t Count = 0;
+
+    friend bool operator==(const TNote&, const TNote&) = default;
 };
 
 struct TPayload {
@@ -66,6 +68,8 @@ struct TPayload {
     const TNote& Note(TProblem AProblem) const { return Notes[static_cast<size_t>(AProblem)]; }
     bool Has(TProblem AProblem) const { return Note(AProblem).Count > 0; }
     TDataKind Kind() const { return DataKindOf(FirstBytes); }
+
+    friend bool operator==(const TPayload&, const TPayload&) = default;
 };
 
 // Runs of fewer Base64 characters than this are no payload in a longer text.
@@ -81,6 +85,9 @@ constexpr size_t MaxPayloads = 10000;
 // its width; so a repair written over [Start, End) changes no character beside the payload, and
 // the repaired text is found again at the same place and repairs to itself.
 std::vector<TPayload> FindPayloads(std::u16string_view AText);
+// The same, found by reading every part of the text, the text in which no payload can stand too:
+// the reference FindPayloads is held to.
+std::vector<TPayload> FindPayloadsByReference(std::u16string_view AText);
 // The payload's bytes: every group of four characters decoded, a lone last character left out,
 // the bytes of payloads joined at "=" one after the other.
 std::string PayloadBytes(std::u16string_view AText, const TPayload& APayload);

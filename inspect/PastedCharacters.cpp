@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <optional>
+
+#include "coding/Base64Kernels.h"
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -204,6 +206,13 @@ size_t StandardRunEnd(std::u16string_view AText, size_t AAt)
 #if defined(__SSE2__)
     constexpr size_t Lanes = 8;
     constexpr int AllLanes = 0xFFFF;
+    // Most runs are words that end within the first eight; longer ones go on in the vector kernel.
+    if (AText.size() - AAt >= Lanes) {
+        if (const int mask = StandardMask(AText.data() + AAt); mask != AllLanes)
+            return AAt + static_cast<size_t>(__builtin_ctz(static_cast<unsigned>(~mask))) / 2;
+        AAt += Lanes;
+        AAt += Base64Kernels().StandardRun(AText.data() + AAt, AText.size() - AAt);
+    }
     for (; AText.size() - AAt >= Lanes; AAt += Lanes)
         if (const int mask = StandardMask(AText.data() + AAt); mask != AllLanes)
             return AAt + static_cast<size_t>(__builtin_ctz(static_cast<unsigned>(~mask))) / 2;

@@ -3,6 +3,7 @@
 
 #include "coding/Base64Kernels.h"
 #include "coding/simd/Vectors.h"
+#include "coding/simd/Vectors256.h"
 
 namespace simd {
 
@@ -127,6 +128,6 @@ size_t Keep(const unsigned char* AIn, size_t ACount, unsigned char* AOut, size_t
 
 } // namespace
 
-const TBase64Kernels Avx2Kernels {Encode, DecodeEach<false>, DecodeEach<true>, Keep, Widen, Narrow};
+const TBase64Kernels Avx2Kernels {Encode, DecodeEach<false>, DecodeEach<true>, Keep, Widen, Narrow, StandardRun256, PastedMasks256};
 
 } // namespace simd

@@ -6,6 +6,7 @@
 
 #include "coding/Base64Kernels.h"
 #include "coding/simd/Vectors.h"
+#include "coding/simd/Vectors256.h"
 #include "coding/simd/Vectors512.h"
 
 namespace simd {
@@ -122,6 +123,6 @@ size_t Keep(const unsigned char* AIn, size_t ACount, unsigned char* AOut, size_t
 
 } // namespace
 
-const TBase64Kernels Avx512BwKernels {Encode, DecodeEach, DecodeCharactersEach, Keep, Widen512, Narrow512};
+const TBase64Kernels Avx512BwKernels {Encode, DecodeEach, DecodeCharactersEach, Keep, Widen512, Narrow512, StandardRun256, PastedMasks256};
 
 } // namespace simd

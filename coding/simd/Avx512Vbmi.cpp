@@ -8,6 +8,7 @@
 #include "coding/Base64Kernels.h"
 #include "coding/MimeEncoder.h"
 #include "coding/simd/Vectors.h"
+#include "coding/simd/Vectors256.h"
 #include "coding/simd/Vectors512.h"
 
 namespace simd {
@@ -141,6 +142,6 @@ size_t Keep(const unsigned char* AIn, size_t ACount, unsigned char* AOut, size_t
 
 } // namespace
 
-const TBase64Kernels Avx512VbmiKernels {Encode, DecodeEach<false>, DecodeEach<true>, Keep, Widen512, Narrow512};
+const TBase64Kernels Avx512VbmiKernels {Encode, DecodeEach<false>, DecodeEach<true>, Keep, Widen512, Narrow512, StandardRun256, PastedMasks256};
 
 } // namespace simd

@@ -13,6 +13,8 @@ const TBase64Kernels PortableKernels {
     },
     [](const unsigned char*, size_t, char16_t*) -> size_t { return 0; },
     [](const char16_t*, size_t, unsigned char*) -> size_t { return 0; },
+    [](const char16_t*, size_t) -> size_t { return 0; },
+    [](const char16_t*, size_t, TPastedMasks*) -> size_t { return 0; },
 };
 
 } // namespace simd

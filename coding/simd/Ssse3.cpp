@@ -66,6 +66,6 @@ size_t Keep(const unsigned char* AIn, size_t ACount, unsigned char* AOut, size_t
 
 } // namespace
 
-const TBase64Kernels Ssse3Kernels {Encode, DecodeEach<false>, DecodeEach<true>, Keep, Widen128, NarrowAll128};
+const TBase64Kernels Ssse3Kernels {Encode, DecodeEach<false>, DecodeEach<true>, Keep, Widen128, NarrowAll128, StandardRun128, PastedMasks128};
 
 } // namespace simd

@@ -1,9 +1,12 @@
 #pragma once
 // The 128-bit steps the vector levels share. Included only by files compiled for SSSE3 or more.
 #include <array>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <immintrin.h>
+
+#include "coding/Base64Kernels.h"
 
 namespace simd {
 
@@ -109,6 +112,60 @@ inline size_t NarrowAll128(const char16_t* AIn, size_t ACount, unsigned char* AO
         _mm_storeu_si128(reinterpret_cast<__m128i*>(AOut + done), _mm_unpacklo_epi64(low, high));
     }
     return done;
+}
+
+// 16 characters at a time, as bytes: those above U+00FF become 0 or 0xFF, outside the alphabet.
+inline size_t StandardRun128(const char16_t* AIn, size_t ACount)
+{
+    size_t done = 0;
+    for (; done + 16 <= ACount; done += 16) {
+        const __m128i bytes = _mm_packus_epi16(Load128(AIn + done), Load128(AIn + done + 8));
+        if (const unsigned alphabet = static_cast<unsigned>(_mm_movemask_epi8(IsCharacter128(bytes))); alphabet != 0xFFFF)
+            return done + static_cast<size_t>(std::countr_one(alphabet));
+    }
+    return done;
+}
+
+// The classes of a byte's high and low halves for PastedLineCharacters, for a shuffle each: the
+// byte is one of them when the two share a bit. A class for each high half that holds any; 4 and 6
+// hold the same letters.
+inline constexpr std::array<unsigned char, 16> PastedHighClasses = {0, 0, 1, 2, 4, 8, 4, 16, 0, 0, 0, 0, 0, 0, 0, 0};
+inline constexpr std::array<unsigned char, 16> PastedLowClasses = [] {
+    std::array<unsigned char, 16> classes {};
+    for (const char c : PastedLineCharacters)
+        classes[static_cast<unsigned char>(c) & 0x0F] |= PastedHighClasses[static_cast<unsigned char>(c) >> 4];
+    return classes;
+}();
+
+// Characters as bytes for their masks: ASCII ones as they are, any other as 0x80 (the least of
+// the character and 0x80, as the character less what it exceeds 0x80 by).
+inline __m128i PastedBytes128(__m128i ALow, __m128i AHigh)
+{
+    const __m128i limit = _mm_set1_epi16(0x80);
+    return _mm_packus_epi16(_mm_sub_epi16(ALow, _mm_subs_epu16(ALow, limit)), _mm_sub_epi16(AHigh, _mm_subs_epu16(AHigh, limit)));
+}
+
+// 64 characters, 16 at a time.
+inline size_t PastedMasks128(const char16_t* AIn, size_t ABlocks, TPastedMasks* AOut)
+{
+    const __m128i highClasses = Load128(PastedHighClasses.data());
+    const __m128i lowClasses = Load128(PastedLowClasses.data());
+    for (size_t block = 0; block < ABlocks; ++block) {
+        TPastedMasks masks {};
+        for (int part = 0; part < 4; ++part) {
+            const char16_t* in = AIn + 64 * block + 16 * part;
+            const __m128i bytes = PastedBytes128(Load128(in), Load128(in + 8));
+            const __m128i classes = _mm_and_si128(_mm_shuffle_epi8(highClasses, HighNibbles128(bytes)), _mm_shuffle_epi8(lowClasses, _mm_and_si128(bytes, _mm_set1_epi8(0x0F))));
+            const __m128i folded = _mm_or_si128(bytes, _mm_set1_epi8(0x20));
+            const auto bits = [&](__m128i AWhere) { return static_cast<uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(AWhere))) << (16 * part); };
+            masks.Line |= bits(_mm_or_si128(_mm_xor_si128(_mm_cmpeq_epi8(classes, _mm_setzero_si128()), _mm_set1_epi8(-1)), bytes));
+            masks.LetterD |= bits(_mm_cmpeq_epi8(folded, _mm_set1_epi8('d')));
+            masks.LetterA |= bits(_mm_cmpeq_epi8(folded, _mm_set1_epi8('a')));
+            masks.LetterT |= bits(_mm_cmpeq_epi8(folded, _mm_set1_epi8('t')));
+        }
+        AOut[block] = masks;
+    }
+    return ABlocks;
 }
 
 // For each 8-bit mask, the shuffle that moves the bytes whose bits are set to the front.

@@ -278,6 +278,11 @@ TEST(CommandLineTest, InspectListsEachPayloadWhereItStartsAndExitsByWhatItFound)
     EXPECT_EQ(Tessaly({QStringLiteral("inspect"), QStringLiteral("site/pages"), QStringLiteral("site/clean.css")}, {}, project.Folder.Path()).Status, 0);
     const TRun withModules = Tessaly({QStringLiteral("inspect"), QStringLiteral("--node-modules"), QStringLiteral("site")}, {}, project.Folder.Path());
     EXPECT_NE(withModules.Out.find("\nsite/node_modules/lib/broken.css:1:18: PNG"), std::string::npos) << withModules.Out;
+
+    // A name that holds place markers of the line's own pattern is written as it is.
+    fs::copy_file(project.Site() / "broken.css", project.Folder / "100%2 %1.css");
+    const TRun named = Tessaly({QStringLiteral("inspect"), QStringLiteral("100%2 %1.css")}, {}, project.Folder.Path());
+    EXPECT_TRUE(named.Out.starts_with("100%2 %1.css:2:19: PNG, 45 bytes, declared image/png: ")) << named.Out;
 }
 
 TEST(CommandLineTest, InspectJsonHasEveryPayloadsFactsAndTheLimitMakesLargeOnesProblems)

@@ -161,6 +161,67 @@ TEST_F(SimdPathsTest, KernelsAgreeWithTheRulesAtEveryLengthAndAlignment)
     }
 }
 
+// Runs of the alphabet of every length, from every offset, ended by characters beside its ranges
+// and beyond U+00FF (those that the bytes of the vector code turn into): each level stops exactly
+// at the first other one, or has looked at whole vectors only.
+TEST_F(SimdPathsTest, StandardRunsEndAtTheFirstCharacterOutsideTheAlphabet)
+{
+    const char16_t enders[] = {u'=', u'-', u'_', u'.', u',', u'@', u'[', u'`', u'{', 0, 0x7F, 0xFF, 0x100, 0x12B, 0x2F2F, 0x8041, 0xFF2B, 0xD800};
+    std::mt19937 random(3);
+    String text(200, u'A');
+    for (const TSimdLevel level : AvailableSimdLevels()) {
+        SCOPED_TRACE(SimdLevelName(level));
+        ASSERT_TRUE(SetSimdLevel(level));
+        for (size_t run = 0; run < 100; ++run) {
+            for (const char16_t ender : enders) {
+                for (size_t i = 0; i < text.size(); ++i)
+                    text[i] = static_cast<char16_t>(Alphabet[random() % 64]);
+                text[run] = ender;
+                for (size_t offset = 0; offset <= run; offset += 7) {
+                    const size_t count = text.size() - offset;
+                    const size_t found = Base64Kernels().StandardRun(text.data() + offset, count);
+                    const size_t expected = run - offset;
+                    SCOPED_TRACE(testing::Message() << "U+" << std::hex << static_cast<int>(ender) << " after " << std::dec << expected);
+                    if (level == TSimdLevel::Portable) {
+                        ASSERT_EQ(found, 0u);
+                    } else if (found != expected) { // only where no whole vector was left
+                        ASSERT_LT(found, expected);
+                        ASSERT_LT(count - found, 32u);
+                    }
+                }
+            }
+        }
+    }
+}
+
+// Every character from U+0000 to U+FFFF in each place of a block: its bit in each mask is set
+// exactly where the character is of PastedLineCharacters or beyond ASCII, or is the letter.
+TEST_F(SimdPathsTest, PastedMasksMarkEachCharacterWhereItBelongs)
+{
+    constexpr size_t Block = 64;
+    String characters(0x10000 + Block, u'.');
+    for (size_t c = 0; c < 0x10000; ++c)
+        characters[c * 7 % 0x10000] = static_cast<char16_t>(c); // each character in each place of a block
+    std::vector<TPastedMasks> masks(characters.size() / Block);
+    for (const TSimdLevel level : AvailableSimdLevels()) {
+        SCOPED_TRACE(SimdLevelName(level));
+        ASSERT_TRUE(SetSimdLevel(level));
+        const size_t done = Base64Kernels().PastedMasks(characters.data(), masks.size(), masks.data());
+        ASSERT_EQ(done, level == TSimdLevel::Portable ? 0 : masks.size());
+        for (size_t at = 0; at < done * Block; ++at) {
+            const char16_t c = characters[at];
+            const char16_t folded = c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c + 32) : c;
+            const bool line = c >= 128 || PastedLineCharacters.find(static_cast<char>(c)) != std::string_view::npos;
+            const TPastedMasks& block = masks[at / Block];
+            const auto bit = [&](uint64_t AMask) { return (AMask >> (at % Block) & 1) != 0; };
+            ASSERT_EQ(bit(block.Line), line) << "U+" << std::hex << static_cast<int>(c);
+            ASSERT_EQ(bit(block.LetterD), folded == u'd') << "U+" << std::hex << static_cast<int>(c);
+            ASSERT_EQ(bit(block.LetterA), folded == u'a') << "U+" << std::hex << static_cast<int>(c);
+            ASSERT_EQ(bit(block.LetterT), folded == u't') << "U+" << std::hex << static_cast<int>(c);
+        }
+    }
+}
+
 // The text is encoded in pieces: lengths around the pieces' borders, from a file as from memory.
 TEST_F(SimdPathsTest, TextEncodedInPiecesEqualsTheEncodedBytes)
 {

@@ -39,3 +39,26 @@ TEST(TextPlacesTest, LinesAndColumnsWhetherThePositionsWereGivenOrNot)
     }
     EXPECT_EQ(TTextPlaces(Text, 0, {5}).Of(5), u"第 3 行第 1 列");
 }
+
+TEST(TextPlacesTest, LineEndsAtEveryPlaceOfLongLinesAreCounted)
+{
+    // Lines of every length around the eight characters read at a time, each kind of line end
+    // anywhere, the text ending in each; every place against a count character by character.
+    std::u16string text;
+    for (size_t length = 0; length < 40; ++length)
+        text += std::u16string(length, u'x') + (length % 3 == 0 ? u"\r\n" : length % 3 == 1 ? u"\r" : u"\n");
+    for (const std::u16string& whole : {text, text + u"\r", text.substr(0, text.size() - 1)}) {
+        const TTextPlaces places(whole);
+        int64_t line = 1;
+        int64_t lineStart = 0;
+        for (size_t at = 0; at <= whole.size(); ++at) {
+            SCOPED_TRACE(at);
+            ASSERT_EQ(places.Line(static_cast<int64_t>(at)), line);
+            ASSERT_EQ(places.Column(static_cast<int64_t>(at)), static_cast<int64_t>(at) - lineStart + 1);
+            if (at < whole.size() && (whole[at] == u'\n' || (whole[at] == u'\r' && (at + 1 == whole.size() || whole[at + 1] != u'\n')))) {
+                ++line;
+                lineStart = static_cast<int64_t>(at + 1);
+            }
+        }
+    }
+}

@@ -1,0 +1,13 @@
+#pragma once
+// Filtered rows deflated into a zlib stream: zlib's best for a quick trial and for large
+// pictures, zopfli's slower and smaller search where there is time for it.
+#include <string>
+#include <string_view>
+
+#include "shrink/Shrink.h"
+
+// zlib at level 9 with its default memory and strategy: what the trials are ranked by.
+std::string QuickDeflated(std::string_view AData);
+// The smallest of zlib's best settings, and of zopfli's where its time, estimated from the size,
+// fits before the deadline; empty where the work was cancelled.
+std::string BestDeflated(std::string_view AData, std::string AQuick, const TShrinkWork& AWork, bool AZopfliAllowed);

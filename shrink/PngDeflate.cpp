@@ -10,10 +10,14 @@
 namespace {
 
 constexpr int BestLevel = 9, WindowBits = 15, DefaultMemory = 8, MostMemory = 9;
-// zopfli's time on this machine, in nanoseconds a byte of filtered rows for each of its iterations
-// and once besides; measured by bench/ShrinkBench on pictures of every kind, the slowest kept.
-constexpr double ZopfliNanosecondsPerByteIteration = 400, ZopfliNanosecondsPerByte = 1500;
-constexpr int MostIterations = 15, FewestIterations = 1;
+// zopfli's time varies twentyfold with the data (1.7 µs a byte of noisy rows, 40 of some
+// repeating ones), so it is measured on a sample first: the first rows, up to a window's worth,
+// at one iteration, as many as a quarter of the time left would take at the slowest; more
+// iterations cost little besides (5.8 µs a byte at fifteen where one took 2.9).
+constexpr size_t MostSampleBytes = size_t(32) << 10, FewestSampleBytes = 1024;
+constexpr double SlowestSecondsPerByte = 40e-6, SampleShare = 0.25;
+constexpr double IterationCost = 0.15; // of one iteration's time, for each iteration beyond it
+constexpr int MostIterations = 15;
 
 std::string ZlibDeflated(std::string_view AData, int AMemory, int AStrategy)
 {
@@ -44,13 +48,27 @@ std::string ZopfliDeflated(std::string_view AData, int AIterations)
     return deflated;
 }
 
-// The most iterations of zopfli that AData's estimated time allows before the deadline; none where even one does not.
-int IterationsAllowed(std::string_view AData, const TShrinkWork& AWork)
+double SecondsLeft(const TShrinkWork& AWork)
 {
-    const double left = std::chrono::duration<double, std::nano>(AWork.Deadline - std::chrono::steady_clock::now()).count();
-    const double bytes = double(AData.size());
-    const double iterations = (left - bytes * ZopfliNanosecondsPerByte) / (bytes * ZopfliNanosecondsPerByteIteration);
-    return iterations < FewestIterations ? 0 : std::min(MostIterations, static_cast<int>(iterations));
+    return std::chrono::duration<double>(AWork.Deadline - std::chrono::steady_clock::now()).count();
+}
+
+// The most iterations of zopfli that the time a sample of AData took allows before the deadline
+// for the whole; none where even one does not. Where the sample is the whole, its result is kept.
+int IterationsAllowed(std::string_view AData, const TShrinkWork& AWork, std::string& ASampled)
+{
+    const double affordable = SecondsLeft(AWork) * SampleShare / SlowestSecondsPerByte;
+    if (affordable < double(FewestSampleBytes))
+        return 0;
+    const std::string_view sample = AData.substr(0, std::min(MostSampleBytes, static_cast<size_t>(affordable)));
+    const auto start = std::chrono::steady_clock::now();
+    std::string sampled = ZopfliDeflated(sample, 1);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    if (sample.size() == AData.size())
+        ASampled = std::move(sampled);
+    const double once = seconds * double(AData.size()) / double(sample.size());
+    const double iterations = 1 + (SecondsLeft(AWork) / once - 1) / IterationCost;
+    return iterations < 1 ? 0 : std::min(MostIterations, static_cast<int>(iterations));
 }
 
 void KeepSmaller(std::string& ABest, std::string ACandidate)
@@ -69,10 +87,15 @@ std::string QuickDeflated(std::string_view AData)
 std::string BestDeflated(std::string_view AData, std::string AQuick, const TShrinkWork& AWork, bool AZopfliAllowed)
 {
     std::string best = std::move(AQuick);
-    const int iterations = AZopfliAllowed ? IterationsAllowed(AData, AWork) : 0;
-    if (iterations > 0) {
-        KeepSmaller(best, ZopfliDeflated(AData, iterations));
-        return best;
+    if (AZopfliAllowed && !AWork.OutOfTime()) {
+        std::string sampled;
+        const int iterations = IterationsAllowed(AData, AWork, sampled);
+        const bool wholeSampled = !sampled.empty();
+        KeepSmaller(best, std::move(sampled));
+        if (iterations > 1 || (iterations == 1 && !wholeSampled)) {
+            KeepSmaller(best, ZopfliDeflated(AData, iterations));
+            return best;
+        }
     }
     for (auto [memory, strategy] : {std::pair {DefaultMemory, Z_FILTERED}, std::pair {MostMemory, Z_DEFAULT_STRATEGY}, std::pair {MostMemory, Z_FILTERED}}) {
         if (AWork.Cancelled())

@@ -1,5 +1,7 @@
 #include "shrink/PngFilters.h"
 
+#include <array>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 
@@ -43,6 +45,19 @@ uint64_t Magnitude(const unsigned char* AFiltered, size_t ARowBytes)
     return sum;
 }
 
+// The bits a row's bytes need by their frequencies: small where few values repeat.
+double Entropy(const unsigned char* AFiltered, size_t ARowBytes)
+{
+    std::array<uint32_t, 256> counts {};
+    for (size_t i = 0; i < ARowBytes; ++i)
+        ++counts[AFiltered[i]];
+    double bits = 0;
+    for (uint32_t count : counts)
+        if (count > 0)
+            bits -= count * std::log2(double(count) / double(ARowBytes));
+    return bits;
+}
+
 } // namespace
 
 std::string FilteredRows(std::string_view ARows, size_t ARowBytes, size_t APixelBytes, TRowFilters AFilters)
@@ -55,17 +70,17 @@ std::string FilteredRows(std::string_view ARows, size_t ARowBytes, size_t APixel
     for (size_t y = 0; y < rowCount; ++y, out += ARowBytes + 1) {
         const auto* row = reinterpret_cast<const unsigned char*>(ARows.data() + y * ARowBytes);
         const auto* above = reinterpret_cast<const unsigned char*>(y == 0 ? zeros.data() : ARows.data() + (y - 1) * ARowBytes);
-        if (AFilters != TRowFilters::SmallestSum) {
+        if (AFilters != TRowFilters::SmallestSum && AFilters != TRowFilters::SmallestEntropy) {
             FilterRow(row, above, ARowBytes, APixelBytes, static_cast<TFilter>(AFilters), out);
             continue;
         }
-        uint64_t smallest = UINT64_MAX;
+        double smallest = INFINITY;
         for (TFilter filter : {None, Sub, Up, Average, Paeth}) {
             auto* candidate = reinterpret_cast<unsigned char*>(trial.data());
             FilterRow(row, above, ARowBytes, APixelBytes, filter, candidate);
-            const uint64_t magnitude = Magnitude(candidate + 1, ARowBytes);
-            if (magnitude < smallest) {
-                smallest = magnitude;
+            const double cost = AFilters == TRowFilters::SmallestSum ? double(Magnitude(candidate + 1, ARowBytes)) : Entropy(candidate + 1, ARowBytes);
+            if (cost < smallest) {
+                smallest = cost;
                 filtered.replace(size_t(out - reinterpret_cast<unsigned char*>(filtered.data())), ARowBytes + 1, trial);
             }
         }

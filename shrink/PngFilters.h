@@ -4,10 +4,11 @@
 #include <string>
 #include <string_view>
 
-// One filter for every row, or each row's own by the smallest sum of its bytes' magnitudes.
-enum class TRowFilters { None, Sub, Up, Average, Paeth, SmallestSum };
-inline constexpr TRowFilters AllRowFilters[] = {TRowFilters::SmallestSum, TRowFilters::None, TRowFilters::Paeth, TRowFilters::Up,
-    TRowFilters::Sub, TRowFilters::Average};
+// One filter for every row (in the order of their numbers), or each row's own by the smallest sum
+// of its bytes' magnitudes or by the fewest bits its bytes' frequencies need (their entropy).
+enum class TRowFilters { None, Sub, Up, Average, Paeth, SmallestSum, SmallestEntropy };
+inline constexpr TRowFilters AllRowFilters[] = {TRowFilters::SmallestSum, TRowFilters::SmallestEntropy, TRowFilters::None, TRowFilters::Paeth,
+    TRowFilters::Up, TRowFilters::Sub, TRowFilters::Average};
 
 // ARows (rows of ARowBytes, the filters stepping back APixelBytes) filtered as AFilters say.
 std::string FilteredRows(std::string_view ARows, size_t ARowBytes, size_t APixelBytes, TRowFilters AFilters);

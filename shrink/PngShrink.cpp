@@ -17,6 +17,7 @@ namespace {
 // Beyond a megabyte a picture is deflated by zlib alone: zopfli would take many seconds.
 constexpr size_t ZopfliBytes = size_t(1) << 20;
 constexpr size_t ChunkOverhead = 12;
+constexpr int TrialShare = 3;
 
 struct TTrial {
     const TPngLayout* Layout = nullptr;
@@ -92,7 +93,9 @@ TShrunk ShrinkPng(std::string_view ABytes, const TShrinkWork& AWork)
         return Kept(ABytes, Translated("Shrink", "图片无法读取"));
     const QImage pixels = original.convertedTo(QImage::Format_RGBA64);
     const std::vector<TPngLayout> layouts = ExactLayouts(pixels, FamilyOf(chunks->Header, *ancillary));
-    std::optional<TTrial> best = BestTrial(pixels, layouts, AWork);
+    // The trials take a third of the time left, so that the best is deflated at its best in the rest.
+    const auto now = std::chrono::steady_clock::now();
+    std::optional<TTrial> best = BestTrial(pixels, layouts, {now + (AWork.Deadline - now) / TrialShare, AWork.Cancel});
     const String cancelled = Translated("Shrink", "已取消");
     if (!best)
         return Kept(ABytes, cancelled);

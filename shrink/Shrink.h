@@ -25,7 +25,7 @@ struct TShrinkWork {
 };
 
 // The work a picture of AByteCount bytes is given from now: 0.2 s for an icon of a few kilobytes,
-// growing with the size to 2 s at a megabyte and beyond.
+// growing with the size's logarithm to 2 s at a megabyte and beyond.
 TShrinkWork ShrinkWorkFor(size_t AByteCount, const std::atomic<bool>* ACancel = nullptr);
 
 // The same pixels in fewer bytes: chunks that do not change how the picture looks left out, the

@@ -204,7 +204,8 @@ TEST(PngShrink, EveryColourTypeToItsSmallestExactForm)
 TEST(PngShrink, UsedPaletteEntriesOnly)
 {
     const std::string png = CraftedPng({.ColourType = Palette, .Depth = 8, .Sample = [](unsigned AX, unsigned, unsigned) { return AX % 3 * 50; }, .Palette = PaletteOf(256)});
-    const std::optional<TPngChunks> chunks = ReadPngChunks(ShrinkPng(png, Unhurried()).Bytes);
+    const std::string shrunk = ShrinkPng(png, Unhurried()).Bytes;
+    const std::optional<TPngChunks> chunks = ReadPngChunks(shrunk);
     ASSERT_TRUE(chunks);
     const auto palette = std::find_if(chunks->Chunks.begin(), chunks->Chunks.end(), [](const TPngChunk& AChunk) { return AChunk.Type == "PLTE"; });
     ASSERT_NE(palette, chunks->Chunks.end());

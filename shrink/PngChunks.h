@@ -29,3 +29,8 @@ enum TPngColourType : uint8_t { PngGrey = 0, PngRgb = 2, PngPalette = 3, PngGrey
 std::optional<TPngChunks> ReadPngChunks(std::string_view ABytes);
 
 uint32_t PngBigEndian32(std::string_view ABytes);
+
+// Whether the picture data (every IDAT chunk in turn) is one whole zlib stream of exactly the
+// bytes the header's rows need, each led by its filter: a reader might show a cut picture in part,
+// another not at all, so only a whole one is rewritten. The header's size must have been bounded.
+bool PngDataWhole(const TPngChunks& AChunks);

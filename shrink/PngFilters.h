@@ -7,7 +7,8 @@
 // One filter for every row (in the order of their numbers), or each row's own by the smallest sum
 // of its bytes' magnitudes or by the fewest bits its bytes' frequencies need (their entropy).
 enum class TRowFilters { None, Sub, Up, Average, Paeth, SmallestSum, SmallestEntropy };
-inline constexpr TRowFilters AllRowFilters[] = {TRowFilters::SmallestSum, TRowFilters::SmallestEntropy, TRowFilters::None, TRowFilters::Paeth,
+// The likeliest to be smallest first: None for palettes and few bits a pixel, the heuristics else.
+inline constexpr TRowFilters AllRowFilters[] = {TRowFilters::None, TRowFilters::SmallestSum, TRowFilters::SmallestEntropy, TRowFilters::Paeth,
     TRowFilters::Up, TRowFilters::Sub, TRowFilters::Average};
 
 // ARows (rows of ARowBytes, the filters stepping back APixelBytes) filtered as AFilters say.

@@ -18,6 +18,9 @@ namespace {
 constexpr size_t ZopfliBytes = size_t(1) << 20;
 constexpr size_t ChunkOverhead = 12;
 constexpr int TrialShare = 3;
+// The trials keep the pixels at 8 bytes each, and rows and their filtered copies besides: beyond
+// 32 megapixels (a 7,680 x 4,320 picture takes 33) that would be gigabytes.
+constexpr uint64_t MostPixels = uint64_t(1) << 25;
 
 struct TTrial {
     const TPngLayout* Layout = nullptr;
@@ -57,23 +60,26 @@ std::string Written(const TPngHeader& AHeader, const TPngLayout& ALayout, const 
 }
 
 // The layout and filtering whose quick deflating is smallest, of those tried before the deadline
-// (the first always); none where the work was cancelled.
+// (the first always): each way of filtering in turn for every layout, the likeliest first, so that
+// a short time still tries every layout; none where the work was cancelled.
 std::optional<TTrial> BestTrial(const QImage& APixels, const std::vector<TPngLayout>& ALayouts, const TShrinkWork& AWork)
 {
+    std::vector<std::string> rows;
+    for (const TPngLayout& layout : ALayouts)
+        rows.push_back(PackedRows(APixels, layout));
     std::optional<TTrial> best;
-    for (const TPngLayout& layout : ALayouts) {
-        const std::string rows = PackedRows(APixels, layout);
-        for (TRowFilters filters : AllRowFilters) {
+    for (TRowFilters filters : AllRowFilters)
+        for (size_t i = 0; i < ALayouts.size(); ++i) {
             if (AWork.Cancelled())
                 return std::nullopt;
             if (best && AWork.OutOfTime())
                 return best;
-            TTrial trial {&layout, FilteredRows(rows, RowBytes(static_cast<uint32_t>(APixels.width()), layout), PixelBytes(layout), filters), {}};
+            const TPngLayout& layout = ALayouts[i];
+            TTrial trial {&layout, FilteredRows(rows[i], RowBytes(static_cast<uint32_t>(APixels.width()), layout), PixelBytes(layout), filters), {}};
             trial.Deflated = QuickDeflated(trial.Filtered);
             if (!best || trial.Bytes() < best->Bytes())
                 best = std::move(trial);
         }
-    }
     return best;
 }
 
@@ -88,6 +94,10 @@ TShrunk ShrinkPng(std::string_view ABytes, const TShrinkWork& AWork)
     const std::optional<TAncillary> ancillary = SortAncillary(*chunks, whyNot);
     if (!ancillary)
         return Kept(ABytes, *whyNot);
+    if (uint64_t(chunks->Header.Width) * chunks->Header.Height > MostPixels)
+        return Kept(ABytes, Translated("Shrink", "图片太大"));
+    if (!PngDataWhole(*chunks))
+        return Kept(ABytes, Translated("Shrink", "图片数据不完整"));
     const QImage original = PngPixels(ABytes);
     if (original.isNull())
         return Kept(ABytes, Translated("Shrink", "图片无法读取"));

@@ -489,6 +489,14 @@
         <source>第 %1 行第 %2 列的像素不同</source>
         <translation>the pixel at row %1, column %2 differs</translation>
     </message>
+    <message>
+        <source>图片太大</source>
+        <translation>the image is too large</translation>
+    </message>
+    <message>
+        <source>图片数据不完整</source>
+        <translation>the image data is incomplete</translation>
+    </message>
 </context>
 <context>
     <name>TBase64Checker</name>

@@ -227,8 +227,14 @@ TEST(PngShrink, KeepsWhatItCannotRead)
     }();
     const std::string huge = [] {
         TPngWriter writer;
-        writer.Header({1u << 20, 1u << 20, 8, Rgba, 0});
+        writer.Header({1u << 14, 1u << 14, 8, Rgba, 0});
         writer.Chunk("IDAT", std::string("\x78\x01\x03\x00\x00\x00\x00\x01", 8));
+        return writer.Finished();
+    }();
+    const std::string tooLittleData = [] { // a whole stream, of fewer rows than the header names
+        TPngWriter writer;
+        writer.Header({61, 43, 8, Rgb, 0});
+        writer.Chunk("IDAT", std::string("\x78\x01\x63\x60\x00\x00\x00\x02\x00\x01", 10));
         return writer.Finished();
     }();
     const std::string animated = CraftedPng({.ColourType = Rgb, .Depth = 8, .Sample = Eight, .Chunks = {{"acTL", Be32(1) + Be32(0)}}});
@@ -242,7 +248,7 @@ TEST(PngShrink, KeepsWhatItCannotRead)
         const char* Name;
         std::string Png;
     } cases[] = {{"cut in half", good.substr(0, good.size() / 2)}, {"cut before the end", good.substr(0, good.size() - 12)}, {"a wrong check", wrongCheck},
-        {"data that does not inflate", garbageData}, {"beyond the pixel budget", huge}, {"animated", animated}, {"an unknown critical chunk", unknownCritical},
+        {"data that does not inflate", garbageData}, {"too many pixels", huge}, {"too little data", tooLittleData}, {"animated", animated}, {"an unknown critical chunk", unknownCritical},
         {"a length beyond the data", lengthBeyond}, {"no signature", good.substr(1)}, {"empty", ""}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);

@@ -216,9 +216,10 @@ private:
 std::vector<TPngLayout> ExactLayouts(const QImage& APixels, TColourFamily AFamily)
 {
     const TPixelFacts facts = FactsOf(APixels);
-    std::vector<TPngLayout> layouts {WithoutPalette(facts, AFamily)};
+    std::vector<TPngLayout> layouts;
     if (!facts.Deep && facts.FewColours && AFamily != TColourFamily::Grey)
         layouts.push_back(Paletted(facts));
+    layouts.push_back(WithoutPalette(facts, AFamily));
     return layouts;
 }
 

@@ -17,8 +17,8 @@ struct TPngLayout {
 // What an embedded colour profile allows: a grey profile only grey types, another only colour ones.
 enum class TColourFamily { Any, Grey, Colour };
 
-// The exact layouts worth trying for APixels (RGBA64): the smallest without a palette and, where
-// the colours are few enough, the palette.
+// The exact layouts worth trying for APixels (RGBA64): where the colours are few enough the
+// palette, mostly the smallest and so first, and the smallest without a palette.
 std::vector<TPngLayout> ExactLayouts(const QImage& APixels, TColourFamily AFamily);
 
 // The bytes of a row of pixels in ALayout, and of a pixel rounded up to a byte (the filters' step).

@@ -92,7 +92,7 @@ String NameOf(std::string_view AType)
         return Translated("Shrink", "背景色");
     if (AType == "sBIT")
         return Translated("Shrink", "有效位数");
-    if (AType == "hIST" || AType == "sPLT")
+    if (AType == "hIST" || AType == "sPLT" || AType == "PLTE")
         return Translated("Shrink", "调色板建议");
     if (OneOf(AType, ColourChunks))
         return Translated("Shrink", "sRGB 色彩说明");
@@ -115,9 +115,10 @@ std::optional<TAncillary> SortAncillary(const TPngChunks& AChunks, std::optional
             AWhyNot = Translated("Shrink", "动画 PNG 保持原样");
             return std::nullopt;
         }
-        if (OneOf(chunk.Type, Rewritten))
+        const bool suggestedPalette = chunk.Type == "PLTE" && AChunks.Header.ColourType != PngPalette;
+        if (OneOf(chunk.Type, Rewritten) && !suggestedPalette)
             continue;
-        if (Critical(chunk.Type)) {
+        if (Critical(chunk.Type) && !suggestedPalette) {
             AWhyNot = Translated("Shrink", "含有未知的关键数据块");
             return std::nullopt;
         }

@@ -146,7 +146,7 @@ std::string BestDeflated(std::string_view AData, std::string AQuick, const TShri
         KeepSmaller(best, std::move(sampled));
         if (iterations > 1 || (iterations == 1 && !wholeSampled)) {
             KeepSmaller(best, ZopfliDeflated(AData, iterations));
-            return best;
+            return AWork.Cancelled() ? std::string() : best;
         }
     }
     for (auto [memory, strategy] : {std::pair {DefaultMemory, Z_FILTERED}, std::pair {MostMemory, Z_DEFAULT_STRATEGY}, std::pair {MostMemory, Z_FILTERED}}) {

@@ -8,6 +8,7 @@
 
 // zlib at level 9 with its default memory and strategy: what the trials are ranked by.
 std::string QuickDeflated(std::string_view AData);
-// The smallest of zlib's best settings, and of zopfli's where its time, estimated from the size,
-// fits before the deadline; empty where the work was cancelled.
+// The smallest of AQuick and zopfli's deflating where its time, measured on a sample of the rows,
+// fits before the deadline (zopfli taken only where AZopfliAllowed), else of zlib's best settings
+// tried before it; empty where the work was cancelled.
 std::string BestDeflated(std::string_view AData, std::string AQuick, const TShrinkWork& AWork, bool AZopfliAllowed);

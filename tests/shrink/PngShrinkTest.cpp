@@ -141,6 +141,7 @@ std::vector<TCase> Cases()
         {"sRGB", CraftedPng({.ColourType = Rgb, .Depth = 8, .Sample = Eight, .Chunks = {{"sRGB", "\x00"}, {"gAMA", Be32(45455)}}}), {Rgb, 8, 0, {}, {"sRGB 色彩说明"}}},
         {"another gamma", CraftedPng({.ColourType = Rgb, .Depth = 8, .Sample = Eight, .Chunks = {{"gAMA", Be32(100000)}, {"bKGD", std::string(6, '\0')}}}),
             {Rgb, 8, 0, {"gAMA"}, {"背景色"}}},
+        {"a palette suggested for RGB", CraftedPng({.ColourType = Rgb, .Depth = 8, .Sample = Eight, .Palette = PaletteOf(16)}), {Rgb, 8, 0, {}, {"调色板建议"}}},
         {"a profile keeps grey pixels in colour", CraftedPng({.ColourType = Rgb, .Depth = 16, .Sample = grey(Wide), .Chunks = {{"iCCP", profile}}}), {Rgb, 16, 0, {"iCCP"}}},
         {"Exif that turns the picture", CraftedPng({.ColourType = Rgb, .Depth = 8, .Sample = Eight, .Chunks = {{"eXIf", ExifTurned(6)}}}), {Rgb, 8, 0, {"eXIf"}}},
         {"Qt's RGBA of opaque pixels with a text", [] { QImage image = QtNoise(QImage::Format_ARGB32, true); image.setText("Comment", "a test"); return QtPng(image); }(),
@@ -244,18 +245,20 @@ TEST(PngShrink, KeepsWhatItCannotRead)
         bytes[33] = '\x7F'; // the first data chunk's length, far past the end
         return bytes;
     }();
+    const char *damaged = "文件已损坏或不完整", *incomplete = "图片数据不完整";
     const struct {
         const char* Name;
         std::string Png;
-    } cases[] = {{"cut in half", good.substr(0, good.size() / 2)}, {"cut before the end", good.substr(0, good.size() - 12)}, {"a wrong check", wrongCheck},
-        {"data that does not inflate", garbageData}, {"too many pixels", huge}, {"too little data", tooLittleData}, {"animated", animated}, {"an unknown critical chunk", unknownCritical},
-        {"a length beyond the data", lengthBeyond}, {"no signature", good.substr(1)}, {"empty", ""}};
+        const char* Reason;
+    } cases[] = {{"cut in half", good.substr(0, good.size() / 2), damaged}, {"cut before the end", good.substr(0, good.size() - 12), damaged},
+        {"a wrong check", wrongCheck, damaged}, {"data that does not inflate", garbageData, incomplete}, {"too many pixels", huge, "图片太大"},
+        {"too little data", tooLittleData, incomplete}, {"animated", animated, "动画 PNG 保持原样"}, {"an unknown critical chunk", unknownCritical, "含有未知的关键数据块"},
+        {"a length beyond the data", lengthBeyond, damaged}, {"no signature", good.substr(1), damaged}, {"empty", "", damaged}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
         const TShrunk shrunk = ShrinkPng(c.Png, Unhurried());
         EXPECT_EQ(shrunk.Bytes, c.Png);
-        ASSERT_TRUE(shrunk.KeptBecause);
-        EXPECT_FALSE(shrunk.KeptBecause->empty());
+        EXPECT_EQ(shrunk.KeptBecause, Utf8ToString(c.Reason));
         EXPECT_TRUE(shrunk.Removed.empty());
     }
 }

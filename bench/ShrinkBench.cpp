@@ -3,7 +3,8 @@
 // the verdict; beside Debian's zopflipng (default settings) and optipng -o2, run on copies in a
 // temporary folder in the same run where they are installed (apt-get install zopfli optipng).
 // At the end the totals, with the goals as ratios: bytes within 1 % of zopflipng's, never more
-// than optipng's, in at most a third of zopflipng's time. The corpus is where TESSALY_CORPUS says,
+// than optipng's, in at most a third of zopflipng's time. `shrink_bench WORD` takes only the
+// pictures whose names hold WORD. The corpus is where TESSALY_CORPUS says,
 // else ../shared/corpus beside the project; it is only read.
 #include <QBuffer>
 #include <QGuiApplication>
@@ -196,7 +197,10 @@ int main(int argc, char* argv[])
     std::printf("%-44s %9s %9s %8s %9s %8s %9s %8s  %s\n", "picture", "bytes", "ours", "ms", "zopflipng", "ms", "optipng", "ms", "verdict");
     TTotals withZopfli, withOptipng;
     size_t differing = 0;
+    const std::string only = argc > 1 ? argv[1] : "";
     for (const TPicture& picture : Pictures()) {
+        if (picture.Name.find(only) == std::string::npos)
+            continue;
         const Clock::time_point start = Clock::now();
         const TShrunk shrunk = ShrinkPng(picture.Bytes, ShrinkWorkFor(picture.Bytes.size()));
         const double seconds = std::chrono::duration<double>(Clock::now() - start).count();

@@ -14,17 +14,17 @@ namespace {
 
 constexpr int BestLevel = 9, WindowBits = 15, DefaultMemory = 8, MostMemory = 9;
 // zopfli's time varies twentyfold with the data (1.7 µs a byte of noisy rows, 40 of some
-// repeating ones), so it is measured on a sample first, the first rows at one iteration, and
-// taken twice over for the whole (a sample's window is shorter, its matches fewer); more
-// iterations cost little besides (5.8 µs a byte at fifteen where one took 2.9).
-constexpr size_t SampleBytes = size_t(4) << 10;
-constexpr double SampleSafety = 2;
+// repeating ones), so it is measured on a sample first, the first rows at one iteration, up to
+// as many as half the time left would take at 10 µs a byte, and the whole's time taken as a
+// quarter more; more iterations cost little besides (5.8 µs a byte at fifteen where one took 2.9).
+constexpr size_t MostSampleBytes = size_t(16) << 10, FewestSampleBytes = size_t(1) << 10;
+constexpr double SampleShare = 0.5, SampleSecondsPerByte = 10e-6, SampleSafety = 1.25;
 constexpr double IterationCost = 0.15; // of one iteration's time, for each iteration beyond it
 constexpr int MostIterations = 15;
 // Large rows are deflated in pieces side by side, each with the rows before it as its window: a
 // piece costs a block's code tables (some tens of bytes), so each is at least this long.
 constexpr size_t LeastPieceBytes = size_t(128) << 10;
-constexpr unsigned MostPieces = 4;
+constexpr unsigned MostPieces = 8;
 
 std::string ZlibDeflated(std::string_view AData, int AMemory, int AStrategy)
 {
@@ -112,7 +112,10 @@ double SecondsLeft(const TShrinkWork& AWork)
 // for the whole; none where even one does not. Where the sample is the whole, its result is kept.
 int IterationsAllowed(std::string_view AData, const TShrinkWork& AWork, std::string& ASampled)
 {
-    const std::string_view sample = AData.substr(0, SampleBytes);
+    const auto affordable = static_cast<size_t>(std::max(0.0, SecondsLeft(AWork) * SampleShare / SampleSecondsPerByte));
+    if (affordable < std::min(FewestSampleBytes, AData.size()))
+        return 0;
+    const std::string_view sample = AData.substr(0, std::min(MostSampleBytes, affordable));
     const auto start = std::chrono::steady_clock::now();
     std::string sampled = ZopfliDeflated(sample, 1);
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bitset>
+#include <optional>
 #include <unordered_map>
 
 #include "shrink/PngChunks.h"
@@ -52,9 +53,9 @@ void Take(TPixelFacts& AFacts, TSample ASample)
     AFacts.Grey = AFacts.Grey && ASample.R == ASample.G && ASample.G == ASample.B;
     for (int i = 0; i < 3; ++i)
         AFacts.GreyDepthFits[i] = AFacts.GreyDepthFits[i] && (ASample.R >> 8) % (255 / ((1 << GreyDepths[i]) - 1)) == 0;
-    if (ASample.A == Opaque)
+    if (ASample.A == Opaque) {
         AFacts.OpaqueGreyLevels[ASample.R >> 8] = true;
-    if (ASample.A != Opaque) {
+    } else {
         AFacts.Opaque = false;
         const bool sameKey = AFacts.KeyColour && Key(*AFacts.KeyColour) == Key(ASample);
         AFacts.Keyable = AFacts.Keyable && ASample.A == 0 && (!AFacts.KeyColour || sameKey);

@@ -13,6 +13,8 @@
 namespace {
 
 constexpr int BestLevel = 9, WindowBits = 15, DefaultMemory = 8, MostMemory = 9;
+// zlib's best on flat rows, the slowest it was seen to take (noisy rows 100 ns a byte).
+constexpr double ZlibSlowestSecondsPerByte = 240e-9;
 // zopfli's time varies twentyfold with the data (1.7 µs a byte of noisy rows, 40 of some
 // repeating ones), so it is measured on a sample first, the first rows at one iteration, up to
 // as many as half the time left would take at 10 µs a byte, and the whole's time taken as a
@@ -103,16 +105,11 @@ std::string ZopfliDeflated(std::string_view AData, int AIterations)
     return std::move(stream.Bytes);
 }
 
-double SecondsLeft(const TShrinkWork& AWork)
-{
-    return std::chrono::duration<double>(AWork.Deadline - std::chrono::steady_clock::now()).count();
-}
-
 // The most iterations of zopfli that the time a sample of AData took allows before the deadline
 // for the whole; none where even one does not. Where the sample is the whole, its result is kept.
 int IterationsAllowed(std::string_view AData, const TShrinkWork& AWork, std::string& ASampled)
 {
-    const auto affordable = static_cast<size_t>(std::max(0.0, SecondsLeft(AWork) * SampleShare / SampleSecondsPerByte));
+    const auto affordable = static_cast<size_t>(std::max(0.0, AWork.SecondsLeft() * SampleShare / SampleSecondsPerByte));
     if (affordable < std::min(FewestSampleBytes, AData.size()))
         return 0;
     const std::string_view sample = AData.substr(0, std::min(MostSampleBytes, affordable));
@@ -122,7 +119,7 @@ int IterationsAllowed(std::string_view AData, const TShrinkWork& AWork, std::str
     if (sample.size() == AData.size())
         ASampled = std::move(sampled);
     const double once = SampleSafety * seconds * double(AData.size()) / double(sample.size()) / PiecesFor(AData.size());
-    const double iterations = 1 + (SecondsLeft(AWork) / once - 1) / IterationCost;
+    const double iterations = 1 + (AWork.SecondsLeft() / once - 1) / IterationCost;
     return iterations < 1 ? 0 : std::min(MostIterations, static_cast<int>(iterations));
 }
 
@@ -152,12 +149,17 @@ std::string BestDeflated(std::string_view AData, std::string AQuick, const TShri
             return AWork.Cancelled() ? std::string() : best;
         }
     }
+    // Each setting is tried where it fits in the time left, as long as the one before took, or at
+    // first as long as zlib's slowest rate says.
+    double seconds = double(AData.size()) * ZlibSlowestSecondsPerByte;
     for (auto [memory, strategy] : {std::pair {DefaultMemory, Z_FILTERED}, std::pair {MostMemory, Z_DEFAULT_STRATEGY}, std::pair {MostMemory, Z_FILTERED}}) {
         if (AWork.Cancelled())
             return {};
-        if (AWork.OutOfTime())
+        if (AWork.SecondsLeft() < seconds)
             break;
+        const auto start = std::chrono::steady_clock::now();
         KeepSmaller(best, ZlibDeflated(AData, memory, strategy));
+        seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     }
     return best;
 }

@@ -59,26 +59,30 @@ std::string Written(const TPngHeader& AHeader, const TPngLayout& ALayout, const 
     return writer.Finished();
 }
 
-// The layout and filtering whose quick deflating is smallest, of those tried before the deadline
-// (the first always): each way of filtering in turn for every layout, the likeliest first, so that
-// a short time still tries every layout; none where the work was cancelled.
+// The layout and filtering whose quick deflating is smallest, of those that fitted before the
+// deadline, each taken to last as long as the one before (the first always tried): each way of
+// filtering in turn for every layout, the likeliest first, so that a short time still tries every
+// layout; none where the work was cancelled.
 std::optional<TTrial> BestTrial(const QImage& APixels, const std::vector<TPngLayout>& ALayouts, const TShrinkWork& AWork)
 {
     std::vector<std::string> rows;
     for (const TPngLayout& layout : ALayouts)
         rows.push_back(PackedRows(APixels, layout));
     std::optional<TTrial> best;
+    double seconds = 0;
     for (TRowFilters filters : AllRowFilters)
         for (size_t i = 0; i < ALayouts.size(); ++i) {
             if (AWork.Cancelled())
                 return std::nullopt;
-            if (best && AWork.OutOfTime())
+            if (best && AWork.SecondsLeft() < seconds)
                 return best;
+            const auto start = std::chrono::steady_clock::now();
             const TPngLayout& layout = ALayouts[i];
             TTrial trial {&layout, FilteredRows(rows[i], RowBytes(static_cast<uint32_t>(APixels.width()), layout), PixelBytes(layout), filters), {}};
             trial.Deflated = QuickDeflated(trial.Filtered);
             if (!best || trial.Bytes() < best->Bytes())
                 best = std::move(trial);
+            seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         }
     return best;
 }

@@ -22,6 +22,7 @@ struct TShrinkWork {
 
     bool Cancelled() const { return Cancel && Cancel->load(std::memory_order_relaxed); }
     bool OutOfTime() const { return std::chrono::steady_clock::now() >= Deadline; }
+    double SecondsLeft() const { return std::chrono::duration<double>(Deadline - std::chrono::steady_clock::now()).count(); }
 };
 
 // The work a picture of AByteCount bytes is given from now: 0.2 s for an icon of a few kilobytes,

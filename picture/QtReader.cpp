@@ -368,7 +368,7 @@ std::optional<TQtFormat> QtFormatOf(const unsigned char* AData, size_t ASize)
     return format == TQtFormat::WebP ? std::nullopt : format;
 }
 
-QImage ReadWithQt(const unsigned char* AData, size_t ASize, TQtFormat AFormat, const TReadAllowance& AAllowed)
+QImage ReadWithQt(const unsigned char* AData, size_t ASize, TQtFormat AFormat, const TReadAllowance& AAllowed, bool AKeepSixteenBits)
 {
     if (SignatureFormat(AData, ASize) != AFormat)
         return {};
@@ -384,6 +384,7 @@ QImage ReadWithQt(const unsigned char* AData, size_t ASize, TQtFormat AFormat, c
     QImage image = reader.read();
     if (image.width() > walked->Size.width() || image.height() > walked->Size.height())
         return {};
-    image.convertTo(QImage::Format_ARGB32); // in place where it can be
+    const bool deep = image.depth() == 64 || image.format() == QImage::Format_Grayscale16;
+    image.convertTo(AKeepSixteenBits && deep ? QImage::Format_RGBA64 : QImage::Format_ARGB32); // in place where it can be
     return image;
 }

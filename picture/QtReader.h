@@ -20,6 +20,7 @@ std::optional<TQtFormat> QtFormatOf(const unsigned char* AData, size_t ASize);
 // reader's own pixels and their conversion): whether to read it.
 using TReadAllowance = std::function<bool(QSize ASize, int64_t ABytesPerPixel)>;
 
-// The picture as ARGB32; a null image when its structure is unsound, it is beyond the walk's
-// bounds or AAllowed refuses it, or the reader cannot read it.
-QImage ReadWithQt(const unsigned char* AData, size_t ASize, TQtFormat AFormat, const TReadAllowance& AAllowed);
+// The picture as ARGB32, or as RGBA64 where AKeepSixteenBits and its samples have more than 8 bits
+// (so that a comparison sees every bit); a null image when its structure is unsound, it is beyond
+// the walk's bounds or AAllowed refuses it, or the reader cannot read it.
+QImage ReadWithQt(const unsigned char* AData, size_t ASize, TQtFormat AFormat, const TReadAllowance& AAllowed, bool AKeepSixteenBits = false);

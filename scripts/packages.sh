@@ -16,11 +16,11 @@ install_missing() {
 
 # What building and running the program needs.
 # (Qt's SVG module renders the icon's sizes at build time and SVG pictures in the checker, whose
-# WebP pictures Qt's image format plugins read, and zlib inflates gzipped SVG. Qt's translations give
+# WebP pictures Qt's image format plugins read, and zlib inflates gzipped SVG; zopfli deflates shrunk PNG pictures at its best. Qt's translations give
 # its dialogs and menus the desktop's language; Qt's linguist tools, with their CMake rules in
 # qt6-tools-dev, compile the program's own English translation. Metafiles name Arial, Times New
 # Roman, Courier New and Symbol: Liberation's faces have their metrics, URW's a symbol-encoded Symbol.)
-BUILD_PACKAGES=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-qpa-plugins qt6-svg-dev qt6-image-formats-plugins qt6-translations-l10n qt6-l10n-tools qt6-tools-dev libgl-dev libjpeg62-turbo-dev zlib1g-dev
+BUILD_PACKAGES=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-qpa-plugins qt6-svg-dev qt6-image-formats-plugins qt6-translations-l10n qt6-l10n-tools qt6-tools-dev libgl-dev libjpeg62-turbo-dev zlib1g-dev libzopfli-dev
   libgtest-dev libgmock-dev libbenchmark-dev fonts-wqy-microhei fonts-liberation2 fonts-urw-base35 xdg-utils)
 # What the tests need besides: the sanitizer build, the virtual display of the smoke test, the
 # session and accessibility buses that assistive tools read the window through, and the desktop's

@@ -554,6 +554,97 @@
     </message>
 </context>
 <context>
+    <name>Shrink</name>
+    <message>
+        <source>文字信息</source>
+        <translation>text</translation>
+    </message>
+    <message>
+        <source>修改时间</source>
+        <translation>modification time</translation>
+    </message>
+    <message>
+        <source>Exif 信息</source>
+        <translation>Exif data</translation>
+    </message>
+    <message>
+        <source>像素密度</source>
+        <translation>pixel density</translation>
+    </message>
+    <message>
+        <source>背景色</source>
+        <translation>background colour</translation>
+    </message>
+    <message>
+        <source>有效位数</source>
+        <translation>significant bits</translation>
+    </message>
+    <message>
+        <source>调色板建议</source>
+        <translation>palette suggestions</translation>
+    </message>
+    <message>
+        <source>sRGB 色彩说明</source>
+        <translation>sRGB colour note</translation>
+    </message>
+    <message>
+        <source>其他附加数据</source>
+        <translation>other ancillary data</translation>
+    </message>
+    <message>
+        <source>动画 PNG 保持原样</source>
+        <translation>an animated PNG is left as it is</translation>
+    </message>
+    <message>
+        <source>含有未知的关键数据块</source>
+        <translation>it holds an unknown critical chunk</translation>
+    </message>
+    <message>
+        <source>文件已损坏或不完整</source>
+        <translation>the file is damaged or incomplete</translation>
+    </message>
+    <message>
+        <source>图片无法读取</source>
+        <translation>the image cannot be read</translation>
+    </message>
+    <message>
+        <source>已取消</source>
+        <translation>cancelled</translation>
+    </message>
+    <message>
+        <source>原图已是最小</source>
+        <translation>the original is already the smallest</translation>
+    </message>
+    <message>
+        <source>隔行扫描</source>
+        <translation>interlacing</translation>
+    </message>
+    <message>
+        <source>原图无法读取</source>
+        <translation>the original image cannot be read</translation>
+    </message>
+    <message>
+        <source>缩小后的图片无法读取</source>
+        <translation>the smaller image cannot be read</translation>
+    </message>
+    <message>
+        <source>缩小后的图片尺寸不同</source>
+        <translation>the smaller image has another size</translation>
+    </message>
+    <message>
+        <source>第 %1 行第 %2 列的像素不同</source>
+        <translation>the pixel at row %1, column %2 differs</translation>
+    </message>
+    <message>
+        <source>图片太大</source>
+        <translation>the image is too large</translation>
+    </message>
+    <message>
+        <source>图片数据不完整</source>
+        <translation>the image data is incomplete</translation>
+    </message>
+</context>
+<context>
     <name>SvgAddress</name>
     <message>
         <source>XML 声明</source>

@@ -16,7 +16,7 @@ struct TCommand {
     int (*Run)(const QStringList& AArguments);
 };
 
-constexpr TCommand Commands[] = {{"encode", EncodeCommand}, {"decode", DecodeCommand}, {"inspect", InspectCommand}};
+constexpr TCommand Commands[] = {{"encode", EncodeCommand}, {"decode", DecodeCommand}, {"inspect", InspectCommand}, {"shrink", ShrinkCommand}};
 
 const TCommand* CommandNamed(const char* AName)
 {
@@ -30,9 +30,10 @@ void PrintHelp()
 {
     const QString help = QCoreApplication::translate("cli",
         "Usage: tessaly [FILE]\n"
-        "       tessaly encode [--as=base64|data|css|img] FILE|-\n"
+        "       tessaly encode [--shrink] [--as=base64|data|css|img] FILE|-\n"
         "       tessaly decode [--lenient] [-o OUT] [FILE|-]\n"
         "       tessaly inspect [--json] [--max-bytes=N] [--node-modules] PATH...\n"
+        "       tessaly shrink [-o OUT] FILE|-\n"
         "\n"
         "Without a command, the window opens, with FILE's Base64 in its text area when one is given.\n"
         "\n"
@@ -40,6 +41,7 @@ void PrintHelp()
         "  encode   a file's bytes as one line of Base64, a data address, CSS or an <img> tag\n"
         "  decode   Base64 text back into its bytes, strictly or leniently\n"
         "  inspect  every Base64 payload in files and folders, and what is wrong with each\n"
+        "  shrink   a PNG or JPEG picture in fewer bytes with the same pixels\n"
         "\n"
         "Options:\n"
         "  -h, --help     Show this help.\n"

@@ -6,3 +6,4 @@
 int EncodeCommand(const QStringList& AArguments);
 int DecodeCommand(const QStringList& AArguments);
 int InspectCommand(const QStringList& AArguments);
+int ShrinkCommand(const QStringList& AArguments);

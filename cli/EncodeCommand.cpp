@@ -13,6 +13,9 @@
 #include "platform/Exception.h"
 #include "platform/MemoryStream.h"
 #include "platform/PointerStream.h"
+#include "picture/PictureKind.h"
+#include "shrink/Shrink.h"
+#include "shrink/svg/SvgAddress.h"
 
 namespace {
 
@@ -33,11 +36,18 @@ void Encode(std::string_view ABytes, TStream& AText)
     }
 }
 
-// The inspector's snippet of the form asked for; empty where it offers none for such data.
-QByteArray Snippet(std::string_view ABytes, QByteArrayView ABase64, const QString& AForm)
+// The inspector's snippet of the form asked for; empty where it offers none for such data. Where
+// AShrink asks for it, an SVG document's data address is its shortest (safe inside the snippets'
+// double quotes).
+QByteArray Snippet(std::string_view ABytes, QByteArrayView ABase64, const QString& AForm, bool AShrink)
 {
     const TSnippets snippets = SnippetsOf(ABytes.substr(0, KeptBytes), ABase64, TruncationOf(ABytes).has_value());
-    return AForm == QStringLiteral("data") ? snippets.Address : AForm == QStringLiteral("css") ? snippets.Css : snippets.Img;
+    QByteArray snippet = AForm == QStringLiteral("data") ? snippets.Address : AForm == QStringLiteral("css") ? snippets.Css : snippets.Img;
+    if (AShrink && std::string_view(PictureKindOf(ABytes.substr(0, KindSignatureBytes)).Name) == "SVG") {
+        const std::string address = ShortestSvgAddress(QByteArray(ABytes.data(), static_cast<qsizetype>(ABytes.size()))).Address;
+        snippet.replace(snippets.Address, QByteArray::fromStdString(address));
+    }
+    return snippet;
 }
 
 } // namespace
@@ -52,7 +62,10 @@ int EncodeCommand(const QStringList& AArguments)
                                            "from the bytes), css (a picture's background-image with its size, a font's "
                                            "@font-face rule) or img (an <img> tag with the picture's width and height)."),
         QStringLiteral("form"), QStringLiteral("base64"));
-    parser.addOption(form);
+    const QCommandLineOption shrink(QStringLiteral("shrink"),
+        QCoreApplication::translate("cli", "Encode the picture made smaller first, as tessaly shrink makes it; an SVG document's "
+                                           "data address in its shortest form."));
+    parser.addOptions({form, shrink});
     parser.addPositionalArgument(QStringLiteral("FILE"), QCoreApplication::translate("cli", "The file to encode; - for standard input."));
     if (const std::optional<int> ended = parser.Parse(AArguments))
         return *ended;
@@ -65,7 +78,7 @@ int EncodeCommand(const QStringList& AArguments)
     QString failure;
     try {
         TStandardOutput output;
-        if (as == QStringLiteral("base64")) {
+        if (as == QStringLiteral("base64") && !parser.isSet(shrink)) {
             // Read a piece at a time, which keeps a large file's bytes and text in cache.
             if (!TInputFile::ReadPieces(name, EncodedPiece, failure, [&](std::string_view APiece) { Encode(APiece, output); })) {
                 Complain(failure);
@@ -77,10 +90,15 @@ int EncodeCommand(const QStringList& AArguments)
                 Complain(failure);
                 return ExitFailure;
             }
+            std::optional<TShrunk> shrunk;
+            if (parser.isSet(shrink))
+                shrunk = ShrinkPicture(input.Bytes(), ShrinkWorkFor(input.Bytes().size()));
+            const std::string_view bytes = shrunk ? std::string_view(shrunk->Bytes) : input.Bytes();
             TMemoryStream text;
-            Encode(input.Bytes(), text);
-            const QByteArray snippet = Snippet(input.Bytes(), QByteArrayView(text.Memory(), static_cast<qsizetype>(text.Size())), as);
-            if (snippet.isEmpty()) {
+            Encode(bytes, text);
+            const QByteArrayView base64(text.Memory(), static_cast<qsizetype>(text.Size()));
+            const QByteArray snippet = as == QStringLiteral("base64") ? base64.toByteArray() : Snippet(bytes, base64, as, parser.isSet(shrink));
+            if (snippet.isEmpty() && as != QStringLiteral("base64")) {
                 Complain(name + QCoreApplication::translate("cli", ": no %1 for this kind of data (css is made for pictures and fonts, img for pictures)").arg(as));
                 return ExitFailure;
             }

@@ -32,3 +32,6 @@ TShrinkWork ShrinkWorkFor(size_t AByteCount, const std::atomic<bool>* ACancel = 
 // The same pixels in fewer bytes: chunks that do not change how the picture looks left out, the
 // smallest exact colour type, no interlacing, each row's filter and the deflating at their best.
 TShrunk ShrinkPng(std::string_view ABytes, const TShrinkWork& AWork);
+
+// The picture made smaller by the shrinker of its kind (PNG or JPEG); any other kind kept, saying so.
+TShrunk ShrinkPicture(std::string_view ABytes, const TShrinkWork& AWork);

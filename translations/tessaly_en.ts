@@ -643,6 +643,10 @@
         <source>图片数据不完整</source>
         <translation>the image data is incomplete</translation>
     </message>
+    <message>
+        <source>只压缩 PNG 和 JPEG 图片</source>
+        <translation>only PNG and JPEG pictures are shrunk</translation>
+    </message>
 </context>
 <context>
     <name>SvgAddress</name>

@@ -94,6 +94,28 @@ std::string PngBytes(int AWidth, int AHeight)
     return PictureBytes(Filled(QSize(AWidth, AHeight), Qt::red), "PNG").toStdString();
 }
 
+// An opaque picture kept as RGBA, with a text chunk: both are what shrink takes out.
+std::string PngWithTextAndOpaqueAlpha()
+{
+    QImage image(48, 32, QImage::Format_ARGB32);
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            image.setPixel(x, y, qRgba(x * 5, y * 7, (x * y) % 256, 255));
+    image.setText(QStringLiteral("Comment"), QStringLiteral("written by a camera that has a lot to say about itself"));
+    return PictureBytes(image, "PNG").toStdString();
+}
+
+QImage Decoded(const std::string& ABytes)
+{
+    return QImage::fromData(QByteArray::fromStdString(ABytes)).convertToFormat(QImage::Format_ARGB32);
+}
+
+// The bytes of a line of Base64 text, its line break left out.
+std::string FromBase64Line(const std::string& ALine)
+{
+    return QByteArray::fromBase64(QByteArray::fromStdString(ALine).trimmed(), QByteArray::AbortOnBase64DecodingErrors).toStdString();
+}
+
 } // namespace
 
 TEST(CommandLineTest, BytesGoThroughEncodeAndDecodeUnchanged)
@@ -342,6 +364,71 @@ TEST(CommandLineTest, AFileThatCannotBeReadIsNamedWithItsCauseAndExitsWithTwo)
     }
 }
 
+TEST(CommandLineTest, ShrinkWritesTheSamePixelsInFewerBytesAndSaysWhatItLeftOut)
+{
+    const TTempFolder folder;
+    const std::string png = PngWithTextAndOpaqueAlpha();
+    const fs::path input = folder.Write("input.png", png), output = folder.Path() / "small.png";
+    const TRun run = Tessaly({QStringLiteral("shrink"), QStringLiteral("-o"), Path(output), Path(input)});
+    EXPECT_EQ(run.Status, 0) << run.Err;
+    const std::string shrunk = ReadBytes(output);
+    EXPECT_LT(shrunk.size(), png.size());
+    EXPECT_EQ(Decoded(shrunk), Decoded(png));
+    const std::string start = Path(input).toStdString() + ": " + std::to_string(png.size()) + " -> " + std::to_string(shrunk.size()) + " bytes (saved ";
+    EXPECT_TRUE(run.Out.starts_with(start)) << run.Out;
+    EXPECT_NE(run.Out.find("; removed: "), std::string::npos) << run.Out;
+    EXPECT_NE(run.Out.find("text"), std::string::npos) << run.Out;
+    EXPECT_FALSE(HasChinese(run.Out)) << run.Out;
+    EXPECT_EQ(std::count(run.Out.begin(), run.Out.end(), '\n'), 1) << run.Out;
+    EXPECT_TRUE(run.Out.ends_with("\n"));
+    // Without -o, nothing but the line.
+    const TRun told = Tessaly({QStringLiteral("shrink"), QStringLiteral("input.png")}, {}, folder.Path());
+    EXPECT_EQ(told.Status, 0) << told.Err;
+    EXPECT_TRUE(told.Out.starts_with("input.png: " + std::to_string(png.size()) + " -> ")) << told.Out;
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder.Path()), fs::directory_iterator()), 2);
+}
+
+TEST(CommandLineTest, ShrinkKeepsWhatIsNoPictureAndFailsOnlyOnReadErrors)
+{
+    const TTempFolder folder;
+    const fs::path text = folder.Write("notes.txt", "no picture at all\n");
+    const TRun kept = Tessaly({QStringLiteral("shrink"), Path(text)});
+    EXPECT_EQ(kept.Status, 0) << kept.Err;
+    EXPECT_TRUE(kept.Out.starts_with(Path(text).toStdString() + ": 18 bytes kept: ")) << kept.Out;
+    EXPECT_GT(kept.Out.size(), Path(text).size() + std::strlen(": 18 bytes kept: \n"));
+    EXPECT_FALSE(HasChinese(kept.Out)) << kept.Out;
+    const TRun missing = Tessaly({QStringLiteral("shrink"), Path(folder.Path() / "missing.png")});
+    EXPECT_EQ(missing.Status, 2);
+    EXPECT_EQ(missing.Out, "");
+    EXPECT_TRUE(missing.Err.starts_with("tessaly: ")) << missing.Err;
+}
+
+TEST(CommandLineTest, EncodeShrinkEncodesTheSmallerPicture)
+{
+    const TTempFolder folder;
+    const std::string png = PngWithTextAndOpaqueAlpha();
+    const fs::path input = folder.Write("input.png", png);
+    const TRun plain = Tessaly({QStringLiteral("encode"), Path(input)});
+    const TRun shrunk = Tessaly({QStringLiteral("encode"), QStringLiteral("--shrink"), Path(input)});
+    EXPECT_EQ(shrunk.Status, 0) << shrunk.Err;
+    EXPECT_LT(shrunk.Out.size(), plain.Out.size());
+    EXPECT_EQ(std::count(shrunk.Out.begin(), shrunk.Out.end(), '\n'), 1) << shrunk.Out;
+    EXPECT_EQ(Decoded(FromBase64Line(shrunk.Out)), Decoded(png));
+    const TRun address = Tessaly({QStringLiteral("encode"), QStringLiteral("--shrink"), QStringLiteral("--as=data"), Path(input)});
+    EXPECT_EQ(address.Out, "data:image/png;base64," + shrunk.Out);
+
+    // Short text with a comment and indentation: its percent-encoded address is far shorter than Base64.
+    const std::string svg = "<?xml version=\"1.0\"?>\n<!-- drawn by hand -->\n<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"4\" height=\"4\">\n"
+                            "    <rect width=\"4\" height=\"4\" fill=\"red\"/>\n</svg>\n";
+    const fs::path drawing = folder.Write("drawing.svg", svg);
+    const TRun svgAddress = Tessaly({QStringLiteral("encode"), QStringLiteral("--shrink"), QStringLiteral("--as=data"), Path(drawing)});
+    EXPECT_EQ(svgAddress.Status, 0) << svgAddress.Err;
+    EXPECT_TRUE(svgAddress.Out.starts_with("data:image/svg+xml,")) << svgAddress.Out;
+    EXPECT_LT(svgAddress.Out.size(), Tessaly({QStringLiteral("encode"), QStringLiteral("--as=data"), Path(drawing)}).Out.size());
+    const TRun svgImg = Tessaly({QStringLiteral("encode"), QStringLiteral("--shrink"), QStringLiteral("--as=img"), Path(drawing)});
+    EXPECT_TRUE(svgImg.Out.starts_with("<img src=\"" + svgAddress.Out.substr(0, svgAddress.Out.size() - 1) + "\"")) << svgImg.Out;
+}
+
 TEST(CommandLineTest, VersionHelpAndUsageErrors)
 {
     const TRun version = Tessaly({QStringLiteral("--version")});
@@ -350,12 +437,12 @@ TEST(CommandLineTest, VersionHelpAndUsageErrors)
     EXPECT_EQ(Tessaly({QStringLiteral("-v")}).Out, version.Out);
     const TRun help = Tessaly({QStringLiteral("--help")});
     EXPECT_EQ(help.Status, 0);
-    for (const char* command : {"encode", "decode", "inspect"})
+    for (const char* command : {"encode", "decode", "inspect", "shrink"})
         EXPECT_NE(help.Out.find(command), std::string::npos) << help.Out;
     const struct {
         const char* Command;
         const char* Option;
-    } options[] = {{"encode", "--as"}, {"decode", "--lenient"}, {"decode", "--output"}, {"inspect", "--json"}, {"inspect", "--max-bytes"}, {"inspect", "node_modules"}};
+    } options[] = {{"encode", "--as"}, {"encode", "--shrink"}, {"decode", "--lenient"}, {"decode", "--output"}, {"inspect", "--json"}, {"inspect", "--max-bytes"}, {"inspect", "node_modules"}, {"shrink", "--output"}};
     for (const auto& o : options) {
         SCOPED_TRACE(o.Option);
         const TRun commandHelp = Tessaly({QString::fromLatin1(o.Command), QStringLiteral("--help")});

@@ -415,7 +415,12 @@ TEST(CommandLineTest, EncodeShrinkEncodesTheSmallerPicture)
     EXPECT_EQ(std::count(shrunk.Out.begin(), shrunk.Out.end(), '\n'), 1) << shrunk.Out;
     EXPECT_EQ(Decoded(FromBase64Line(shrunk.Out)), Decoded(png));
     const TRun address = Tessaly({QStringLiteral("encode"), QStringLiteral("--shrink"), QStringLiteral("--as=data"), Path(input)});
-    EXPECT_EQ(address.Out, "data:image/png;base64," + shrunk.Out);
+    // The shrinker's trials are bounded in time, so two runs need not give the same bytes: each is
+    // held to the pixels and the size instead.
+    const std::string prefix = "data:image/png;base64,";
+    ASSERT_TRUE(address.Out.starts_with(prefix)) << address.Out;
+    EXPECT_LT(address.Out.size() - prefix.size(), plain.Out.size());
+    EXPECT_EQ(Decoded(FromBase64Line(address.Out.substr(prefix.size()))), Decoded(png));
 
     // Short text with a comment and indentation: its percent-encoded address is far shorter than Base64.
     const std::string svg = "<?xml version=\"1.0\"?>\n<!-- drawn by hand -->\n<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"4\" height=\"4\">\n"
